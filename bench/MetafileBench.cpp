@@ -1,7 +1,9 @@
 // A 1 MB EMF (shapes and text written with libuemf) loaded from its file
 // beside reading the file, and drawn on a preview page at 100 % beside Qt
 // SVG rendering the same drawing as SVG (the SVG that libemf2svg makes of
-// it) on the same page: metafile_bench.
+// it) on the same page; and the costliest WMFs the reader accepts (as many
+// rectangles or lines of text as its budget allows) loaded and drawn:
+// metafile_bench.
 #include "Classes.h"
 #include "Forms.h"
 #include "Graphics.h"
@@ -15,6 +17,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 namespace {
 
@@ -172,12 +176,74 @@ void MetafileLoadsAndDrawsFirstTime(benchmark::State& State)
     }
 }
 
+// A WMF record: its function, parameter words and further bytes.
+QByteArray WmfRecord(quint16 Function, std::initializer_list<qint16> Words, const QByteArray& Raw = {})
+{
+    QByteArray bytes;
+    const quint32 size = quint32(3 + Words.size() + Raw.size() / 2);
+    bytes.append(reinterpret_cast<const char*>(&size), 4).append(reinterpret_cast<const char*>(&Function), 2);
+    for (const qint16 word : Words)
+        bytes.append(reinterpret_cast<const char*>(&word), 2);
+    return bytes + Raw;
+}
+
+// A plain WMF mapping a 192 x 96 window onto its frame, with a font
+// selected, then Records.
+QByteArray Wmf(const QByteArray& Records)
+{
+    const QByteArray face = QByteArray("Liberation Sans").leftJustified(32, '\0');
+    const QByteArray font = WmfRecord(0x02FB, {-16, 0, 0, 0, 400}, QByteArray("\0\0\0\1\0\0\0\0", 8) + face);
+    const QByteArray body = WmfRecord(0x0103, {8}) + WmfRecord(0x020C, {96, 192}) + font + WmfRecord(0x012D, {0})
+        + Records + WmfRecord(0x0000, {});
+    QByteArray header(18, '\0');
+    const quint16 start[] = {1, 9, 0x300};
+    const quint32 words = quint32((18 + body.size()) / 2), largest = quint32(font.size() / 2);
+    std::memcpy(header.data(), start, sizeof start);
+    std::memcpy(header.data() + 6, &words, 4);
+    header[10] = 1; // objects
+    std::memcpy(header.data() + 12, &largest, 4);
+    return header + body;
+}
+
+// Rectangles (17 units of the budget each) or lines of text (403): about
+// the most the budget of 900,000 units allows.
+const QByteArray& CostliestWmf(int Kind)
+{
+    static const QByteArray rectangles = Wmf(WmfRecord(0x041B, {88, 88, 8, 8}).repeated(52500));
+    static const QByteArray texts = Wmf(WmfRecord(0x0521, {12}, QByteArray("Cash 123.45 ") + QByteArray("\x3C\0\x14\0", 4))
+                                            .repeated(2200));
+    return Kind == 0 ? rectangles : texts;
+}
+
+void CostliestMetafileLoadsAndDrawsFirstTime(benchmark::State& State)
+{
+    TCanvas* canvas = PreviewPage().GetCanvas();
+    for (auto _ : State) {
+        TMetafile metafile;
+        metafile.LoadFromBytes(CostliestWmf(int(State.range(0))));
+        canvas->StretchDraw(PictureArea, &metafile);
+    }
+}
+
+void CostliestMetafileDrawsAgain(benchmark::State& State)
+{
+    TMetafile metafile;
+    metafile.LoadFromBytes(CostliestWmf(int(State.range(0))));
+    TCanvas* canvas = PreviewPage().GetCanvas();
+    canvas->StretchDraw(PictureArea, &metafile); // converted on the first drawing
+    for (auto _ : State)
+        canvas->StretchDraw(PictureArea, &metafile);
+}
+
 BENCHMARK(ReadTheFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadTheMetafile)->Unit(benchmark::kMillisecond);
 BENCHMARK(QtSvgRendersTheDrawing)->Unit(benchmark::kMillisecond);
 BENCHMARK(MetafileDrawsOnThePage)->Unit(benchmark::kMillisecond);
 BENCHMARK(QtSvgReadsAndRendersTheDrawing)->Unit(benchmark::kMillisecond);
 BENCHMARK(MetafileLoadsAndDrawsFirstTime)->Unit(benchmark::kMillisecond);
+// 0: rectangles, 1: text.
+BENCHMARK(CostliestMetafileLoadsAndDrawsFirstTime)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CostliestMetafileDrawsAgain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

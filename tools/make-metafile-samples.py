@@ -4,13 +4,29 @@ from, built record by record: fuzz/corpus/metafile_emf/ (EMF) and
 fuzz/corpus/metafile_wmf/ (WMF). Each sound sample draws on a frame of
 192 x 96 pixels (2 x 1 inches) a blue square from (8, 8) to (88, 88) and a
 red circle from (104, 8) to (184, 88), without outlines; the others are
-broken on purpose. Run it again after changing a sample."""
+broken on purpose, too costly to draw, or hold text that would end the
+converters' text element and link a picture file (LINK_PLACEHOLDER, which
+the tests replace with the path of a file that must not be opened). Run it
+again after changing a sample.
 
+With --office it also has LibreOffice (soffice) convert office_drawing.svg
+into office_placeable.wmf, and writes the same without its placeable header
+as office_plain.wmf: a metafile as an office suite writes one; and
+office_picture.svg, a blue square beside an embedded green picture, into
+office_picture.emf."""
+
+import base64
 import os
 import struct
+import subprocess
+import sys
+import tempfile
+import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")
 BLUE, RED, BLACK = (0, 0, 255), (255, 0, 0), (0, 0, 0)
+LINK_PLACEHOLDER = "L" * 48
+LINKED_PICTURE = '<image xlink:href="%s" width="96" height="96"/>' % LINK_PLACEHOLDER
 
 
 def colorref(rgb):
@@ -72,6 +88,10 @@ def emf_text(text):
     return [font, emf_select(3), emr(24, colorref(BLACK)), emr(18, struct.pack("<I", 1)), out]
 
 
+def emf_saved_states(count):
+    return [emr(33, b"")] * count  # SAVEDC
+
+
 def emf_polygon():
     points = [(96, 4), (188, 92), (4, 92)]
     payload = struct.pack("<4iI", 4, 4, 188, 92, len(points)) + b"".join(struct.pack("<hh", *p) for p in points)
@@ -93,10 +113,10 @@ def placeable(left, top, right, bottom, inch):
     return words + struct.pack("<H", checksum)
 
 
-def wmf(records, objects):
+def wmf(records, objects, largest=None):
     records = records + [wmr(0)]  # EOF
     body = b"".join(records)
-    largest = max(len(r) for r in records) // 2
+    largest = largest or max(len(r) for r in records) // 2
     header = struct.pack("<HHHIHIH", 1, 9, 0x300, (18 + len(body)) // 2, objects, largest, 0)
     return header + body
 
@@ -126,6 +146,45 @@ def wmf_text(unit, text):
     return [font, wmr(0x012D, 2), wmr(0x0209, raw=colorref(BLACK)), out]
 
 
+# ---- An office suite's WMF --------------------------------------------------
+
+OFFICE_SVG = """<svg xmlns="http://www.w3.org/2000/svg" width="240" height="120" viewBox="0 0 240 120">
+  <rect x="0" y="0" width="240" height="120" fill="#ffffff"/>
+  <rect x="8" y="8" width="80" height="60" fill="#0000ff" stroke="#000000" stroke-width="2"/>
+  <ellipse cx="144" cy="38" rx="40" ry="30" fill="#ff0000"/>
+  <polygon points="200,8 232,68 168,68" fill="#00a000"/>
+  <text x="8" y="100" font-family="Liberation Sans" font-size="20" fill="#000000">现金 Cash &amp; &lt;1&gt; é</text>
+</svg>
+"""
+
+
+def png(width, height, rgb):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + bytes(rgb) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+OFFICE_PICTURE_SVG = """<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" \
+width="192" height="96" viewBox="0 0 192 96">
+  <rect x="0" y="0" width="192" height="96" fill="#ffffff"/>
+  <rect x="8" y="8" width="80" height="80" fill="#0000ff"/>
+  <image x="104" y="8" width="80" height="80" xlink:href="data:image/png;base64,%s"/>
+</svg>
+""" % base64.b64encode(png(16, 16, (0, 160, 0))).decode()
+
+
+def office_converted(svg_path, kind):
+    with tempfile.TemporaryDirectory() as folder:
+        env = dict(os.environ, HOME=folder)
+        subprocess.run(["soffice", "--headless", "--convert-to", kind, "--outdir", folder, svg_path],
+                       check=True, env=env, stdout=subprocess.DEVNULL)
+        name = os.path.splitext(os.path.basename(svg_path))[0] + "." + kind
+        with open(os.path.join(folder, name), "rb") as f:
+            return f.read()
+
+
 # ---- Files -----------------------------------------------------------------
 
 def write(folder, name, data):
@@ -142,6 +201,11 @@ def main():
     write("metafile_emf", "no_eof.emf", shapes[:-20])
     write("metafile_emf", "truncated.emf", shapes[:120])
     write("metafile_emf", "frame_too_large.emf", emf(emf_shapes(), 3, frame=(0, 0, 2 ** 30, 2540)))
+    write("metafile_emf", "header_past_end.emf", shapes[:96])
+    write("metafile_emf", "description_past_end.emf",
+          shapes[:60] + struct.pack("<II", 0, len(shapes) + 16) + shapes[68:])
+    write("metafile_emf", "saved_states_deep.emf", emf(emf_shapes() + emf_saved_states(300), 3))
+    write("metafile_emf", "text_link.emf", emf(emf_shapes() + emf_text("]]></text>%s<text><![CDATA[" % LINKED_PICTURE), 5))
 
     twips = 15  # 1440 units an inch
     write("metafile_wmf", "shapes_placeable.wmf",
@@ -152,6 +216,20 @@ def main():
     plain = wmf(wmf_shapes(1), 2)
     write("metafile_wmf", "record_past_end.wmf", plain[:-6] + struct.pack("<IH", 900, 0x041B))
     write("metafile_wmf", "no_units_per_inch.wmf", placeable(0, 0, 192, 96, 0) + plain)
+    write("metafile_wmf", "largest_record_huge.wmf", wmf(wmf_shapes(1), 2, largest=0x6B000000))
+    write("metafile_wmf", "saved_states_deep.wmf", wmf(wmf_shapes(1) + [wmr(0x001E)] * 300, 2))
+    write("metafile_wmf", "text_long.wmf", placeable(0, 0, 192, 96, 96) + wmf(wmf_shapes(1) + wmf_text(1, "Cash " * 60), 3))
+    write("metafile_wmf", "text_link.wmf",
+          placeable(0, 0, 192, 96, 96) + wmf(wmf_shapes(1) + wmf_text(1, "</text>%s<text>" % LINKED_PICTURE), 3))
+
+    write("metafile_wmf", "office_drawing.svg", OFFICE_SVG.encode("utf-8"))
+    write("metafile_emf", "office_picture.svg", OFFICE_PICTURE_SVG.encode("ascii"))
+    if "--office" in sys.argv:
+        made = office_converted(os.path.join(ROOT, "metafile_wmf", "office_drawing.svg"), "wmf")
+        write("metafile_wmf", "office_placeable.wmf", made)
+        write("metafile_wmf", "office_plain.wmf", made[22:])
+        write("metafile_emf", "office_picture.emf",
+              office_converted(os.path.join(ROOT, "metafile_emf", "office_picture.svg"), "emf"))
 
 
 if __name__ == "__main__":

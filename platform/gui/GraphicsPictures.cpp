@@ -37,6 +37,14 @@ bool PngChunksFit(const QByteArray& data)
     return true;
 }
 
+// Qt fills what BMP data lacks, so a few bytes could claim millions of
+// pixels: a bitmap has at most as many pixels as its bytes describe, 128
+// a byte (a run-length encoded run), and a few more.
+bool BmpSizeFits(QSize size, qsizetype bytes)
+{
+    return Int64(size.width()) * size.height() <= Int64(bytes) * 128 + 65536;
+}
+
 // Decodes BMP (or PNG) data, checking the picture's size before decoding.
 QImage DecodeBitmap(const QByteArray& data)
 {
@@ -46,7 +54,8 @@ QImage DecodeBitmap(const QByteArray& data)
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     QByteArray format = reader.format();
-    if ((format != "bmp" && format != "png") || (format == "png" && !PngChunksFit(data)))
+    if ((format != "bmp" && format != "png") || (format == "png" && !PngChunksFit(data))
+        || (format == "bmp" && !BmpSizeFits(reader.size(), data.size())))
         throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
     CheckPictureSize(reader.size());
     QImage image = reader.read();

@@ -2,17 +2,26 @@
 // libraries' headers define names that Qt uses.
 #include "MetafileReaders_p.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include <emf2svg.h>
 #include <uemf.h>
 #include <uemf_safe.h>
 #include <uwmf.h>
+
+// libemf2svg finalizes fontconfig after matching the font of some texts,
+// while Qt goes on using fontconfig's configuration and caches: Qt then
+// reads freed memory and fontconfig aborts the program. Fontconfig serves
+// the whole program until it ends, so its finalizer does nothing here (the
+// program's definition comes before the library's).
+extern "C" void FcFini() {}
 
 namespace metafile {
 
@@ -30,6 +39,45 @@ std::uint32_t U32(std::string_view data, std::size_t at)
     std::memcpy(&value, data.data() + at, 4);
     return value;
 }
+
+// What a metafile may ask of the converters and of Qt SVG: a record costs
+// what its SVG costs to make, read and draw, in units of about 3 µs: 16
+// for a shape, 100 for text and 400 for text that libwmf lays out, and a
+// unit more for each 8 bytes (a polygon's points, a text's characters) or
+// each 256 bytes of a bitmap. The budget takes a 1 MB drawing of shapes
+// and text; the area a shape fills is not counted. States saved with
+// SaveDC are kept to a depth that the libraries stack quickly.
+constexpr std::size_t MaxWork = 900000;
+constexpr int MaxSavedStates = 256;
+
+enum class Cost { Shape, Text, WmfText, Bitmap };
+
+class Budget {
+public:
+    void AddRecord(std::size_t bytes, Cost cost)
+    {
+        switch (cost) {
+        case Cost::Shape: FWork += 16 + bytes / 8; break;
+        case Cost::Text: FWork += 100 + bytes / 8; break;
+        case Cost::WmfText: FWork += 400 + bytes / 8; break;
+        case Cost::Bitmap: FWork += 16 + bytes / 256; break;
+        }
+        if (FWork > MaxWork)
+            Fail("Picture is too complex");
+    }
+    void SaveState()
+    {
+        if (++FSaved > MaxSavedStates)
+            Fail("Picture is too complex");
+    }
+    // RestoreDC's argument: a negative number of states back, or the
+    // absolute state to go back to.
+    void RestoreState(int which) { FSaved = which < 0 ? std::max(0, FSaved + which) : std::min(FSaved, which); }
+
+private:
+    std::size_t FWork = 0;
+    int FSaved = 0;
+};
 
 int PixelSide(double pixels)
 {
@@ -56,14 +104,81 @@ void CheckEmfRecords(std::string_view data)
     }
 }
 
+Cost EmfCost(std::uint32_t type)
+{
+    switch (type) {
+    case U_EMR_EXTTEXTOUTA:
+    case U_EMR_EXTTEXTOUTW:
+    case U_EMR_POLYTEXTOUTA:
+    case U_EMR_POLYTEXTOUTW:
+    case U_EMR_SMALLTEXTOUT:
+        return Cost::Text;
+    case U_EMR_BITBLT:
+    case U_EMR_STRETCHBLT:
+    case U_EMR_MASKBLT:
+    case U_EMR_PLGBLT:
+    case U_EMR_SETDIBITSTODEVICE:
+    case U_EMR_STRETCHDIBITS:
+    case U_EMR_ALPHABLEND:
+    case U_EMR_TRANSPARENTBLT:
+    case U_EMR_CREATEMONOBRUSH:
+    case U_EMR_CREATEDIBPATTERNBRUSHPT:
+        return Cost::Bitmap;
+    default:
+        return Cost::Shape;
+    }
+}
+
+// The EMF+ records in a comment, each drawn as a record is: text, objects
+// (mostly pictures) and the rest.
+void AddEmfPlusRecords(Budget& budget, std::string_view comment)
+{
+    constexpr std::uint32_t EmfPlus = 0x2B464D45, ObjectRecord = 0x4008, DrawString = 0x401C,
+                            DrawDriverString = 0x4036;
+    if (comment.size() < 16 || U32(comment, 12) != EmfPlus)
+        return;
+    for (std::size_t at = 16; comment.size() - at >= 12;) {
+        const std::uint32_t type = U32(comment, at) & 0xFFFF, size = U32(comment, at + 4);
+        if (size < 12 || size > comment.size() - at)
+            return;
+        budget.AddRecord(size, type == DrawString || type == DrawDriverString ? Cost::Text
+                                   : type == ObjectRecord                     ? Cost::Bitmap
+                                                                              : Cost::Shape);
+        at += size;
+    }
+}
+
+// Walks the records as far as they are whole, adding up what drawing
+// them costs; their contents are checked when the metafile is converted.
+void CheckEmfCost(std::string_view data)
+{
+    Budget budget;
+    for (std::size_t at = 0; data.size() - at >= 8;) {
+        const std::uint32_t type = U32(data, at), size = U32(data, at + 4);
+        if (size < 8 || size > data.size() - at || type == U_EMR_EOF)
+            return;
+        budget.AddRecord(size, EmfCost(type));
+        if (type == U_EMR_COMMENT)
+            AddEmfPlusRecords(budget, data.substr(at, size));
+        else if (type == U_EMR_SAVEDC)
+            budget.SaveState();
+        else if (type == U_EMR_RESTOREDC && size >= 12)
+            budget.RestoreState(std::int32_t(U32(data, at + 8)));
+        at += size;
+    }
+}
+
 Header ReadEmfHeader(std::string_view data)
 {
     if (data.size() < EmfHeaderMinBytes || U32(data, 0) != U_EMR_HEADER || U32(data, 4) < EmfHeaderMinBytes)
         Fail("Enhanced metafile header is missing");
     U_EMRHEADER header{};
+    if (U32(data, 4) > data.size())
+        Fail("Enhanced metafile is truncated");
     std::memcpy(&header, data.data(), std::min<std::size_t>(sizeof header, U32(data, 4)));
     if (header.nBytes > data.size())
         Fail("Enhanced metafile is truncated");
+    CheckEmfCost(data);
     const U_RECTL& frame = header.rclFrame;
     const U_SIZEL device = header.szlDevice, mm = header.szlMillimeters;
     if (device.cx <= 0 || device.cy <= 0 || mm.cx <= 0 || mm.cy <= 0)
@@ -90,6 +205,13 @@ std::string EmfToSvg(std::string_view data)
     options.svgDelimiter = true;
     options.emfplus = true;
     std::string copy(data); // the library takes a writable buffer
+    // The header's description and pixel format draw nothing; libemf2svg
+    // reads the description wherever its offset points, so neither is
+    // handed over.
+    constexpr std::size_t DescriptionAt = 60, PixelFormatAt = 88, PixelFormatEnd = 96;
+    std::memset(copy.data() + DescriptionAt, 0, 8);
+    if (U32(data, 4) >= PixelFormatEnd)
+        std::memset(copy.data() + PixelFormatAt, 0, 8);
     char* out = nullptr;
     std::size_t length = 0;
     const int converted = emf2svg(copy.data(), copy.size(), &out, &length, &options);
@@ -101,29 +223,77 @@ std::string EmfToSvg(std::string_view data)
 
 // ---- Windows metafiles -----------------------------------------------------
 
+Cost WmfCost(std::uint8_t type)
+{
+    switch (type) {
+    case U_WMR_TEXTOUT:
+    case U_WMR_EXTTEXTOUT:
+        return Cost::WmfText;
+    case U_WMR_BITBLT:
+    case U_WMR_STRETCHBLT:
+    case U_WMR_SETDIBTODEV:
+    case U_WMR_DIBBITBLT:
+    case U_WMR_DIBSTRETCHBLT:
+    case U_WMR_STRETCHDIB:
+    case U_WMR_CREATEPATTERNBRUSH:
+    case U_WMR_DIBCREATEPATTERNBRUSH:
+        return Cost::Bitmap;
+    default:
+        return Cost::Shape;
+    }
+}
+
+constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
+
 struct WmfMapping {
     int MapMode = U_MM_TEXT;
+    bool ModeSet = false;
     bool WindowSet = false;
     U_POINT16 WindowExtent{};
 };
 
-// Walks the records after the header, keeping the mapping they set.
-WmfMapping CheckWmfRecords(std::string_view data, std::size_t at)
+// A plain metafile that sets a window and no mapping mode is played, as a
+// picture in a document or on the clipboard is, in the anisotropic mode
+// that maps the window onto the frame.
+bool PlayedAnisotropic(bool placeable, const WmfMapping& mapping)
 {
+    return !placeable && mapping.WindowSet && !mapping.ModeSet;
+}
+
+// Walks the records after the header, keeping the mapping they set. libwmf
+// takes memory for the largest record the header declares before reading
+// any: every record must be within it, and it within the data.
+WmfMapping CheckWmfRecords(std::string_view data, std::size_t at, const U_WMRHEADER& header)
+{
+    const std::size_t largest = std::size_t(header.maxSize) * 2;
+    if (largest > data.size() - at)
+        Fail("Windows metafile header declares a record larger than the data");
     WmfMapping mapping;
+    Budget budget;
     const char* end = data.data() + data.size();
     for (;;) {
         const char* record = data.data() + at;
         const std::size_t size = data.size() - at < 6 ? 0 : U_WMRRECSAFE_get(record, end);
         if (size == 0)
             Fail("Metafile record reaches past the data");
+        if (size > largest)
+            Fail("Metafile record is larger than its header declares");
+        budget.AddRecord(size, WmfCost(std::uint8_t(record[4])));
         switch (std::uint8_t(record[4])) {
         case U_WMR_EOF:
             return mapping;
+        case U_WMR_SAVEDC:
+            budget.SaveState();
+            break;
+        case U_WMR_RESTOREDC:
+            if (size >= 8)
+                budget.RestoreState(std::int16_t(std::uint8_t(record[6]) | std::uint8_t(record[7]) << 8));
+            break;
         case U_WMR_SETMAPMODE: {
             std::uint16_t mode = 0;
             U_WMRSETMAPMODE_get(record, &mode);
             mapping.MapMode = mode;
+            mapping.ModeSet = true;
             break;
         }
         case U_WMR_SETWINDOWEXT:
@@ -134,19 +304,71 @@ WmfMapping CheckWmfRecords(std::string_view data, std::size_t at)
     }
 }
 
+// The copy of checked data that libwmf plays: in the anisotropic mode
+// when the metafile is played so; and libwmf forgets the text alignment
+// when it restores a saved state, so that text aligned on its baseline
+// drops by a line: the copy sets the restored alignment again after each
+// RestoreDC.
+std::string PlayableWmf(std::string_view data)
+{
+    U_WMRPLACEABLE placeable{};
+    U_WMRHEADER header{};
+    const auto headerBytes = std::size_t(wmfheader_get(data.data(), data.data() + data.size(), &placeable, &header));
+    std::string copy(data.substr(0, headerBytes));
+    if (PlayedAnisotropic(placeable.Key == PlaceableKey, CheckWmfRecords(data, headerBytes, header))) {
+        const std::uint16_t words[] = {4, 0, 0x0103, U_MM_ANISOTROPIC};
+        copy.append(reinterpret_cast<const char*>(words), sizeof words);
+    }
+    std::vector<std::uint16_t> saved;
+    std::uint16_t align = 0;
+    auto param = [&](std::size_t at) { return std::uint16_t(std::uint8_t(data[at + 6]) | std::uint8_t(data[at + 7]) << 8); };
+    for (std::size_t at = headerBytes, size = 0; at < data.size(); at += size) {
+        size = U_WMRRECSAFE_get(data.data() + at, data.data() + data.size());
+        copy.append(data.substr(at, size));
+        switch (std::uint8_t(data[at + 4])) {
+        case U_WMR_SETTEXTALIGN:
+            align = size >= 8 ? param(at) : align;
+            break;
+        case U_WMR_SAVEDC:
+            saved.push_back(align);
+            break;
+        case U_WMR_RESTOREDC: {
+            const int which = size >= 8 ? std::int16_t(param(at)) : 0;
+            const std::size_t depth = which < 0 ? saved.size() - std::min(saved.size(), std::size_t(-which))
+                                                : std::min(saved.size(), std::size_t(std::max(which - 1, 0)));
+            if (depth < saved.size()) {
+                align = saved[depth];
+                saved.resize(depth);
+            }
+            const std::uint16_t words[] = {4, 0, 0x012E, align};
+            copy.append(reinterpret_cast<const char*>(words), sizeof words);
+            break;
+        }
+        }
+        if (std::uint8_t(data[at + 4]) == U_WMR_EOF)
+            break;
+    }
+    // The header's size of the file in words (without the placeable
+    // header) is not aligned.
+    const auto words = std::uint32_t((copy.size() - (headerBytes - 18)) / 2);
+    std::memcpy(copy.data() + headerBytes - 12, &words, 4);
+    return copy;
+}
+
 Header ReadWmfHeader(std::string_view data)
 {
     U_WMRPLACEABLE placeable{};
     U_WMRHEADER header{};
     const int headerBytes = wmfheader_get(data.data(), data.data() + data.size(), &placeable, &header);
-    if (headerBytes <= 0)
+    constexpr std::uint16_t HeaderWords = 9;
+    if (headerBytes <= 0 || header.Size16w != HeaderWords)
         Fail("Windows metafile header is missing");
-    const WmfMapping mapping = CheckWmfRecords(data, std::size_t(headerBytes));
+    const WmfMapping mapping = CheckWmfRecords(data, std::size_t(headerBytes), header);
     Header result;
     result.Type = Kind::Windows;
-    const bool isPlaceable = placeable.Key == 0x9AC6CDD7;
-    const bool windowMapped = mapping.WindowSet
-        && (mapping.MapMode == U_MM_ANISOTROPIC || mapping.MapMode == U_MM_ISOTROPIC);
+    const bool isPlaceable = placeable.Key == PlaceableKey;
+    const bool windowMapped = PlayedAnisotropic(isPlaceable, mapping)
+        || (mapping.WindowSet && (mapping.MapMode == U_MM_ANISOTROPIC || mapping.MapMode == U_MM_ISOTROPIC));
     if (isPlaceable) {
         if (placeable.Inch == 0)
             Fail("Windows metafile has no units per inch");
@@ -165,7 +387,7 @@ Header ReadWmfHeader(std::string_view data)
                          placeable.Dst.bottom * scale};
     }
     if (result.Width == 0) { // a plain metafile without a window: what it draws
-        const Box drawn = WmfDrawnBounds(data);
+        const Box drawn = WmfDrawnBounds(PlayableWmf(data));
         if (drawn.IsEmpty())
             Fail("Windows metafile draws nothing");
         const double toPixels = ScreenDpi / WmfPointsPerInch;
@@ -190,7 +412,7 @@ Header ReadHeader(std::string_view data)
 std::string ToSvg(std::string_view data, const Header& header)
 {
     try {
-        return header.Type == Kind::Enhanced ? EmfToSvg(data) : WmfToSvg(data, header);
+        return header.Type == Kind::Enhanced ? EmfToSvg(data) : WmfToSvg(PlayableWmf(data), header);
     } catch (const std::runtime_error&) {
         return {};
     }

@@ -4,6 +4,7 @@
 #include "DBCtrlsQzDBImage.h"
 #include "DBCtrlsQzRichEdit.h"
 #include "EditFixtures.h"
+#include "LinkedPictureProbe.h"
 #include "PictureEditFormsQz.h"
 
 #include "Themes.h"
@@ -189,6 +190,27 @@ TEST(DBImage, ABlobOfAnyPictureFormatIsShown)
         const QColor blue = shown.pixelColor(c.Blue), red = shown.pixelColor(c.Red);
         EXPECT_TRUE(blue.blue() > 200 && blue.red() < 60 && blue.green() < 60) << blue.name().toStdString();
         EXPECT_TRUE(red.red() > 200 && red.blue() < 60 && red.green() < 60) << red.name().toStdString();
+    }
+}
+
+// A metafile blob whose text would link a picture file into the SVG it is
+// drawn through shows its shapes and opens no file.
+TEST(DBImage, AMetafileBlobOpensNoFileItsTextNames)
+{
+    ImageForm f;
+    f.Control->SetBounds(0, 0, 200, 100);
+    for (const char* name : {"metafile_emf/text_link.emf", "metafile_wmf/text_link.wmf"}) {
+        SCOPED_TRACE(name);
+        QFile file(QStringLiteral(CJ_METAFILE_SAMPLES "/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TLinkedPictureProbe probe;
+        f.Customers->Edit();
+        static_cast<TBlobField*>(f.Field("PHOTO"))->SetAsBytes(probe.Linking(file.readAll()));
+        f.Customers->Post();
+        f.Driver.ProcessEvents();
+        const QColor blue = f.Driver.Grab(f.Control).pixelColor(40, 40);
+        EXPECT_TRUE(blue.blue() > 200 && blue.red() < 60 && blue.green() < 60) << blue.name().toStdString();
+        EXPECT_FALSE(probe.PictureOpened());
     }
 }
 

@@ -48,11 +48,15 @@ TEST_F(BitmapTest, BadDataRaisesInvalidGraphic)
     huge[22] = char(0xA0); huge[23] = char(0x86); huge[24] = 0x01;
     huge[26] = 1;
     huge[28] = 24;
+    // A header claiming 7 x 3997711 pixels, within the size limit, and
+    // hardly any of their rows.
+    const QByteArray tall = QByteArray::fromHex("424dae000000000000003600000028000000070000000f003d0001001800000000007800"
+                                                "0000ca000000bf0040bf0040bf40008000800800");
     // A PNG whose text chunk claims 1.8 GB.
     QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000000100000001080000000"
                                          "03a7e9b550000000a49444154789c636000000002000148afa471");
     png += QByteArray::fromHex("6f64696674455874") + QByteArray(16, 'x') + QByteArray::fromHex("0000000049454e44ae426082");
-    for (const QByteArray& data : {QByteArray("not a bitmap"), header, huge, png}) {
+    for (const QByteArray& data : {QByteArray("not a bitmap"), header, huge, tall, png}) {
         TBitmap bitmap;
         bitmap.SetSize(2, 2);
         TMemoryStream stream;

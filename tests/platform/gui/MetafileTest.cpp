@@ -2,13 +2,18 @@
 // byte and refused when malformed; and the recorded picture.
 #include "Forms.h"
 #include "Graphics.h"
+#include "LinkedPictureProbe.h"
 #include "WinGdiPainter.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +98,22 @@ double DifferingShare(const QImage& Actual, const QImage& Expected, int Reach)
     return double(differing) / (Expected.width() * Expected.height());
 }
 
+// A sample with Record added Count times before its last record.
+QByteArray WithRecords(const QByteArray& Sample, const QByteArray& Record, qsizetype Count)
+{
+    const bool enhanced = Sample.mid(40, 4) == " EMF";
+    const qsizetype last = Sample.size() - (enhanced ? 20 : 6);
+    QByteArray data = Sample.left(last) + Record.repeated(Count) + Sample.mid(last);
+    if (enhanced) {
+        const quint32 bytes = quint32(data.size()), records = qFromLittleEndian<quint32>(data.constData() + 52);
+        qToLittleEndian(bytes, data.data() + 48);
+        qToLittleEndian(quint32(records + Count), data.data() + 52);
+    } else {
+        qToLittleEndian(quint32(data.size() / 2), data.data() + 6);
+    }
+    return data;
+}
+
 } // namespace
 
 TEST_F(MetafileTest, EachFormatDrawsItsPictureAtAnyScale)
@@ -121,6 +142,29 @@ TEST_F(MetafileTest, EachFormatDrawsItsPictureAtAnyScale)
             EXPECT_EQ(drawn.pixelColor(circle), QColor(Qt::red));
             EXPECT_EQ(drawn.pixelColor(origin + QPoint(int(96 * scale), int(48 * scale))), QColor(Qt::white));
         }
+    }
+}
+
+// An office suite's WMF of an SVG drawing (shapes, an outline, and text
+// with markup characters, Chinese and an accented letter, aligned on its
+// baseline and drawn among saved states) draws as the SVG does, placeable
+// and plain. Its frame, 5986 x 2811 hundredths of a millimetre, starts 182
+// of them into the SVG's canvas.
+TEST_F(MetafileTest, AnOfficeSuitesMetafileDrawsAsItsSvg)
+{
+    const QSize size(226, 106); // in pixels: the frame starts 7 pixels in
+    QImageReader svg(QStringLiteral(CJ_METAFILE_SAMPLES "/metafile_wmf/office_drawing.svg"));
+    svg.setClipRect(QRect(QPoint(7, 7), size));
+    const QImage expected = svg.read().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(expected.size(), size) << svg.errorString().toStdString();
+    for (const char* name : {"office_placeable.wmf", "office_plain.wmf"}) {
+        SCOPED_TRACE(name);
+        TMetafile metafile;
+        metafile.LoadFromBytes(SampleBytes(name));
+        TBitmap target;
+        target.SetSize(size.width(), size.height());
+        target.GetCanvas()->StretchDraw(Rect(0, 0, size.width(), size.height()), &metafile);
+        EXPECT_LT(DifferingShare(target.Image(), expected, 1), 0.01);
     }
 }
 
@@ -154,12 +198,16 @@ TEST_F(MetafileTest, MalformedOrHugeMetafilesAreRefused)
 {
     QByteArray huge = SampleBytes("shapes.emf");
     huge.resize(33 << 20);
+    const QByteArray shortHeader = SampleBytes("header_past_end.emf");
     const struct {
         const char* Name;
         QByteArray Data;
         const char* Reason;
     } cases[] = {
         {"cut short", SampleBytes("truncated.emf"), "is truncated"},
+        {"EMF header past the data", QByteArray(shortHeader.constData(), shortHeader.size()), "is truncated"},
+        {"WMF largest record past the data", SampleBytes("largest_record_huge.wmf"), "larger than the data"},
+        {"WMF header of 3 words", SampleBytes("header_words_short.wmf"), "header is missing"},
         {"no last record", SampleBytes("no_eof.emf"), "is truncated"},
         {"frame too large", SampleBytes("frame_too_large.emf"), "too large"},
         {"WMF record past the end", SampleBytes("record_past_end.wmf"), "reaches past the data"},
@@ -191,6 +239,100 @@ TEST_F(MetafileTest, MalformedOrHugeMetafilesAreRefused)
     QImage white(192, 96, QImage::Format_RGB32);
     white.fill(Qt::white);
     EXPECT_EQ(target.Image(), white);
+}
+
+TEST_F(MetafileTest, MetafilesTooCostlyToDrawAreRefused)
+{
+    QByteArray rectangle("\x2B\0\0\0\x18\0\0\0", 8);
+    for (const qint32 side : {8, 8, 88, 88})
+        rectangle += QByteArray(reinterpret_cast<const char*>(&side), 4);
+    const QByteArray savedState("\x03\0\0\0\x1E\0", 6);
+    const struct {
+        const char* Name;
+        QByteArray Data;
+    } cases[] = {
+        {"31 MB of EMF rectangles", WithRecords(SampleBytes("shapes.emf"), rectangle, (31 << 20) / 24)},
+        {"100,000 WMF states saved", WithRecords(SampleBytes("shapes_plain.wmf"), savedState, 100000)},
+        {"EMF states saved 300 deep", SampleBytes("saved_states_deep.emf")},
+        {"WMF states saved 300 deep", SampleBytes("saved_states_deep.wmf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMetafile metafile;
+        try {
+            metafile.LoadFromBytes(c.Data);
+            ADD_FAILURE() << "loaded";
+        } catch (const EInvalidGraphic& error) {
+            EXPECT_EQ(error.Message(), QStringLiteral("Picture is too complex"));
+        }
+    }
+    // Many records that draw quickly are drawn, and states saved and
+    // restored in turn do not add up.
+    QByteArray restored("\x04\0\0\0\x27\x01\xFF\xFF", 8);
+    for (const QByteArray& data : {WithRecords(SampleBytes("shapes.emf"), rectangle, 20000),
+                                   WithRecords(SampleBytes("shapes_plain.wmf"), savedState + restored, 20000)}) {
+        TMetafile metafile;
+        metafile.LoadFromBytes(data);
+        EXPECT_EQ(DrawnAt(metafile, 30, 20), clRed);
+    }
+}
+
+// Text is copied into the SVG the converters make: text of any length, or
+// text that would end the converter's text element and link a picture
+// file, draws as text and makes no file open.
+TEST_F(MetafileTest, TextDrawsAsTextAndLinksNoFile)
+{
+    for (const char* name : {"text_long.wmf", "text_link.wmf", "text_link.emf"}) {
+        SCOPED_TRACE(name);
+        TLinkedPictureProbe probe;
+        TMetafile metafile;
+        metafile.LoadFromBytes(probe.Linking(SampleBytes(name)));
+        TBitmap target;
+        target.SetSize(192, 96);
+        target.GetCanvas()->Draw(0, 0, &metafile);
+        EXPECT_EQ(target.GetCanvas()->GetPixel(10, 10), clBlue);
+        EXPECT_EQ(target.GetCanvas()->GetPixel(150, 15), clRed);
+        EXPECT_FALSE(probe.PictureOpened());
+    }
+}
+
+// A picture embedded in a metafile is drawn: the one link the SVG keeps.
+// The office suite's EMF frames the drawing 7 pixels into its SVG.
+TEST_F(MetafileTest, AnEmbeddedPictureIsDrawn)
+{
+    TMetafile metafile;
+    metafile.LoadFromBytes(SampleBytes("office_picture.emf"));
+    TBitmap target;
+    target.SetSize(metafile.GetWidth(), metafile.GetHeight());
+    target.GetCanvas()->Draw(0, 0, &metafile);
+    EXPECT_EQ(target.GetCanvas()->GetPixel(48 - 7, 48 - 7), clBlue);
+    EXPECT_EQ(target.GetCanvas()->GetPixel(144 - 7, 48 - 7), RGB(0, 160, 0));
+}
+
+// The header's description, which draws nothing, is not read: one that
+// reaches past the data leaves the picture as it is.
+TEST_F(MetafileTest, AHeadersDescriptionIsNotRead)
+{
+    TMetafile metafile;
+    metafile.LoadFromBytes(SampleBytes("description_past_end.emf"));
+    EXPECT_EQ(DrawnAt(metafile, 10, 20), clBlue);
+    EXPECT_EQ(DrawnAt(metafile, 30, 20), clRed);
+}
+
+// libemf2svg finalizes fontconfig after matching the font of some texts:
+// Qt's fontconfig configuration must outlive it.
+TEST_F(MetafileTest, ConvertingTextLeavesFontconfigToQt)
+{
+    auto currentConfig = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "FcConfigGetCurrent"));
+    ASSERT_TRUE(currentConfig);
+    void* config = currentConfig();
+    TMetafile metafile;
+    metafile.LoadFromBytes(SampleBytes("fontconfig_finalized.emf"));
+    TBitmap target;
+    target.SetSize(192, 96);
+    target.GetCanvas()->Draw(0, 0, &metafile);
+    EXPECT_EQ(target.GetCanvas()->GetPixel(150, 15), clRed);
+    EXPECT_EQ(currentConfig(), config);
 }
 
 TEST_F(MetafileTest, APdfGetsTheDrawingAsVectors)

@@ -5,6 +5,7 @@
 // document as it read the original.
 #include "ComCtrls.h"
 #include "ControlFixtures.h"
+#include "LinkedPictureProbe.h"
 #include "SysUtils.h"
 
 #include <QDir>
@@ -226,6 +227,28 @@ void CheckEdits(std::initializer_list<EditCase> cases, const TEditCheck& check)
     }
 }
 
+// The samples of tools/make-metafile-samples.py.
+QByteArray MetafileSample(const char* Name)
+{
+    QFile file(QStringLiteral(CJ_METAFILE_SAMPLES "/") + QString::fromLatin1(Name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A text of one picture of a metafile sample's size, 2880 x 1440 twips.
+QByteArray RtfWithPicture(const char* Kind, const QByteArray& Data)
+{
+    return "{\\rtf1{\\pict\\" + QByteArray(Kind) + "\\picwgoal2880\\pichgoal1440 " + Data.toHex() + "}}";
+}
+
+int PixelsOf(const QImage& Image, QRgb Colour)
+{
+    int count = 0;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            count += Image.pixel(x, y) == Colour ? 1 : 0;
+    return count;
+}
+
 } // namespace
 
 // A memo from a word processor: styles, spacing, lists, strike-through,
@@ -391,25 +414,34 @@ TEST(RichEditContent, MetafilePicturesAreDrawnAndKept)
     for (const auto& [sample, kind] : {std::pair("metafile_emf/shapes.emf", "emfblip"),
                                        std::pair("metafile_wmf/shapes_plain.wmf", "wmetafile8")}) {
         SCOPED_TRACE(sample);
-        QFile file(QStringLiteral(CJ_METAFILE_SAMPLES "/") + QString::fromLatin1(sample));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray data = file.readAll();
+        const QByteArray data = MetafileSample(sample);
+        ASSERT_FALSE(data.isEmpty());
         RichContentFixture f;
-        f.Load("{\\rtf1{\\pict\\" + QByteArray(kind) + "\\picwgoal2880\\pichgoal1440 " + data.toHex() + "}}");
+        f.Load(RtfWithPicture(kind, data));
         const QImage shown = f.Driver.Grab(f.Edit).convertToFormat(QImage::Format_RGB32);
-        int blue = 0, red = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x) {
-                const QRgb pixel = shown.pixel(x, y);
-                blue += pixel == qRgb(0, 0, 255) ? 1 : 0;
-                red += pixel == qRgb(255, 0, 0) ? 1 : 0;
-            }
-        EXPECT_NEAR(blue, 80 * 80, 80 * 80 / 8);
-        EXPECT_NEAR(red, 3.1416 * 40 * 40, 3.1416 * 40 * 40 / 8);
+        EXPECT_NEAR(PixelsOf(shown, qRgb(0, 0, 255)), 80 * 80, 80 * 80 / 8);
+        EXPECT_NEAR(PixelsOf(shown, qRgb(255, 0, 0)), 3.1416 * 40 * 40, 3.1416 * 40 * 40 / 8);
         const QByteArray saved = f.Saved();
         const qsizetype group = saved.indexOf("{\\pict");
         ASSERT_GE(group, 0) << saved.constData();
         EXPECT_EQ(ReadRtfPicture(saved.mid(group)).Data, data);
+    }
+}
+
+// A metafile whose text would link a picture file into the SVG it is
+// drawn through still draws its shapes and opens no file.
+TEST(RichEditContent, MetafilePicturesOpenNoFileTheirTextNames)
+{
+    for (const auto& [sample, kind] : {std::pair("metafile_emf/text_link.emf", "emfblip"),
+                                       std::pair("metafile_wmf/text_link.wmf", "wmetafile8")}) {
+        SCOPED_TRACE(sample);
+        TLinkedPictureProbe probe;
+        RichContentFixture f;
+        f.Load(RtfWithPicture(kind, probe.Linking(MetafileSample(sample))));
+        const QImage shown = f.Driver.Grab(f.Edit).convertToFormat(QImage::Format_RGB32);
+        EXPECT_GT(PixelsOf(shown, qRgb(0, 0, 255)), 80 * 80 / 2);
+        EXPECT_EQ(PixelsOf(shown, qRgb(0, 255, 0)), 0) << "the linked picture is not drawn";
+        EXPECT_FALSE(probe.PictureOpened());
     }
 }
 

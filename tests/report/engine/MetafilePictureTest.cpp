@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 
 #include "IniFiles.h"
+#include "LinkedPictureProbe.h"
 #include "MemDataSet.h"
 #include "zmoClass.h"
 #include "zmoPreviewPages.h"
@@ -60,6 +61,20 @@ protected:
         zmoFreePrinters();
         TEngineFixture::TearDown();
     }
+    // The report saved with Bytes as the template picture and read back.
+    std::unique_ptr<TzmoReport> SavedWithTemplatePicture(const QByteArray& Bytes)
+    {
+        TMemoryStream source;
+        source.WriteBuffer(Bytes.constData(), Integer(Bytes.size()));
+        EXPECT_EQ(fromTemplate->LoadPictureFromStream(&source), S_OK);
+        TMemoryStream stream;
+        report->SaveToStream(&stream);
+        stream.SetPosition(0);
+        auto copy = std::make_unique<TzmoReport>(nullptr);
+        copy->GetEngineOptions()->NewSilentMode = simSilent; // the copy lacks the fixture's dataset
+        copy->LoadFromStream(&stream);
+        return copy;
+    }
     TzmoPictureView* AddPicture(TzmoComponent* Band, const String& Name, Extended Left)
     {
         auto* view = new TzmoPictureView(Band);
@@ -108,15 +123,7 @@ TEST_F(MetafilePicture, ATemplateKeepsTheBytes)
     delete new TMetafileCanvas(&recorded, 0);
     for (const QByteArray& bytes : {wmf, Sample("metafile_wmf", "shapes_plain.wmf"), Saved(&recorded)}) {
         SCOPED_TRACE(bytes.left(4).toHex().toStdString());
-        TMemoryStream source;
-        source.WriteBuffer(bytes.constData(), Integer(bytes.size()));
-        ASSERT_EQ(fromTemplate->LoadPictureFromStream(&source), S_OK);
-        TMemoryStream stream;
-        report->SaveToStream(&stream);
-        stream.SetPosition(0);
-        auto copy = std::make_unique<TzmoReport>(nullptr);
-        copy->GetEngineOptions()->NewSilentMode = simSilent; // the copy lacks the fixture's dataset
-        copy->LoadFromStream(&stream);
+        const auto copy = SavedWithTemplatePicture(bytes);
         auto* picture = dynamic_cast<TzmoPictureView*>(copy->FindObject("TemplatePicture"));
         ASSERT_TRUE(picture);
         ASSERT_TRUE(picture->GetPicture()->GetGraphic());
@@ -129,6 +136,26 @@ TEST_F(MetafilePicture, ATemplateKeepsTheBytes)
         cache.GetPicture(picture);
         ASSERT_TRUE(picture->GetPicture()->GetGraphic());
         EXPECT_EQ(Saved(picture->GetPicture()->GetGraphic()), bytes);
+    }
+}
+
+// A template's metafile picture whose text would link a picture file into
+// the SVG it is drawn through shows its shapes and opens no file.
+TEST_F(MetafilePicture, ATemplatePictureOpensNoFileItsTextNames)
+{
+    for (const auto& [folder, name] : {std::pair("metafile_emf", "text_link.emf"),
+                                       std::pair("metafile_wmf", "text_link.wmf")}) {
+        SCOPED_TRACE(name);
+        TLinkedPictureProbe probe;
+        const auto copy = SavedWithTemplatePicture(probe.Linking(Sample(folder, name)));
+        auto* picture = dynamic_cast<TzmoPictureView*>(copy->FindObject("TemplatePicture"));
+        ASSERT_TRUE(picture);
+        picture->SetBounds(0, 0, 192, 96);
+        TBitmap paper;
+        paper.SetSize(192, 96);
+        picture->Draw(paper.GetCanvas(), 1, 1, 0, 0);
+        EXPECT_EQ(paper.GetCanvas()->GetPixel(40, 40), clBlue);
+        EXPECT_FALSE(probe.PictureOpened());
     }
 }
 
