@@ -357,6 +357,45 @@ TEST_F(HostileTemplate, TheUserStopsAScriptThatNeverEnds)
         }
 }
 
+// Opening a report in the designer while its Run still runs the script is
+// refused, through the menu and through the call alike: the engine still
+// uses the objects a load would free.
+TEST_F(HostileTemplate, NoReportOpensWhileARunRuns)
+{
+    TzmoReport other(nullptr);
+    (new TzmoReportPage(&other))->SetName(QStringLiteral("Other"));
+    const String otherFile = Outside.filePath(QStringLiteral("other.zmt"));
+    other.SaveToFile(otherFile);
+    LoadTemplate(QStringLiteral("PascalScript"), QStringLiteral("begin Report.Tag := 1; while True do ; end."), true);
+    Report->OldStyleProgress = false;
+    TzmoDesignerForm* designer = nullptr;
+    QTimer open;
+    ActWhenLooping(open, [&] {
+        Driver.ChooseFiles({otherFile});
+        EXPECT_FALSE(static_cast<TAction*>(designer->FindComponent(QStringLiteral("OpenCmd")))->Execute())
+            << "File > Open is off during a Run";
+        designer->OpenReport(otherFile, false);
+        EXPECT_EQ(Driver.TakeAlarms(), std::vector<String>{QStringLiteral("the report is running")});
+        EXPECT_NE(Report->FindObject(QStringLiteral("MasterData1")), nullptr);
+        designer->StopScriptBClick();
+    });
+    Driver.OnModal([&](TCustomForm& Form) {
+        if (auto* form = dynamic_cast<TzmoDesignerForm*>(&Form)) {
+            designer = form;
+            open.start(300);
+            designer->RunScriptBClick(designer->RunScriptB);
+            designer->Close();
+        } else if (dynamic_cast<TzmoPreviewForm*>(&Form)) {
+            Driver.Advance(50);
+        }
+    });
+    Report->DesignReport();
+    Driver.OnModal(nullptr);
+    ASSERT_NE(designer, nullptr);
+    EXPECT_EQ(Report->FindObject(QStringLiteral("Other")), nullptr);
+    EXPECT_EQ(Report->FileName, TemplateFolder.filePath(QStringLiteral("hostile.zmt")));
+}
+
 // The engine holds the pages it runs: one the script made is not freed
 // under it by a band event.
 TEST_F(HostileTemplate, APageTheEngineRunsIsNotFreedUnderIt)
