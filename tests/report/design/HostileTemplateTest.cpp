@@ -219,6 +219,19 @@ protected:
                 Act();
         });
     }
+    // When Form is the designer: Designer := it, then its Run runs the
+    // report with Timer started, and the designer closes.
+    bool RunInDesigner(TCustomForm& Form, QTimer& Timer, TzmoDesignerForm*& Designer)
+    {
+        auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form);
+        if (!designer)
+            return false;
+        Designer = designer;
+        Timer.start(300);
+        designer->RunScriptBClick(designer->RunScriptB);
+        designer->Close();
+        return true;
+    }
     QStringList OutsideEntries() const
     {
         QStringList entries = QDir(Outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -330,12 +343,9 @@ TEST_F(HostileTemplate, TheUserStopsAScriptThatNeverEnds)
                 }
             });
             Driver.OnModal([&](TCustomForm& Form) {
-                if (auto* form = dynamic_cast<TzmoDesignerForm*>(&Form)) {
-                    designer = form;
-                    stop.start(300);
-                    designer->RunScriptBClick(designer->RunScriptB);
-                    designer->Close();
-                } else if (auto* form = dynamic_cast<TzmoPreviewForm*>(&Form); form && !preview) {
+                if (RunInDesigner(Form, stop, designer))
+                    return;
+                if (auto* form = dynamic_cast<TzmoPreviewForm*>(&Form); form && !preview) {
                     preview = form;
                     if (how != stDesignerStop)
                         stop.start(300);
@@ -380,14 +390,8 @@ TEST_F(HostileTemplate, NoReportOpensWhileARunRuns)
         designer->StopScriptBClick();
     });
     Driver.OnModal([&](TCustomForm& Form) {
-        if (auto* form = dynamic_cast<TzmoDesignerForm*>(&Form)) {
-            designer = form;
-            open.start(300);
-            designer->RunScriptBClick(designer->RunScriptB);
-            designer->Close();
-        } else if (dynamic_cast<TzmoPreviewForm*>(&Form)) {
+        if (!RunInDesigner(Form, open, designer) && dynamic_cast<TzmoPreviewForm*>(&Form))
             Driver.Advance(50);
-        }
     });
     Report->DesignReport();
     Driver.OnModal(nullptr);
