@@ -3,7 +3,8 @@
 // templates of 100 to 10,000 objects (and a child template inheriting from
 // a parent) and prepared reports of 10 to 1,000 pages beside
 // QXmlStreamReader reading them into nothing. The per_object and per_page
-// counters are the time of one object or page.
+// counters are the time of one object or page. Beside them, one band of
+// 1,000 to 20,000 memos prepared (per_memo: the time of one memo).
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./template_bench
 #include "Forms.h"
 #include "kv_iinterpreter.h"
@@ -466,8 +467,35 @@ void BM_PreparedSave(benchmark::State& state)
     CountPer(state, "per_page", bytes);
 }
 
+// One master band of N memos prepared once: each memo's template copy gets
+// its alias as the run starts, so the time per memo stays flat only while
+// naming is linear.
+void BM_PrepareBandOfMemos(benchmark::State& state)
+{
+    const auto memos = Integer(state.range(0));
+    auto report = QuietReport();
+    auto* page = new TzmoReportPage(report.get());
+    page->SetName(QStringLiteral("Page1"));
+    auto* band = new TzmoMasterData(page);
+    band->SetName(QStringLiteral("MasterData1"));
+    band->SetBounds(0, 0, 718, 20);
+    band->SetRowCount(1);
+    for (Integer m = 0; m < memos; ++m) {
+        auto* memo = new TzmoMemoView(band);
+        memo->SetName(QStringLiteral("Memo%1").arg(m + 1));
+        memo->SetBounds((m % 7) * 100, 0, 96, 20);
+        memo->SetText(QStringLiteral("Memo %1").arg(m + 1));
+    }
+    for (auto _ : state)
+        if (!report->PrepareReport())
+            state.SkipWithError("not prepared");
+    state.counters["per_memo"] =
+        benchmark::Counter(double(memos), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
+BENCHMARK(BM_PrepareBandOfMemos)->Arg(1000)->Arg(10000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlDocumentLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReportLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReportSave)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -252,15 +252,30 @@ void zmoBuildShiftTree(TzmoBand* Band)
     std::vector<std::unique_ptr<TzmoRectArea>> areas;
     for (const TzmoReportComponent* object : objects)
         areas.push_back(std::make_unique<TzmoRectArea>(object));
-    for (size_t a = 0; a < objects.size(); ++a) {
-        for (size_t c = a + 1; c < objects.size(); ++c) {
+    // Runs of neighbours at the very same height, which a row of many
+    // objects makes: the objects just after A at A's top are never linked
+    // below it, and those just before C spanning C's rows never stand
+    // between C and an object above. Skipping them keeps a row linear.
+    const size_t count = objects.size();
+    std::vector<size_t> sameTopEnd(count, count);
+    for (size_t a = count - 1; a-- > 0;)
+        sameTopEnd[a] = areas[a + 1]->Top == areas[a]->Top ? sameTopEnd[a + 1] : a + 1;
+    std::vector<size_t> sameRowsStart(count, 0);
+    for (size_t c = 1; c < count; ++c) {
+        const TzmoRectArea& before = *areas[c - 1];
+        const TzmoRectArea& here = *areas[c];
+        const bool sameRows = before.Top == here.Top && before.Bottom == here.Bottom && here.InterceptsY(here);
+        sameRowsStart[c] = sameRows ? sameRowsStart[c - 1] : c;
+    }
+    for (size_t a = 0; a < count; ++a) {
+        for (size_t c = sameTopEnd[a]; c < count; ++c) {
             const TzmoRectArea& above = *areas[a];
             const TzmoRectArea& below = *areas[c];
             if (above.InterceptsY(below) || !(above.Top < below.Top) || !above.InterceptsX(below))
                 continue;
             const std::unique_ptr<TzmoRectArea> overlap = above.InterceptX(below);
             bool blocked = false;
-            for (size_t k = a + 1; k < c && !blocked; ++k)
+            for (size_t k = a + 1; k < sameRowsStart[c] && !blocked; ++k)
                 blocked = overlap && !areas[k]->InterceptsY(above) && !areas[k]->InterceptsY(below)
                           && areas[k]->InterceptsX(*overlap);
             if (!blocked)

@@ -145,9 +145,7 @@ void TzmoReport::RunPreparation(bool& Result)
             OnBeginDoc(this);
         if (!PrepareScript())
             return;
-        const TzmoScriptRun run(this);
-        FScript->Execute();
-        if (FEngine->Run()) {
+        if (RunScriptAndEngine()) {
             if (OnEndDoc)
                 OnEndDoc(this);
             Result = true;
@@ -157,6 +155,22 @@ void TzmoReport::RunPreparation(bool& Result)
     } catch (const Exception& e) {
         FErrors->Add(e.Message());
     }
+}
+
+bool TzmoReport::RunScriptAndEngine()
+{
+    // The run's progress takes in the main program: the progress window,
+    // the preview's Cancel and Esc stop a main program that never ends as
+    // they stop the engine.
+    DoProgressStart(ptRunning);
+    const auto stop = qScopeGuard([this] { DoProgressStop(ptRunning); });
+    // A stop asked for while the progress appeared ends the run before its
+    // script starts (starting clears the script's own stop).
+    if (FTerminated)
+        throw EkvScriptStopped();
+    const TzmoScriptRun run(this);
+    FScript->Execute();
+    return FEngine->Run();
 }
 
 bool TzmoReport::PrepareReport(bool ClearLastReport)
@@ -323,6 +337,9 @@ bool TzmoReport::UsesProgressWindow(TzmoProgressType ProgressType) const
 
 void TzmoReport::DoProgressStart(TzmoProgressType ProgressType)
 {
+    // The engine's run starts its progress inside the preparation's.
+    if (ProgressType == ptRunning && FRunProgressDepth++ > 0)
+        return;
     if (FEngineOptions->Unattended)
         return;
     if (OnProgressStart)
@@ -360,6 +377,11 @@ void TzmoReport::DoProgress(TzmoProgressType ProgressType, Integer Progress)
 
 void TzmoReport::DoProgressStop(TzmoProgressType ProgressType)
 {
+    if (ProgressType == ptRunning) {
+        FRunProgressDepth = std::max(FRunProgressDepth - 1, 0);
+        if (FRunProgressDepth > 0)
+            return;
+    }
     if (FEngineOptions->Unattended)
         return;
     if (OnProgressStop)

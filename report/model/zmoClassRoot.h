@@ -99,6 +99,9 @@ public:
     TzmoCustomPreviewPages* PreviewPages() const { return FPreviewPages.get(); }
     // The stop request of the current run; True also stops the script.
     bool GetTerminated() const { return FTerminated; }
+    // A preparation runs the main program or the engine: the objects must
+    // stay as they are.
+    bool Preparing() const { return FRunProgressDepth > 0; }
     void SetTerminated(bool Value);
     // Expressions. The value of Expr: a plain name when LookupName knows
     // it, else the expression compiled in Script's scope (nil: the report's
@@ -252,6 +255,8 @@ private:
     // the preview closed) ends the script with EkvScriptStopped.
     void LetScriptEventsThrough();
     void RunPreparation(bool& Result);
+    // The main program, then the engine's run; the engine's result.
+    bool RunScriptAndEngine();
     // Progress windows are used for this type of progress.
     bool UsesProgressWindow(TzmoProgressType ProgressType) const;
     void SaveTemplate(TStream* Stream, bool SaveChildren, bool SaveDefaultValues);
@@ -281,6 +286,8 @@ private:
     std::unique_ptr<TzmoCustomEngine> FEngine;
     std::unique_ptr<TzmoCustomPreviewPages> FPreviewPages;
     bool FTerminated = false;
+    // Nesting of the brackets of ptRunning progress.
+    Integer FRunProgressDepth = 0;
     std::unique_ptr<TzmoExpressionCache> FExpressionCache;
     std::unique_ptr<TStringList> FSysVariables;
     // Variables whose value is being evaluated, by upper-case name.

@@ -184,7 +184,11 @@ private:
 
     // Drawing.
     bool IsPrinter(TCanvas* Canvas) const;
+    Extended DevicePixelsPerPoint(TCanvas* Canvas, Integer PixelsAxis) const;
     Integer DeviceFontHeight(TCanvas* Canvas, Integer Size, Integer PixelsAxis) const;
+    // The first LineCount lines, in the largest font they use, span no more
+    // device pixels than the drawing's arithmetic holds.
+    bool FitsDevice(TCanvas* Canvas, Integer LineCount) const;
     void DrawLine(TCanvas* Canvas, Integer LineIndex, TzmoHAlign Align, Integer Width, Integer Y, Integer X);
     void WriteRuns(TCanvas* Canvas, Integer LineIndex, Integer X, Integer Y);
 

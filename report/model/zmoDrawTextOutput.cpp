@@ -17,6 +17,10 @@ namespace {
 
 constexpr Extended DefPerScr = Extended(TzmoDrawText::DefPPI) / TzmoDrawText::ScrPPI;
 
+// The device pixels a text block may span: far beyond any page, and well
+// within the integer arithmetic that places its lines.
+constexpr Extended MaxDeviceExtent = 1 << 24;
+
 Integer RoundI(Extended Value) { return Integer(Round(Value)); }
 
 Integer Sign(Integer Value) { return Value < 0 ? -1 : 1; }
@@ -111,11 +115,28 @@ void TzmoDrawText::SpreadIncrements(std::vector<Integer>& Values, Integer First,
 
 bool TzmoDrawText::IsPrinter(TCanvas* Canvas) const { return dynamic_cast<TzmoPrinterCanvas*>(Canvas) != nullptr; }
 
-Integer TzmoDrawText::DeviceFontHeight(TCanvas* Canvas, Integer Size, Integer PixelsAxis) const
+Extended TzmoDrawText::DevicePixelsPerPoint(TCanvas* Canvas, Integer PixelsAxis) const
 {
     if (IsPrinter(Canvas))
-        return -RoundI(Size * GetDeviceCaps(Canvas->GetHandle(), PixelsAxis) * PrintScale / 72);
-    return -RoundI(Size * ScaleY * ScrPPI / 72);
+        return GetDeviceCaps(Canvas->GetHandle(), PixelsAxis) * PrintScale / 72;
+    return ScaleY * ScrPPI / 72;
+}
+
+Integer TzmoDrawText::DeviceFontHeight(TCanvas* Canvas, Integer Size, Integer PixelsAxis) const
+{
+    return -RoundI(Size * DevicePixelsPerPoint(Canvas, PixelsAxis));
+}
+
+bool TzmoDrawText::FitsDevice(TCanvas* Canvas, Integer LineCount) const
+{
+    Extended points = std::abs(Extended(FontSize));
+    for (const TzmoHTMLTags& line : Tags.Lines)
+        for (const TzmoHTMLTag& tag : line)
+            points = std::max(points, std::abs(Extended(tag.Size)));
+    const Extended perPoint =
+        std::max(DevicePixelsPerPoint(Canvas, LOGPIXELSX), DevicePixelsPerPoint(Canvas, LOGPIXELSY));
+    const Extended lineHeight = std::abs(LineSpacing * ScaleY) + points * perPoint;
+    return LineCount * lineHeight <= MaxDeviceExtent;
 }
 
 // A line the clip would cut leaves stray glyph tops under the lines above
@@ -134,7 +155,9 @@ Integer TzmoDrawText::DrawnLineCount() const
 void TzmoDrawText::DrawText(TCanvas* Canvas, TzmoHAlign HAlign, TzmoVAlign VAlign)
 {
     const Integer n = DrawnLineCount();
-    if (n == 0 || Tags.Lines.empty() || Tags.Lines.front().empty())
+    // A block no device shows (a font of millions of points from a damaged
+    // file) is not drawn.
+    if (n == 0 || Tags.Lines.empty() || Tags.Lines.front().empty() || !FitsDevice(Canvas, n))
         return;
     const bool printer = IsPrinter(Canvas);
     TFont* font = Canvas->GetFont();

@@ -84,6 +84,7 @@ void TzmoDictionary::Clear()
 {
     FExact.clear();
     FNames.clear();
+    FTakenRuns.clear();
     FSourcePageNames->Clear();
 }
 
@@ -107,13 +108,33 @@ void TzmoDictionary::AddUnique(const String& Base, const String& SourceName, Str
 
 String TzmoDictionary::CreateUniqueName(const String& Base) const
 {
-    auto taken = [&](Integer N) { return FNames.count(Base + QString::number(N)) > 0; };
+    TTakenRuns& runs = FTakenRuns[Base];
+    auto taken = [&](Integer N) { return runs.count(N) > 0 || FNames.count(Base + QString::number(N)) > 0; };
     Integer n = 10000;
     while (n > 1 && !taken(n))
         n /= 2;
-    while (taken(n))
-        ++n;
-    return Base + QString::number(n);
+    return Base + QString::number(FirstFreeNumber(Base, runs, n));
+}
+
+Integer TzmoDictionary::FirstFreeNumber(const String& Base, TTakenRuns& Runs, Integer N) const
+{
+    std::vector<Integer> crossed;
+    Integer n = N;
+    for (;;) {
+        if (const auto run = Runs.find(n); run != Runs.end()) {
+            crossed.push_back(n);
+            n = run->second;
+        } else if (FNames.count(Base + QString::number(n)) > 0) {
+            crossed.push_back(n);
+            ++n;
+        } else {
+            break;
+        }
+    }
+    // Every number crossed now leads straight to the end of the run.
+    for (const Integer start : crossed)
+        Runs[start] = n;
+    return n;
 }
 
 TObject* TzmoDictionary::GetObject(const String& Alias) const

@@ -36,7 +36,9 @@ public:
     // Alias := CreateUniqueName(Base), then Add.
     void AddUnique(const String& Base, const String& SourceName, String& Alias, TObject* Object);
     // Base + a number no alias has: probes 10000, 5000, ... down to 1 for
-    // a taken one, then counts on from the last probe.
+    // a taken one, then counts on from the last probe. The count skips the
+    // runs of taken numbers earlier calls crossed, so that naming many
+    // objects takes linear time.
     String CreateUniqueName(const String& Base) const;
     // Nil / empty for an unknown alias.
     TObject* GetObject(const String& Alias) const;
@@ -52,13 +54,22 @@ private:
         bool operator()(const String& A, const String& B) const;
     };
     using TNames = std::map<String, Integer, TAliasLess>;
+    // Runs of taken numbers of one base: N -> M means that Base + N up to
+    // Base + (M - 1) are all aliases.
+    using TTakenRuns = std::unordered_map<Integer, Integer>;
     // Alias -> index into SourcePageNames.
     TNames FNames;
     // The entry of each alias as written: a page being built looks its
     // aliases up by the very names they were added with.
     QHash<String, TNames::const_iterator> FExact;
     TNames::const_iterator Find(const String& Alias) const;
+    // The first number from N on that no alias Base + number has; records
+    // the run it crossed.
+    Integer FirstFreeNumber(const String& Base, TTakenRuns& Runs, Integer N) const;
     std::unique_ptr<TStringList> FSourcePageNames;
+    // What the searches for free numbers learnt, by base. Aliases are only
+    // added (until Clear), so a number once taken stays taken.
+    mutable QHash<String, TTakenRuns> FTakenRuns;
 };
 
 class TzmoPreviewPages;

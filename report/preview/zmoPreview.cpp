@@ -223,8 +223,11 @@ void TzmoPreview::ProgressStart(TObject*, TzmoProgressType, Integer)
     if (Report)
         Report->DrillState()->Clear();
     Running = true;
-    if (TzmoPreviewForm* form = Form())
+    // The button stops the run from its start, before any page is built.
+    if (TzmoPreviewForm* form = Form()) {
+        form->SetCancelCaption("clCancel");
         form->UpdateControls();
+    }
 }
 
 void TzmoPreview::ProgressPage(TObject*, TzmoProgressType, Integer Progress)

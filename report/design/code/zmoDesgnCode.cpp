@@ -37,6 +37,45 @@ TToolButton* NewCodeButton(TzmoDesignerForm* Form, const char* Name, Integer Ima
     return button;
 }
 
+// While a Run prepares the report, the designer takes its input back from
+// the run's modal preview, so that Terminate Script stays at hand; it gives
+// it up again when the preparation ends. The report's own progress handlers
+// still run.
+class TInputWhilePreparing {
+public:
+    TInputWhilePreparing(TzmoReport* Report, HWND Designer)
+        : FReport(Report)
+        , FHostStart(Report->OnProgressStart)
+        , FHostStop(Report->OnProgressStop)
+    {
+        Report->OnProgressStart = [this, Designer](TzmoReport* Sender, TzmoProgressType Type, Integer Progress) {
+            if (FHostStart)
+                FHostStart(Sender, Type, Progress);
+            if (Type == ptRunning)
+                FDisabled = EnableWindow(Designer, true);
+        };
+        Report->OnProgressStop = [this, Designer](TzmoReport* Sender, TzmoProgressType Type, Integer Progress) {
+            if (Type == ptRunning && std::exchange(FDisabled, false))
+                EnableWindow(Designer, false);
+            if (FHostStop)
+                FHostStop(Sender, Type, Progress);
+        };
+    }
+    ~TInputWhilePreparing()
+    {
+        FReport->OnProgressStart = FHostStart;
+        FReport->OnProgressStop = FHostStop;
+    }
+    TInputWhilePreparing(const TInputWhilePreparing&) = delete;
+    TInputWhilePreparing& operator=(const TInputWhilePreparing&) = delete;
+
+private:
+    TzmoReport* FReport;
+    TzmoProgressEvent FHostStart;
+    TzmoProgressEvent FHostStop;
+    bool FDisabled = false;
+};
+
 // The file dialogs' filter index and default extension of a script
 // language; any other language: the last filter, no extension.
 std::pair<Integer, String> ScriptFileType(const String& Language)
@@ -256,6 +295,7 @@ void TzmoDesignerForm::RunScriptBClick(TObject* Sender)
         FCodeEditor->SetActiveLine(-1);
         DebuggingChanged();
     });
+    const TInputWhilePreparing input(Report, GetHandle());
     PreviewReport();
 }
 
@@ -308,10 +348,17 @@ void TzmoDesignerForm::ScriptRunLine(const String& Position)
             FCodeEditor->SetExecutableLine(n, script->IsExecutableLine(n));
         FirstStop = false;
     }
-    // The modal preview took the designer's input: it gets it back for
-    // the pause, and gives it up again when the run goes on.
+    // The modal preview or the progress window took the designer's input:
+    // it gets it back for the pause, and gives it up again when the run
+    // goes on.
     TCustomForm* const active = Screen->GetActiveForm();
     const bool wasDisabled = EnableWindow(GetHandle(), true);
+    const bool formWasDisabled = !GetEnabled();
+    SetEnabled(true);
+    // To the front and active (the window system answers through events),
+    // then the editor takes the focus.
+    Show();
+    Application->ProcessMessages();
     if (FCodeEditor->CanFocus())
         FCodeEditor->SetFocus();
     FCodeEditor->SetActiveLine(line);
@@ -325,6 +372,8 @@ void TzmoDesignerForm::ScriptRunLine(const String& Position)
     while (Paused && !Report->GetTerminated() && !Application->Terminated())
         Application->HandleMessage();
     Paused = false;
+    if (formWasDisabled)
+        SetEnabled(false);
     if (wasDisabled)
         EnableWindow(GetHandle(), false);
     // The remembered form may have gone during the pause.

@@ -281,7 +281,7 @@ void TzmoDesignerForm::CreateMenus()
         NewItem(file, (QByteArray(name).chopped(3) + "MI").constData(), NewAction(name));
     NewItem(file, "OpenLineMI")->SetCaption(QStringLiteral("-"));
     NewItem(file, "OpenMI", NewAction("OpenCmd", [this] {
-        if (IsAllowed(drDontLoadReport) && ChangesAllowed())
+        if (IsAllowed(drDontLoadReport))
             OpenReport(String(), true);
     }));
     NewItem(file, "SaveMI", NewAction("SaveCmd", [this] {

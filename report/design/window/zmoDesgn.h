@@ -213,9 +213,9 @@ public:
     // restrictions.
     static bool IsAllowed(TzmoDesignerRestriction Restriction);
     // Commands that free, replace or insert report objects or pages do
-    // nothing while this is False: while a script is being debugged the
-    // running engine still uses them.
-    bool ChangesAllowed() const { return !Debugging; }
+    // nothing while this is False: while a script is being debugged or the
+    // report is being prepared, the running engine still uses them.
+    bool ChangesAllowed() const { return !Debugging && !Report->Preparing(); }
     // Puts the designer's texts on the window's controls by number; a
     // number whose control does not exist is skipped.
     void Localize();

@@ -132,6 +132,11 @@ void TzmoDesignerFiles::NewReport()
 
 void TzmoDesignerFiles::OpenReport(const String& FileName, bool UseEvent)
 {
+    // Loading frees the objects a running engine still uses.
+    if (!FForm->ChangesAllowed()) {
+        zmoErrorMsg(QStringLiteral("the report is running"));
+        return;
+    }
     TzmoReport* report = FForm->Report;
     // Loading shows its messages; the engine's silent mode comes back however it ends.
     const TRestorer silentMode(report->GetEngineOptions()->NewSilentMode, simMessageBoxes);
@@ -208,7 +213,7 @@ void TzmoDesignerFiles::RebuildRecentMenu()
         // uses nothing of its item after taking the name.
         item->OnClick = [this](TObject* Sender) {
             const String name = static_cast<TMenuItem*>(Sender)->GetCaption();
-            if (TzmoDesignerForm::IsAllowed(drDontLoadReport) && FForm->ChangesAllowed())
+            if (TzmoDesignerForm::IsAllowed(drDontLoadReport))
                 OpenReport(name, true);
         };
         file->Insert(file->IndexOf(exitLine), item);

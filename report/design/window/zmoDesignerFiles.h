@@ -35,7 +35,8 @@ public:
     // number, sized by the current units.
     void NewReport();
     // Loads a report: by name, through the settings component's
-    // OnLoadReport (with UseEvent), or through the open dialog.
+    // OnLoadReport (with UseEvent), or through the open dialog. Refused,
+    // with an error, while a run is under way.
     void OpenReport(const String& FileName, bool UseEvent);
     // The report file's name and extension; "Untitled.zmt" for none.
     String ReportTitleName() const;

@@ -8,7 +8,9 @@
 
 #include "zmoClassBands.h"
 #include "zmoClassViews.h"
+#include "zmoPreviewForm.h"
 #include "zmoProgress.h"
+#include "zmoRes.h"
 
 #include <QDir>
 #include <QFile>
@@ -209,6 +211,31 @@ protected:
         Driver.MessageBoxes.clear();
         return shown;
     }
+    // Makes Timer call Act once the script is in its loop (the script
+    // marks the report's Tag as it enters it).
+    void ActWhenLooping(QTimer& Timer, std::function<void()> Act)
+    {
+        Timer.setSingleShot(true);
+        QObject::connect(&Timer, &QTimer::timeout, [this, &Timer, Act = std::move(Act)] {
+            if (Report->GetTag() != 1)
+                Timer.start(50);
+            else
+                Act();
+        });
+    }
+    // When Form is the designer: Designer := it, then its Run runs the
+    // report with Timer started, and the designer closes.
+    bool RunInDesigner(TCustomForm& Form, QTimer& Timer, TzmoDesignerForm*& Designer)
+    {
+        auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form);
+        if (!designer)
+            return false;
+        Designer = designer;
+        Timer.start(300);
+        designer->RunScriptBClick(designer->RunScriptB);
+        designer->Close();
+        return true;
+    }
     QStringList OutsideEntries() const
     {
         QStringList entries = QDir(Outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -261,63 +288,125 @@ TEST_F(HostileTemplate, SettingsOfAnUntrustedReportGoWhereTheHostSays)
     EXPECT_EQ(OutsideEntries(), (QStringList{QStringLiteral("host.ini"), QStringLiteral("secret.png")}));
 }
 
-// A band event that never ends is stopped by the progress window's Cancel,
-// the designer's Stop, or the preview closed.
+// A script that never ends, in a band event or in the main program, is
+// stopped each way a user has: the progress window's Cancel, the designer's
+// Stop (the designer takes input while its Run prepares behind the modal
+// preview), the preview's Cancel button (which reads Cancel from the
+// start) or Esc, and the preview's close button.
 TEST_F(HostileTemplate, TheUserStopsAScriptThatNeverEnds)
 {
-    enum TStop { stCancel, stDesignerStop, stPreviewClosed };
-    for (const TStop how : {stCancel, stDesignerStop, stPreviewClosed}) {
-        SCOPED_TRACE(int(how));
-        LoadTemplate(QStringLiteral("PascalScript"),
-                     QStringLiteral("procedure Forever(Sender: TObject); begin Report.Tag := 1; while True do ; end;\r\n"
-                                    "begin end."),
-                     true);
-        Report->SetTag(0);
-        Report->ShowProgress = true;
-        Report->OldStyleProgress = how != stPreviewClosed;
-        static_cast<TzmoBand*>(Report->FindObject(QStringLiteral("MasterData1")))->OnBeforePrint =
-            QStringLiteral("Forever");
-        TzmoDesignerForm* designer = nullptr;
-        TCustomForm* preview = nullptr;
-        // The user asks to stop once the loop runs (the script marks the
-        // report's Tag as it enters it).
-        QTimer stop;
-        stop.setSingleShot(true);
-        QObject::connect(&stop, &QTimer::timeout, [&] {
-            if (Report->GetTag() != 1)
-                stop.start(50);
-            else if (how == stCancel)
-                static_cast<TzmoProgress*>(Report->ProgressForm())->CancelB->Click();
-            else if (how == stDesignerStop)
-                designer->StopScriptBClick();
-            else
-                preview->Perform(WM_CLOSE); // the window's close button
-        });
-        Driver.OnModal([&](TCustomForm& Form) {
-            if (auto* form = dynamic_cast<TzmoDesignerForm*>(&Form)) {
-                designer = form;
+    enum TStop { stProgressCancel, stDesignerStop, stPreviewClosed, stPreviewCancel, stEscape };
+    const char* const stopNames[] = {"progress window's Cancel", "designer's Stop", "preview closed",
+                                     "preview's Cancel", "Esc"};
+    const String loop = QStringLiteral("begin Report.Tag := 1; while True do ; end");
+    for (const bool mainProgram : {false, true})
+        for (const TStop how : {stProgressCancel, stDesignerStop, stPreviewClosed, stPreviewCancel, stEscape}) {
+            SCOPED_TRACE(std::string(mainProgram ? "main program, " : "band event, ") + stopNames[how]);
+            LoadTemplate(QStringLiteral("PascalScript"),
+                         mainProgram ? loop + u'.'
+                                     : QStringLiteral("procedure Forever(Sender: TObject); ") + loop +
+                                           QStringLiteral(";\r\nbegin end."),
+                         true);
+            Report->SetTag(0);
+            Report->ShowProgress = true;
+            Report->OldStyleProgress = how == stProgressCancel;
+            if (!mainProgram)
+                static_cast<TzmoBand*>(Report->FindObject(QStringLiteral("MasterData1")))->OnBeforePrint =
+                    QStringLiteral("Forever");
+            TzmoDesignerForm* designer = nullptr;
+            TzmoPreviewForm* preview = nullptr;
+            // A way that does not stop the run fails the case, and the run
+            // is stopped as the application would.
+            QTimer giveUp;
+            giveUp.setSingleShot(true);
+            QObject::connect(&giveUp, &QTimer::timeout, [&] {
+                ADD_FAILURE() << "the run goes on";
+                Report->SetTerminated(true);
+            });
+            QTimer stop;
+            ActWhenLooping(stop, [&] {
+                giveUp.start(5000);
+                switch (how) {
+                case stProgressCancel:
+                    if (auto* progress = static_cast<TzmoProgress*>(Report->ProgressForm())) {
+                        progress->CancelB->Click();
+                    } else {
+                        ADD_FAILURE() << "no progress window";
+                        Report->SetTerminated(true);
+                    }
+                    break;
+                case stDesignerStop:
+                    EXPECT_TRUE(IsWindowEnabled(designer->GetHandle())) << "the designer takes no input";
+                    designer->StopScriptB->Click();
+                    break;
+                case stPreviewClosed:
+                    preview->Perform(WM_CLOSE); // the window's close button
+                    break;
+                case stPreviewCancel:
+                    EXPECT_EQ(preview->CancelB->GetCaption(), zmoResources()->Get(QStringLiteral("clCancel")));
+                    preview->CancelB->Click();
+                    break;
+                case stEscape:
+                    Driver.PressKey(VK_ESCAPE);
+                    break;
+                }
+            });
+            Driver.OnModal([&](TCustomForm& Form) {
+                if (RunInDesigner(Form, stop, designer))
+                    return;
+                if (auto* form = dynamic_cast<TzmoPreviewForm*>(&Form); form && !preview) {
+                    preview = form;
+                    if (how != stDesignerStop)
+                        stop.start(300);
+                    Driver.Advance(50); // the preview starts its run on its show timer
+                }
+                // any other window the run opens is cancelled
+            });
+            if (how == stProgressCancel) {
                 stop.start(300);
-                designer->RunScriptBClick(designer->RunScriptB);
-                designer->Close();
-            } else if (how == stPreviewClosed && !preview) {
-                preview = &Form;
-                stop.start(300);
-                Driver.Advance(50); // the preview starts its run on its show timer
+                Report->PrepareReport();
+            } else if (how == stDesignerStop) {
+                Report->DesignReport();
+            } else {
+                Report->ShowReport();
             }
-            // any other window the run opens is cancelled
-        });
-        if (how == stCancel) {
-            stop.start(300);
-            Report->PrepareReport();
-        } else if (how == stDesignerStop) {
-            Report->DesignReport();
-        } else {
-            Report->ShowReport();
+            Driver.OnModal(nullptr);
+            const String shown = Shown();
+            EXPECT_TRUE(shown.contains(QStringLiteral("Script stopped by the user"))) << shown.toStdString();
         }
-        Driver.OnModal(nullptr);
-        const String shown = Shown();
-        EXPECT_TRUE(shown.contains(QStringLiteral("Script stopped by the user"))) << shown.toStdString();
-    }
+}
+
+// Opening a report in the designer while its Run still runs the script is
+// refused, through the menu and through the call alike: the engine still
+// uses the objects a load would free.
+TEST_F(HostileTemplate, NoReportOpensWhileARunRuns)
+{
+    TzmoReport other(nullptr);
+    (new TzmoReportPage(&other))->SetName(QStringLiteral("Other"));
+    const String otherFile = Outside.filePath(QStringLiteral("other.zmt"));
+    other.SaveToFile(otherFile);
+    LoadTemplate(QStringLiteral("PascalScript"), QStringLiteral("begin Report.Tag := 1; while True do ; end."), true);
+    Report->OldStyleProgress = false;
+    TzmoDesignerForm* designer = nullptr;
+    QTimer open;
+    ActWhenLooping(open, [&] {
+        Driver.ChooseFiles({otherFile});
+        EXPECT_FALSE(static_cast<TAction*>(designer->FindComponent(QStringLiteral("OpenCmd")))->Execute())
+            << "File > Open is off during a Run";
+        designer->OpenReport(otherFile, false);
+        EXPECT_EQ(Driver.TakeAlarms(), std::vector<String>{QStringLiteral("the report is running")});
+        EXPECT_NE(Report->FindObject(QStringLiteral("MasterData1")), nullptr);
+        designer->StopScriptBClick();
+    });
+    Driver.OnModal([&](TCustomForm& Form) {
+        if (!RunInDesigner(Form, open, designer) && dynamic_cast<TzmoPreviewForm*>(&Form))
+            Driver.Advance(50);
+    });
+    Report->DesignReport();
+    Driver.OnModal(nullptr);
+    ASSERT_NE(designer, nullptr);
+    EXPECT_EQ(Report->FindObject(QStringLiteral("Other")), nullptr);
+    EXPECT_EQ(Report->FileName, TemplateFolder.filePath(QStringLiteral("hostile.zmt")));
 }
 
 // The engine holds the pages it runs: one the script made is not freed

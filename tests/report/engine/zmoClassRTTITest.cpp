@@ -159,7 +159,8 @@ TEST_F(ScriptBindings, ReportCalcDatasetsAndShowReport)
     Script.AddedBy = 0;
     FakeLog().clear();
     Run("Other.ShowReport");
-    EXPECT_EQ(FakeLog().mid(0, 2).join(u' '), QStringLiteral("Pages.Clear Engine.Run"));
+    EXPECT_EQ(FakeLog().mid(0, 4).join(u' '),
+              QStringLiteral("Pages.Clear Progress.Create Progress.Execute(0,,1,0) Engine.Run"));
     ASSERT_TRUE(Compile(QStringLiteral("begin Report.ShowReport end.")));
     EXPECT_THROW(Script.Execute(), Exception);
     delete data;

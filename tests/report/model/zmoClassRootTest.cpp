@@ -123,7 +123,8 @@ TEST_F(ReportRoot, OldStyleProgressPreparesFirstAndOpensOnlyOnSuccess)
     FakeLog().clear();
     report->ShowReport();
     EXPECT_EQ(FakeLog().join(QStringLiteral(" ")).toStdString(),
-              "Pages.Clear Engine.Run PreviewForm.Create PreviewForm.Init PreviewForm.ShowModal PreviewForm.Destroy");
+              "Pages.Clear Progress.Create Progress.Execute(0,,1,0) Engine.Run Progress.Destroy PreviewForm.Create "
+              "PreviewForm.Init PreviewForm.ShowModal PreviewForm.Destroy");
     EXPECT_EQ(report->PreviewForm(), nullptr);
 }
 

@@ -201,6 +201,43 @@ TEST_F(PreparedPages, TemplateObjectsGetAliasesAndSourceNames)
     EXPECT_EQ(dictionary->GetSourceName(QStringLiteral("s2")), QStringLiteral("Page0.Shape2"));
 }
 
+// A free alias counts on from the highest of the probes 10000, 5000, ... 1
+// that is taken (ignoring case); what one call learnt is still right after
+// aliases were added by hand. Steps: "+a" adds a, "=a" is AddUnique giving
+// a, "?a" is CreateUniqueName giving a without adding it.
+TEST(AliasDictionary, UniqueNamesCountOnFromTheHighestTakenProbe)
+{
+    const struct {
+        const char* Base;
+        const char* Steps;
+    } cases[] = {
+        {"m", "=m1 =m2 =m3"},
+        {"m", "+m1 +m2 +m4 =m5 =m6"},
+        {"m", "+m3 =m1 =m2 =m4"},
+        {"m", "+m2 +m3 +m4 +m5 ?m6 +m6 +m7 ?m8"},
+        {"m", "+M5000 +m5001 =m5002 =m5003"},
+        {"m1", "+m12 =m13"},
+        {"b", "+b10000 +b10001 ?b10002 +b10002 =b10003"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Steps);
+        TzmoDictionary dictionary;
+        const String base = QString::fromLatin1(c.Base);
+        for (const String& step : QString::fromLatin1(c.Steps).split(u' ')) {
+            const String name = step.mid(1);
+            if (step.startsWith(u'+')) {
+                dictionary.Add(name, QStringLiteral("Page0.") + name, nullptr);
+            } else if (step.startsWith(u'?')) {
+                EXPECT_EQ(dictionary.CreateUniqueName(base), name);
+            } else {
+                String alias;
+                dictionary.AddUnique(base, QStringLiteral("Page0.") + name, alias, nullptr);
+                EXPECT_EQ(alias, name);
+            }
+        }
+    }
+}
+
 TEST_F(PreparedPages, AddingMovingAndMeasuringObjects)
 {
     sample->BeginRun();
