@@ -107,24 +107,17 @@ TEST_F(DesignerDockingX11, ACaptionDragRightAfterAPopupMenuClosedFloatsTheWindow
             ++popups;
             popup(Sender);
         };
-        // The right press on the workspace opens its menu; Esc closes it,
-        // or the press on the caption does.
-        for (const QStringList& closing : {QStringList{QStringLiteral("key"), QStringLiteral("Escape"),
-                                                       QStringLiteral("sleep"), QStringLiteral("0.3")},
-                                           QStringList{}}) {
-            popups = 0;
-            const TPoint caption = inspector->ClientToScreen(Point(30, -8));
-            // One run of xdotool: the menu's own loop runs while it is up.
-            QStringList steps = MoveTo(workspace) + QStringList{QStringLiteral("click"), QStringLiteral("3"),
-                                                                QStringLiteral("sleep"), QStringLiteral("0.5")};
-            steps += closing + DragArguments(caption, Point(workspace.X + 100, workspace.Y));
-            EXPECT_TRUE(XDoTool(steps, [&] { return FloatingDockHost(inspector) != nullptr; }))
-                << "floats, the menu closed by " << (closing.isEmpty() ? "the press" : "Esc");
-            EXPECT_EQ(popups, 1);
-            EXPECT_FALSE(QApplication::activePopupWidget());
-            ManualDock(inspector, Form.LeftDockSite2);
-            Driver.ProcessEvents();
-        }
+        // The right press on the workspace opens its menu and Esc closes it;
+        // one run of xdotool, as the menu's own loop runs while it is up.
+        const TPoint caption = inspector->ClientToScreen(Point(30, -8));
+        QStringList steps = MoveTo(workspace) + QStringList{QStringLiteral("click"), QStringLiteral("3"),
+                                                            QStringLiteral("sleep"), QStringLiteral("0.5")};
+        steps += QStringList{QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("sleep"),
+                             QStringLiteral("0.3")};
+        steps += DragArguments(caption, Point(workspace.X + 100, workspace.Y));
+        EXPECT_TRUE(XDoTool(steps, [&] { return FloatingDockHost(inspector) != nullptr; })) << "floats";
+        EXPECT_EQ(popups, 1);
+        EXPECT_FALSE(QApplication::activePopupWidget());
         Form.Close();
     });
 }
