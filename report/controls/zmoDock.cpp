@@ -444,3 +444,11 @@ void zmoRestoreFormState(TCustomIniFile* Store, TCustomForm* Form)
     if (Form->ClassName() != QStringLiteral("TzmoDesignerForm"))
         Form->SetVisible(Store->ReadBool(section, QStringLiteral("Visible"), true));
 }
+
+void zmoRestoreDialogState(TCustomIniFile* Store, TCustomForm* Form)
+{
+    try {
+        zmoRestoreFormState(Store, Form);
+    } catch (const EReadError&) {
+    }
+}

@@ -92,3 +92,6 @@ void zmoSaveDockState(TCustomIniFile* Store, TzmoDockSite* Site);
 void zmoRestoreDockState(TCustomIniFile* Store, TzmoDockSite* Site);
 void zmoSaveFormState(TCustomIniFile* Store, TCustomForm* Form);
 void zmoRestoreFormState(TCustomIniFile* Store, TCustomForm* Form);
+// A dialog's place from the store; a broken entry is dropped and the dialog
+// keeps its own place.
+void zmoRestoreDialogState(TCustomIniFile* Store, TCustomForm* Form);

@@ -142,11 +142,7 @@ void TzmoExprEditorForm::DoShow()
         FlipChildren(true);
     std::unique_ptr<TCustomIniFile> store(Report->GetIniFile());
     store->WriteBool(Section, QStringLiteral("Visible"), true);
-    try {
-        zmoRestoreFormState(store.get(), this);
-    } catch (const EReadError&) {
-        // A broken entry is dropped: the window keeps its own place.
-    }
+    zmoRestoreDialogState(store.get(), this);
     FDataTree->UpdateSize();
     FDataTree->SetTreeState(TreeState.Tab, TreeState.TopIndex);
     SetActiveControl(ExprMemo);

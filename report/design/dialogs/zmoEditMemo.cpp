@@ -166,11 +166,7 @@ void TzmoMemoEditorForm::LoadSettings()
     store->WriteBool(SettingsSection, QStringLiteral("Visible"), true);
     WordWrapB->SetDown(store->ReadBool(SettingsSection, QStringLiteral("WordWrap"), false));
     WordWrapClick();
-    try {
-        zmoRestoreFormState(store.get(), this);
-    } catch (const EReadError&) {
-        // A broken entry is dropped: the window keeps its own place.
-    }
+    zmoRestoreDialogState(store.get(), this);
 }
 
 void TzmoMemoEditorForm::SaveSettings()

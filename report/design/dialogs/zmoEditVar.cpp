@@ -380,11 +380,7 @@ void TzmoVarEditorForm::DoShow()
         FlipChildren(true);
     std::unique_ptr<TCustomIniFile> store(Report->GetIniFile());
     store->WriteBool(Section, QStringLiteral("Visible"), true);
-    try {
-        zmoRestoreFormState(store.get(), this);
-    } catch (const EReadError&) {
-        // A broken entry is dropped: the window keeps its own place.
-    }
+    zmoRestoreDialogState(store.get(), this);
     ExprMemo->SetHeight(store->ReadInteger(Section, QStringLiteral("Split1Pos"), 76));
     Panel->SetWidth(store->ReadInteger(Section, QStringLiteral("Split2Pos"), 400));
     FDataTree->UpdateSize();

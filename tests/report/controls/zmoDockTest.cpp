@@ -229,7 +229,7 @@ TEST(Dock, ABrokenEntryRaisesBeforeAnythingMoves)
 {
     DockFixture f;
     auto* site = f.Add<TzmoDockSite>(f.Form.get(), "LeftSite");
-    auto* inner = f.Add<TPanel>(f.Form.get(), "Inner");
+    f.Add<TPanel>(f.Form.get(), "Inner");
     auto* bar = f.Add<TControlBar>(f.Form.get(), "Bar");
     auto* toolbar = f.Add<TToolBar>(bar, "Tools");
     f.Show();
