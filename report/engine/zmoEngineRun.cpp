@@ -102,16 +102,15 @@ bool TzmoEngine::Run()
     CurVColumn = 0;
     ParentNullBand = nullptr;
     FAggregates->Clear();
-    struct TEnd {
-        TzmoEngine* Engine;
-        ~TEnd()
-        {
-            Engine->Report->DataSets()->Finalize();
-            Engine->PreviewPages->Finish();
-            Engine->Running = false;
-        }
-    } end{this};
+    // Closing the data sets fires their events, which may raise: it runs
+    // as ordinary code, and the page list is finished even then.
+    const auto stopped = qScopeGuard([this] { Running = false; });
+    return RunThen([this] { return RunReport(); },
+                   [this] { RunThen([this] { Report->DataSets()->Finalize(); }, [this] { PreviewPages->Finish(); }); });
+}
 
+bool TzmoEngine::RunReport()
+{
     TStrings* errors = Report->Errors();
     const std::vector<TzmoReportPage*> pages = ReportPages(Report);
     // No script frees the engine or a page it is yet to run.

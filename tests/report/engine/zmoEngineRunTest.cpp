@@ -152,6 +152,17 @@ TEST_F(EngineRun, AnExceptionFromAnEventPassesThroughRunAndTheEndStillRuns)
     EXPECT_FALSE(rows->OpenedForRun);
 }
 
+TEST_F(EngineRun, AnExceptionFromClosingTheDataPassesThroughRunAndTheRunEnds)
+{
+    Build(3);
+    rows->CloseDataSource = true;
+    rows->OnClose = [](TObject*) { throw Exception(QStringLiteral("close failed")); };
+    ASSERT_TRUE(report->PrepareScript());
+    EXPECT_THROW(report->Engine()->Run(), Exception);
+    EXPECT_FALSE(report->Engine()->Running);
+    EXPECT_EQ(Texts(QStringLiteral("No")), (QStringList{"1", "2", "3"}));
+}
+
 TEST_F(EngineRun, EmptyDataPrintsTheFrameOnlyWhenPrintIfEmpty)
 {
     Build(0);
