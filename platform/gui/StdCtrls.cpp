@@ -11,10 +11,13 @@
 #include <QPainter>
 #include <QPushButton>
 
+// Qt draws a widget's text in one font: where the screen's 宋体 takes its
+// digits from a face of their own, the widget takes that face for all its
+// Latin text, so that its digits stand apart too.
 QFont QtFontOf(TFont* Font)
 {
     if (const gdi::FontObject* font = gdi::FindFont(Font->GetHandle()))
-        return font->Font;
+        return font->DigitFont.value_or(font->Font);
     return QFont();
 }
 

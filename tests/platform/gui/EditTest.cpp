@@ -428,3 +428,30 @@ TEST(Edit, TextChangesReachTheParentAsChangeNotices)
         EXPECT_EQ(window, edit->GetHandle());
     }
 }
+
+// A phone number in 宋体 at the sizes of the windows reads digit by digit:
+// between neighbouring digits runs a blank column.
+TEST(Edit, SmallSongDigitsStandApart)
+{
+    for (Integer em : {12, 13}) {
+        SCOPED_TRACE(testing::Message() << em << " px");
+        EditFixture f;
+        f.Edit->GetFont()->SetName(u"宋体"_qs);
+        f.Edit->GetFont()->SetHeight(-em);
+        f.Edit->SetText(u"13800000000"_qs);
+        f.Edit->SetReadOnly(true); // no caret
+        f.Driver.ProcessEvents();
+        const QImage image = f.Driver.Grab(f.Edit);
+        // Groups of columns with ink, inside the border.
+        Integer groups = 0;
+        bool inInk = false;
+        for (Integer x = 3; x < image.width() - 3; ++x) {
+            bool ink = false;
+            for (Integer y = 3; y < image.height() - 3 && !ink; ++y)
+                ink = qGray(image.pixel(x, y)) < 200;
+            groups += ink && !inInk;
+            inInk = ink;
+        }
+        EXPECT_EQ(groups, 11);
+    }
+}
