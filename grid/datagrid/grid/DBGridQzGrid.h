@@ -38,10 +38,6 @@ class TVertDBGridQzScrollBar;
 
 class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz, public IGridDataRowsNotificationQz {
     T_CLASS(TCustomDBGridQz, TCustomDBAxisGridQz)
-    friend class TDBGridRowPanelViewQz; // the row panel view drives the grid
-    friend class TDBGridGroupPanelViewQz; // the grouping panel's view drives the grid
-    friend class TDBGridGroupedRowsQz; // the grouped rows' object drives the grid
-    friend class TDBGridLayoutQz; // lays out the column counts and row heights
 public:
     explicit TCustomDBGridQz(TComponent* AOwner);
     ~TCustomDBGridQz() override;
@@ -96,8 +92,10 @@ public:
     Integer GetFilterEditColumn() const;
     void SetFilterEditColumn(Integer Value);
     const String& GetLoadingText() const { return FLoadingText; }
-    // The default data-row height since the font or options last changed.
+    // The default data-row height since the font or options last changed;
+    // the layout sets it, and the row panel to the panel's height.
     Integer GetCachedDefaultRowHeight() const { return FDefaultDataRowHeight; }
+    void SetCachedDefaultRowHeight(Integer Value) { FDefaultDataRowHeight = Value; }
     Integer CalcDefaultRowHeight();
     // The group nodes SelectDrawRecord pushed.
     std::vector<TGroupDataTreeNodeQz*>& DrawNodeStack() { return FDrawNodeStack; }
@@ -238,6 +236,12 @@ public:
     // While set a record move does not end the incremental search.
     bool GetUpdatingFromIncSearch() const { return FUpdatingFromIncSearch; }
     void SetUpdatingFromIncSearch(bool Value) { FUpdatingFromIncSearch = Value; }
+    // While set the data set follows the group tree's current node: its
+    // record moves do not move the tree.
+    bool GetPositioningGroupRecord() const { return FPositioningGroupRecord; }
+    void SetPositioningGroupRecord(bool Value) { FPositioningGroupRecord = Value; }
+    // The field's text changed under the editor (another control edited it).
+    void ReloadEditorIfFieldChanged();
 
     // The state the drawing style and the behaviour centre ask about.
     virtual TDBGridQzSelectionType GetSelectionType();
@@ -341,6 +345,8 @@ public:
     TLastTextMatchQz& GetLastTextMatch() { return FLastTextMatch; }
     void UpdateMemTableLink();
     void LinkActive(bool Value) override;
+    // The grid line under each row with dgRowLines, else 0.
+    Integer RowLineWidth();
     // Sizes without the grid line of dgColLines or dgRowLines.
     void SetColContentWidth(Integer Col, Integer Width);
     Integer GetRowContentHeight(Integer Row);
@@ -403,6 +409,14 @@ public:
     Integer GetContraColCount() const { return FContraColCount; }
     // The height of one text line of a data row, from the last layout.
     Integer GetDataLineHeight() const { return FDataLineHeight; }
+    void SetDataLineHeight(Integer Value) { FDataLineHeight = Value; }
+    // RowLines and RowHeight the layout fitted to whole text lines, kept
+    // without a new layout.
+    void KeepFittedRowHeight(Integer Lines, Integer Extra)
+    {
+        FRowLines = Lines;
+        FRowHeight = Extra;
+    }
 
     // Footers: their font, repaint and texts.
     TFont* GetFooterFont();
@@ -556,8 +570,6 @@ protected:
     void DrawEmptySpace(Integer ACol, Integer ARow, const TRect& Rect) override;
     void DrawOutBoundaryTop(const TRect& Rect) override;
     bool CheckColumnDrag(Integer& Origin, Integer& Destination, const TPoint& MousePt) override;
-    // Hover.
-    void UpdateHotTrackAt(Integer X, Integer Y) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void DefineProperties(TFiler* Filer) override;
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
@@ -565,7 +577,6 @@ protected:
     void RowHeightsChanged() override;
     // Overrides that decide editing, the window and the context menu.
     bool CanEditModify() override;
-    bool CanEditShow() override;
     void GetEditMask(Integer ACol, Integer ARow, String& Mask) override;
     void GetEditText(Integer ACol, Integer ARow, String& Text) override;
     void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
@@ -592,7 +603,6 @@ private:
         MESSAGE_HANDLER(WM_CHAR, TWMChar, WMChar)
     END_MESSAGE_MAP
     // Row model.
-    Integer RowLineWidth();
     Integer NonDataRowsHeight();
     void SetFooterRowHeights();
     Integer FontSmallerTextWidth(const String& Text);
@@ -663,9 +673,7 @@ private:
     bool FIndicatorWidthChanged = false;
     Integer FDrawSavedIndex = -1;
     // Scrolling.
-    friend class TDBGridScrollingQz;
     std::unique_ptr<TDBGridScrollingQz> FScrolling;
-    void ReloadEditorIfFieldChanged();
     bool FUpdatingFromIncSearch = false;
     bool FPositioningGroupRecord = false;
     TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
@@ -726,7 +734,6 @@ protected:
     void KeyPress(Char& Key) override;
 
 private:
-    friend class TDBGridKeyboardQz;
     void WMChar(TWMChar& Message);
     std::unique_ptr<TDBGridKeyboardQz> FKeyboard;
 
@@ -739,6 +746,35 @@ public:
     virtual void TimerScroll();
     void DrawDottedSizingLine(Integer RightEnd, Integer Bottom);
     bool FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Integer& Offset);
+    // What the grid's mouse, keyboard, scrolling and record moves and its
+    // panels' views reach of the grids below: the sizing test, the mouse
+    // state, hot tracking, showing the editor, drags, scroll steps, and
+    // the axis grid's own handling of the mouse and keys they fall back on.
+    void CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
+                         Integer& SizingOffset) override;
+    bool Sizing(Integer X, Integer Y) override;
+    void CancelMouseState() override;
+    void UpdateHotTrackAt(Integer X, Integer Y) override;
+    bool CanEditShow() override;
+    using TCustomDBAxisGridQz::CanGridAcceptKey;
+    using TCustomDBAxisGridQz::CheckRowDrag;
+    using TCustomDBAxisGridQz::DblClick;
+    using TCustomDBAxisGridQz::DesignerModified;
+    using TCustomDBAxisGridQz::GetHorzScrollParams;
+    using TCustomDBAxisGridQz::GetHorzScrollStep;
+    using TCustomDBAxisGridQz::SetEditText;
+    using TCustomDBAxisGridQz::StartColMoving;
+    void DefaultMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+    {
+        TCustomDBAxisGridQz::MouseDown(Button, Shift, X, Y);
+    }
+    void DefaultMouseMove(TShiftState Shift, Integer X, Integer Y) { TCustomDBAxisGridQz::MouseMove(Shift, X, Y); }
+    void DefaultMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+    {
+        TCustomDBAxisGridQz::MouseUp(Button, Shift, X, Y);
+    }
+    void DefaultKeyDown(Word& Key, TShiftState Shift) { TCustomDBAxisGridQz::KeyDown(Key, Shift); }
+    void DefaultKeyPress(Char& Key) { TCustomDBAxisGridQz::KeyPress(Key); }
     // A resize inside a layout lock waits for UpdateAfterResize.
     bool GetResizePending() const { return FResizePending; }
     virtual void UpdateAfterResize();
@@ -755,11 +791,7 @@ protected:
     bool DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos) override;
     void KeyUp(Word& Key, TShiftState Shift) override;
     void WndProc(TMessage& Message) override;
-    void CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
-                         Integer& SizingOffset) override;
-    bool Sizing(Integer X, Integer Y) override;
     void DrawSizingLine() override;
-    void CancelMouseState() override;
     void DefaultCellMouseClick(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, const TRect& CellRect,
                                const TPoint& ClientPt, const TPoint& CellPt) override;
     bool IsGridLinesVisible(bool Horizontal) override;
@@ -769,7 +801,6 @@ protected:
 
 private:
     // The presses, moves, releases, the auto-scroll and the tracking state.
-    friend class TDBGridMouseQz;
     std::unique_ptr<TDBGridMouseQz> FMouse;
     // Messages.
     void HandleSize(TMessage& Message);
@@ -804,7 +835,6 @@ public:
 
 private:
     // Record moving (tracking state 7).
-    friend class TDBGridRecordMoveQz;
     std::unique_ptr<TDBGridRecordMoveQz> FRecordMove;
 
     // Incremental search, the search panel, the search filter and hints.
@@ -870,13 +900,16 @@ private:
 public:
     virtual void PaintTreeNodeCell(Integer DataRow, Integer Row, const TRect& Rect, TGridDrawState State);
     virtual bool CheckTreeNodeButtonClick(Integer X, Integer Y, bool TestOnly);
+    // The memory table's tree view while it is in tree view mode, else nil.
+    IMemTreeViewQz* TreeView();
+    // A tree node is being expanded or collapsed.
+    bool IsChangingTreeNode() const { return FChangingTreeNode; }
 
 protected:
     bool CanCellDblClick(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, const TPoint& ClientPt,
                          const TPoint& CellPt) override;
 
 private:
-    IMemTreeViewQz* TreeView();
     bool FChangingTreeNode = false;
     // Grouped rows: the group tree's flat list while grouping works.
 public:
@@ -906,6 +939,9 @@ public:
     // Inserts a record after the group's last one, with the group's keys.
     void InsertIntoGroup(TGroupDataTreeNodeQz* Group);
     IDBGridGroupedRowsQz* GetGroupedRows() const { return FGroupedRows.get(); }
+    IDBGridGroupRowPainterQz* GetGroupRowPainter() const { return FGroupRowPainter.get(); }
+    // The row of record OtherIndex moved to Index's place in the table.
+    void MoveRowOfRecord(Integer Index, Integer OtherIndex);
     virtual void FooterRowKeyDown(Word& Key, TShiftState Shift);
     // Painting of grouped rows.
     virtual void PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow);
@@ -924,7 +960,6 @@ public:
 private:
     void PlainRowsChanged(Integer Index, Integer Kind, Integer OtherIndex);
     bool IsGridDataRow(Integer Index);
-    void MoveRowOfRecord(Integer Index, Integer OtherIndex);
 };
 
 // The published grid the windows place.
@@ -933,5 +968,4 @@ class TDBGridQz : public TCustomDBGridQz {
 public:
     using TCustomDBGridQz::TCustomDBGridQz;
     static void PublishProperties(TPropPublisher& p);
-    using TCustomDBGridQz::DblClick;
 };

@@ -70,6 +70,17 @@ Integer TCustomDBGridQz::GetTitleTextHeight()
     return height + GetHintTextMargin();
 }
 
+// The height of "Wg" in the title font + 4, one more when not Flat.
+Integer TCustomDBGridQz::GetDefaultTitleHeight()
+{
+    Integer height = 0;
+    MeasureOnGridCanvas(this, [&](TCanvas* Canvas) {
+        Canvas->SetFont(GetTitleFont());
+        height = Canvas->TextHeight(QStringLiteral("Wg"));
+    });
+    return height + 4 + (GetFlat() ? 0 : 1);
+}
+
 // Turns the columns, options and fonts into the grid's column counts, row
 // and title heights and column widths.
 void TCustomDBGridQz::InternalLayout()

@@ -62,12 +62,12 @@ void TDBGridKeyboardQz::StepSelectingRecord(Integer Step)
 
 void TDBGridKeyboardQz::KeyDown(Word& Key, TShiftState Shift)
 {
-    FToggleSelectionMode = Shift.Contains(ssCtrl) || !Grid.FOptionsQz.Contains(dghClearSelection);
+    FToggleSelectionMode = Shift.Contains(ssCtrl) || !Grid.GetOptionsQz().Contains(dghClearSelection);
     if (Grid.OnKeyDown)
         Grid.OnKeyDown(&Grid, Key, Shift);
     if (Key == 0)
         return;
-    if (Key == VK_UP && Grid.FFilterRowView->OpenFilterRowByKey(Shift)) {
+    if (Key == VK_UP && Grid.GetFilterRowView()->OpenFilterRowByKey(Shift)) {
         Key = 0;
         return;
     }
@@ -109,21 +109,21 @@ void TDBGridKeyboardQz::RunShortcut(Word Key, TShiftState Shift)
 {
     const TShortCut pressed = ShortCut(Key, Shift);
     TColumnQz* column = Grid.SelectedColumn();
-    if (pressed == FilterDropDownShortCut && Grid.FSTFilter->GetVisible() &&
-        Grid.FSTFilter->GetLocation() == stflInTitleFilterQz && column && column->GetSTFilter()->GetListValues()) {
+    if (pressed == FilterDropDownShortCut && Grid.GetSTFilter()->GetVisible() &&
+        Grid.GetSTFilter()->GetLocation() == stflInTitleFilterQz && column && column->GetSTFilter()->GetListValues()) {
         Grid.ShowFilterDropDown(Grid.GetSelectedIndex());
-    } else if (pressed == Grid.FSearchPanel->GetShortCut() && Grid.FSearchPanel->GetEnabled()) {
+    } else if (pressed == Grid.GetSearchPanel()->GetShortCut() && Grid.GetSearchPanel()->GetEnabled()) {
         Grid.SetSearchingState(true);
     } else if (pressed == CopyFromPriorRowShortCut) {
         Grid.CopyFromPreviousRow();
-    } else if (pressed == IncSearchShortCut && Grid.FOptionsQz.Contains(dghIncSearch)) {
-        if (Grid.GetInIncSearch() && Grid.FOptionsQz.Contains(dghDialogFind)) {
+    } else if (pressed == IncSearchShortCut && Grid.GetOptionsQz().Contains(dghIncSearch)) {
+        if (Grid.GetInIncSearch() && Grid.GetOptionsQz().Contains(dghDialogFind)) {
             Grid.StopInplaceSearch();
             Grid.ShowFindDialog(String(), String(), Grid.GetFindDialogOption());
         } else {
             Grid.IncrementalSearch(String(), -1, 2);
         }
-    } else if (pressed == FindDialogShortCut && Grid.FOptionsQz.Contains(dghDialogFind)) {
+    } else if (pressed == FindDialogShortCut && Grid.GetOptionsQz().Contains(dghDialogFind)) {
         Grid.ShowFindDialog(String(), String(), Grid.GetFindDialogOption());
     } else if (Grid.GetInIncSearch()) {
         RunIncSearchKey(Key, Shift);
@@ -138,16 +138,16 @@ void TDBGridKeyboardQz::RunIncSearchKey(Word Key, TShiftState Shift)
     if (Shift == TShiftState{} && (Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_F2))
         Grid.StopInplaceSearch();
     else if (Shift == TShiftState{} && Key == VK_BACK)
-        Grid.FIncSearch->DeleteLastIncSearchChar();
+        Grid.GetIncSearch()->DeleteLastIncSearchChar();
     else if (pressed == IncSearchNextShortCut)
-        Grid.IncrementalSearch(String(), Grid.FIncSearch->GetIncSearchTimeout(), 1);
+        Grid.IncrementalSearch(String(), Grid.GetIncSearch()->GetIncSearchTimeout(), 1);
     else if (pressed == IncSearchPriorShortCut)
-        Grid.IncrementalSearch(String(), Grid.FIncSearch->GetIncSearchTimeout(), 0);
+        Grid.IncrementalSearch(String(), Grid.GetIncSearch()->GetIncSearchTimeout(), 0);
 }
 
 bool TDBGridKeyboardQz::SelectionMayExtend(TShiftState Shift)
 {
-    return Shift.Contains(ssShift) && Grid.FOptions.Contains(dgMultiSelect);
+    return Shift.Contains(ssShift) && Grid.GetOptions().Contains(dgMultiSelect);
 }
 
 void TDBGridKeyboardQz::RunCtrlKey(Word& Key, TShiftState Shift)
@@ -166,8 +166,8 @@ void TDBGridKeyboardQz::RunCtrlKey(Word& Key, TShiftState Shift)
                              true, false);
         break;
     case VK_DOWN:
-        if (Grid.IsRowDetailPanelActive() && Grid.FRowDetailView->RowHasDetailPanel())
-            Grid.FRowDetailView->FocusRowDetailPanel();
+        if (Grid.IsRowDetailPanelActive() && Grid.GetRowDetailView()->RowHasDetailPanel())
+            Grid.GetRowDetailView()->FocusRowDetailPanel();
         else
             Grid.MoveBySelecting(
                 select, std::min(link->GetRecordCount(), Grid.GetVisibleRowCount()) - 1 - link->GetActiveRecord(), true,
@@ -220,7 +220,7 @@ void TDBGridKeyboardQz::RunCtrlKey(Word& Key, TShiftState Shift)
 void TDBGridKeyboardQz::RunPlainKey(Word& Key, TShiftState Shift)
 {
     const bool select = SelectionMayExtend(Shift);
-    const bool rowSelect = Grid.FOptions.Contains(dgRowSelect);
+    const bool rowSelect = Grid.GetOptions().Contains(dgRowSelect);
     TDBGridColumnsQz* columns = Grid.GetColumns();
     switch (Key) {
     case VK_TAB:
@@ -228,7 +228,7 @@ void TDBGridKeyboardQz::RunPlainKey(Word& Key, TShiftState Shift)
             TabToColumn(Shift.Contains(ssShift), Shift);
         break;
     case VK_RETURN:
-        if (Grid.FOptionsQz.Contains(dghEnterAsTab))
+        if (Grid.GetOptionsQz().Contains(dghEnterAsTab))
             TabToColumn(Shift.Contains(ssShift), Shift);
         break;
     case VK_ESCAPE:
@@ -259,7 +259,7 @@ void TDBGridKeyboardQz::RunPlainKey(Word& Key, TShiftState Shift)
     case VK_RIGHT: {
         const Integer step = Key == VK_RIGHT ? 1 : -1;
         if (rowSelect)
-            Grid.TCustomDBAxisGridQz::KeyDown(Key, Shift);
+            Grid.DefaultKeyDown(Key, Shift);
         else
             Grid.SelectColumnIndex(Grid.GetSelectedIndex() + step, step, select);
         break;
@@ -269,7 +269,7 @@ void TDBGridKeyboardQz::RunPlainKey(Word& Key, TShiftState Shift)
         break;
     case VK_DOWN:
         if (Grid.GetRowDetailPanel()->GetVisible())
-            Grid.FRowDetailView->FocusRowDetailPanel();
+            Grid.GetRowDetailView()->FocusRowDetailPanel();
         else
             MoveDownBehaviour(Shift);
         break;
@@ -300,7 +300,7 @@ void TDBGridKeyboardQz::RunPlainKey(Word& Key, TShiftState Shift)
 // empty.
 void TDBGridKeyboardQz::ClearCheckBoxByDelete(Word Key, TShiftState Shift)
 {
-    if (Key != VK_DELETE || Shift.Contains(ssCtrl) || Grid.FOptions.Contains(dgRowSelect))
+    if (Key != VK_DELETE || Shift.Contains(ssCtrl) || Grid.GetOptions().Contains(dgRowSelect))
         return;
     TColumnQz* column = Grid.SelectedColumn();
     if (!column || (column->GetCellKind() != 4 && column->GetCellKind() != 5))
@@ -322,13 +322,13 @@ void TDBGridKeyboardQz::MoveDownBehaviour(TShiftState Shift)
         return;
     }
     Grid.MoveBySelecting(Shift.Contains(ssShift), 1, !Grid.CanSelectType(gstRectangle), false);
-    const bool canAppend = dataSet->CanModify() && !Grid.GetReadOnly() && Grid.FOptions.Contains(dgEditing) &&
+    const bool canAppend = dataSet->CanModify() && !Grid.GetReadOnly() && Grid.GetOptions().Contains(dgEditing) &&
                            Grid.GetAllowedOperations().Contains(alopAppendQz);
     // Past the last row of the group tree the tree's move appends into the
     // last record's group.
     if (Grid.IsGroupingActive()) {
-        if (Grid.FGroupedRows->GetGroupTreeEOF() && canAppend)
-            Grid.FGroupedRows->GroupTreeMoveBy(1, true);
+        if (Grid.GetGroupedRows()->GetGroupTreeEOF() && canAppend)
+            Grid.GetGroupedRows()->GroupTreeMoveBy(1, true);
         return;
     }
     if (dataSet->GetEof() && canAppend)
@@ -388,7 +388,7 @@ void TDBGridKeyboardQz::SelectAllByKey()
 {
     if (Grid.CanSelectAll() && Grid.GetEditActions().Contains(geaSelectAllQz))
         Grid.GetDataSelection()->SelectAll();
-    else if (Grid.FAllowedSelections.Contains(gstRecordBookmarks))
+    else if (Grid.GetAllowedSelections().Contains(gstRecordBookmarks))
         Grid.GetSelectedRows()->SelectAll();
 }
 
@@ -396,7 +396,7 @@ void TDBGridKeyboardQz::SelectAllByKey()
 void TDBGridKeyboardQz::PasteByKey()
 {
     if (Grid.GetInIncSearch())
-        Grid.IncrementalSearch(Clipboard()->GetAsText(), Grid.FIncSearch->GetIncSearchTimeout(), 2);
+        Grid.IncrementalSearch(Clipboard()->GetAsText(), Grid.GetIncSearch()->GetIncSearchTimeout(), 2);
     else if (Grid.CanPasteSelection() && Grid.GetEditActions().Contains(geaPasteQz))
         PasteGridFromClipboard(&Grid);
 }
@@ -404,7 +404,7 @@ void TDBGridKeyboardQz::PasteByKey()
 void TDBGridKeyboardQz::InsertRecordByKey()
 {
     TDataSet* dataSet = Grid.GetDataLink()->GetDataSet();
-    if (!dataSet->CanModify() || Grid.GetReadOnly() || !Grid.FOptions.Contains(dgEditing))
+    if (!dataSet->CanModify() || Grid.GetReadOnly() || !Grid.GetOptions().Contains(dgEditing))
         return;
     Grid.CheckClearSelection();
     const TAllowedOperationsQz allowed = Grid.GetAllowedOperations();
@@ -434,7 +434,7 @@ void TDBGridKeyboardQz::ToggleTreeOrDetail(Word Key)
             table->SetViewNodeExpanded(index, wanted);
         return;
     }
-    if (!Grid.IsRowDetailPanelActive() || !Grid.FRowDetailView->RowHasDetailPanel())
+    if (!Grid.IsRowDetailPanelActive() || !Grid.GetRowDetailView()->RowHasDetailPanel())
         return;
     TRowDetailPanelQz* panel = Grid.GetRowDetailPanel();
     panel->SetVisible(Key == VK_MULTIPLY ? !panel->GetVisible() : Key == VK_ADD);
@@ -464,8 +464,8 @@ void TDBGridKeyboardQz::WMChar(TWMChar& Message)
         }
     }
     if (Grid.IsFilterEditing() && (ch == Char(VK_BACK) || IsPrintable(ch)))
-        Grid.FFilterRowView->PassCharsToFilterEditor(FProcessedCharText);
-    const bool rowSelect = Grid.FOptions.Contains(dgRowSelect);
+        Grid.GetFilterRowView()->PassCharsToFilterEditor(FProcessedCharText);
+    const bool rowSelect = Grid.GetOptions().Contains(dgRowSelect);
     const Integer kind = column ? column->GetCellKind() : 0;
     if (ch == Char(' ') && (kind == 4 || kind == 5) && !rowSelect) {
         Char key = ch;
@@ -478,10 +478,10 @@ void TDBGridKeyboardQz::WMChar(TWMChar& Message)
     const bool treeOrDetailKey = (ch == Char('*') || ch == Char('+') || ch == Char('-')) &&
                                  ((table && table->GetTreeViewMode()) || Grid.IsRowDetailPanelActive());
     TAxisGridDataLinkQz* link = Grid.GetDataLink();
-    const bool editorWanted = !Grid.FOptionsQz.Contains(dghIncSearch) ||
-                              (column && column->CanModify(false) && Grid.FOptions.Contains(dgEditing));
-    const bool searchPreferred = Grid.FOptionsQz.Contains(dghPreferIncSearch) &&
-                                 !Grid.FOptions.Contains(dgAlwaysShowEditor) && !Grid.IsInplaceEditorVisible();
+    const bool editorWanted = !Grid.GetOptionsQz().Contains(dghIncSearch) ||
+                              (column && column->CanModify(false) && Grid.GetOptions().Contains(dgEditing));
+    const bool searchPreferred = Grid.GetOptionsQz().Contains(dghPreferIncSearch) &&
+                                 !Grid.GetOptions().Contains(dgAlwaysShowEditor) && !Grid.IsInplaceEditorVisible();
     if (!treeOrDetailKey && link->GetActive() && !Grid.GetInIncSearch() && editorWanted && !searchPreferred) {
         Grid.TCustomDBAxisGridQz::Dispatch(Message.Message);
         return;
@@ -499,12 +499,12 @@ void TDBGridKeyboardQz::WMChar(TWMChar& Message)
 void TDBGridKeyboardQz::KeyPress(Char& Key)
 {
     if (Key == Char(VK_RETURN)) {
-        if (Grid.FOptionsQz.Contains(dghEnterAsTab))
+        if (Grid.GetOptionsQz().Contains(dghEnterAsTab))
             Key = Char(VK_TAB);
-        if (!Grid.FOptions.Contains(dgAlwaysShowEditor))
+        if (!Grid.GetOptions().Contains(dgAlwaysShowEditor))
             Grid.GetDataLink()->UpdateData();
     }
-    Grid.TCustomDBAxisGridQz::KeyPress(Key);
+    Grid.DefaultKeyPress(Key);
     if (!IsPrintable(Key))
         return;
     TAxisGridDataLinkQz* link = Grid.GetDataLink();
@@ -515,9 +515,9 @@ void TDBGridKeyboardQz::KeyPress(Char& Key)
         return;
     const String text = FProcessedCharText.isEmpty() ? String(Key) : FProcessedCharText;
     if (Grid.GetInIncSearch()) {
-        Grid.IncrementalSearch(text, Grid.FIncSearch->GetIncSearchTimeout(), 2);
+        Grid.IncrementalSearch(text, Grid.GetIncSearch()->GetIncSearchTimeout(), 2);
         Key = Char();
-    } else if (Grid.FOptionsQz.Contains(dghPreferIncSearch) && !Grid.FOptions.Contains(dgAlwaysShowEditor) &&
+    } else if (Grid.GetOptionsQz().Contains(dghPreferIncSearch) && !Grid.GetOptions().Contains(dgAlwaysShowEditor) &&
                !Grid.IsInplaceEditorVisible()) {
         Grid.IncrementalSearch(text, IncSearchTimeoutDefault, 2);
         Key = Char();
@@ -528,7 +528,7 @@ void TDBGridKeyboardQz::CancelByEscape()
 {
     Grid.GetDataLink()->Reset();
     Grid.ClearSelection();
-    if (!Grid.FOptions.Contains(dgAlwaysShowEditor))
+    if (!Grid.GetOptions().Contains(dgAlwaysShowEditor))
         Grid.HideEditor();
     Grid.Perform(WM_CANCELMODE, 0, 0);
 }

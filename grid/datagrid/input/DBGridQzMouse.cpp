@@ -40,7 +40,7 @@ Integer NextInterval(Integer PerPixel, Integer Distance) { return std::max(0, 20
 
 bool TDBGridMouseQz::IsTraceColSizing()
 {
-    return Grid.FOptionsQz.Contains(dghTraceColSizing) && !Grid.IsRowPanelActive() &&
+    return Grid.GetOptionsQz().Contains(dghTraceColSizing) && !Grid.IsRowPanelActive() &&
            !Grid.GetComponentState().Contains(csDesigning);
 }
 
@@ -52,7 +52,7 @@ void TDBGridMouseQz::StepCellValue(TColumnQz* Column, bool Backward) { Column->S
 // (the whole cell when it is lower) selects the column.
 bool TDBGridMouseQz::IsColumnSelectZone(Integer X, Integer Y)
 {
-    if (!Grid.FOptions.Contains(dgTitles) || Grid.FOptions.Contains(dgRowSelect) || !Grid.CanSelectType(gstColumns))
+    if (!Grid.GetOptions().Contains(dgTitles) || Grid.GetOptions().Contains(dgRowSelect) || !Grid.CanSelectType(gstColumns))
         return false;
     const TGridCoord cell = Grid.MouseCoord(X, Y);
     TColumnQz* column = cell.Row == 0 ? Grid.DataColumnAt(cell.Col) : nullptr;
@@ -77,7 +77,7 @@ void TDBGridMouseQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
         Grid.SetMouseCapture(false);
         return;
     }
-    if (Button == mbLeft && Grid.FGroupPanelView->IsInGroupPanel(X, Y)) {
+    if (Button == mbLeft && Grid.GetGroupPanelView()->IsInGroupPanel(X, Y)) {
         if (!Shift.Contains(ssDouble))
             Grid.GroupPanelMouseDown(Shift, X, Y);
         return;
@@ -88,11 +88,11 @@ void TDBGridMouseQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     const bool inCells = cell.Col >= 0 && cell.Row >= 0;
     const TGridCellTypeQz type = inCells ? Grid.GetCellType(cell.Col, cell.Row, dataCol, dataRow) : TGridCellTypeQz{};
     if (Grid.IsRowPanelActive() && inCells && type.Kind == 0 && type.Area == 1) {
-        Grid.FRowPanelView->RowPanelTitleMouseDown(Button, Shift, X, Y);
+        Grid.GetRowPanelView()->RowPanelTitleMouseDown(Button, Shift, X, Y);
         return;
     }
     if (inCells && type.Kind == 2)
-        Grid.FFilterRowView->StopFilterEdit();
+        Grid.GetFilterRowView()->StopFilterEdit();
     if (Button == mbLeft && Shift.Contains(ssDouble)) {
         PressOnDoubleClick(Button, Shift, X, Y);
         return;
@@ -120,14 +120,14 @@ void TDBGridMouseQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
         }
         Grid.GetDataLink()->UpdateData();
         Grid.GetCanvas()->GetPen()->SetColor(clSilver);
-        Grid.TCustomDBAxisGridQz::MouseDown(Button, Shift, X, Y);
+        Grid.DefaultMouseDown(Button, Shift, X, Y);
         return;
     }
     if (inCells && Grid.GetDataLink()->GetActive()) {
         PressOnDataRow(Button, Shift, X, Y, cell);
         return;
     }
-    Grid.TCustomDBAxisGridQz::MouseDown(Button, Shift, X, Y);
+    Grid.DefaultMouseDown(Button, Shift, X, Y);
 }
 
 // A double click fits a column to its contents on a border, or steps a
@@ -138,7 +138,7 @@ void TDBGridMouseQz::PressOnDoubleClick(TMouseButton Button, TShiftState Shift, 
     Integer index = 0, pos = 0, offset = 0;
     Grid.CalcSizingState(X, Y, state, index, pos, offset);
     bool fitted = false;
-    if (state == gsColSizing && Grid.FOptionsQz.Contains(dghDblClickOptimizeColWidth)) {
+    if (state == gsColSizing && Grid.GetOptionsQz().Contains(dghDblClickOptimizeColWidth)) {
         if (TColumnQz* column = Grid.DataColumnAt(index)) {
             Grid.OptimizeColWidth(column, Grid.GetDBGridCenter()->GetColWidthsOptimizationTime());
             fitted = true;
@@ -179,7 +179,7 @@ void TDBGridMouseQz::PressOnSizingBorder(TMouseButton Button, TShiftState Shift,
     Integer index = 0, pos = 0;
     Grid.CalcSizingState(X, Y, state, index, pos, offset);
     FLiveSizing = state == gsColSizing && Button == mbLeft && IsTraceColSizing();
-    Grid.TCustomDBAxisGridQz::MouseDown(Button, Shift, X, Y);
+    Grid.DefaultMouseDown(Button, Shift, X, Y);
 }
 
 void TDBGridMouseQz::PressColumnSelectZone(TShiftState Shift, Integer X, Integer Y)
@@ -232,14 +232,14 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
 {
     if (Grid.CheckStartRecordMoving(X, Y, false))
         return;
-    if (Grid.FGroupedRows->GroupDataRowMouseDown(Button, Shift, X, Y, Cell))
+    if (Grid.GetGroupedRows()->GroupDataRowMouseDown(Button, Shift, X, Y, Cell))
         return;
-    if (Button == mbLeft && Grid.FRowDetailView->IsRowDetailButtonHit(X, Y)) {
-        Grid.FRowDetailView->RowDetailButtonClick(X, Y);
+    if (Button == mbLeft && Grid.GetRowDetailView()->IsRowDetailButtonHit(X, Y)) {
+        Grid.GetRowDetailView()->RowDetailButtonClick(X, Y);
         return;
     }
     if (Grid.IsRowPanelActive() && Cell.Col >= Grid.GetIndicatorColCount()) {
-        Grid.FRowPanelView->RowPanelDataMouseDown(Button, Shift, X, Y, Cell);
+        Grid.GetRowPanelView()->RowPanelDataMouseDown(Button, Shift, X, Y, Cell);
         return;
     }
     TColumnQz* column = Grid.DataColumnAt(Cell.Col);
@@ -251,8 +251,8 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
         Grid.GetDataLink()->UpdateData();
         Grid.HideEditor();
         oldBookmark = Grid.GetSelectedRows()->GetCurrentBookmark();
-        const bool keepRecord = Shift.Contains(ssShift) && Grid.FOptions.Contains(dgMultiSelect) &&
-                                !(column && !Grid.FOptions.Contains(dgRowSelect));
+        const bool keepRecord = Shift.Contains(ssShift) && Grid.GetOptions().Contains(dgMultiSelect) &&
+                                !(column && !Grid.GetOptions().Contains(dgRowSelect));
         if (!keepRecord)
             Grid.DataMoveBy(Cell.Row - Grid.GetRow());
         if (column)
@@ -281,13 +281,13 @@ void TDBGridMouseQz::SelectOnPress(TMouseButton Button, TShiftState Shift, const
         FSelectionDragArmed = true;
         return;
     }
-    const bool rowSelect = Grid.FOptions.Contains(dgRowSelect);
-    const bool multiSelect = Grid.FOptions.Contains(dgMultiSelect);
-    const bool checkBoxes = Grid.FIndicatorOptions.Contains(gioShowRowselCheckboxesQz);
+    const bool rowSelect = Grid.GetOptions().Contains(dgRowSelect);
+    const bool multiSelect = Grid.GetOptions().Contains(dgMultiSelect);
+    const bool checkBoxes = Grid.GetIndicatorOptions().Contains(gioShowRowselCheckboxesQz);
     const bool rectAllowed = Grid.CanSelectType(gstRectangle);
     if (Column && (!multiSelect || !rowSelect)) {
         FColTracking = true;
-        if (plain && Grid.FOptionsQz.Contains(dghClearSelection) &&
+        if (plain && Grid.GetOptionsQz().Contains(dghClearSelection) &&
             (Button == mbLeft || !Grid.IsGridCellSelected(Cell.Col, Cell.Row, bookmark, dataCol)))
             Grid.ClearSelection();
         if (rectAllowed && Button == mbLeft && !Grid.GetDataLink()->GetDataSet()->IsEmpty()) {
@@ -312,7 +312,7 @@ void TDBGridMouseQz::SelectOnPress(TMouseButton Button, TShiftState Shift, const
             const auto restore = qScopeGuard([this] { Grid.RestoreDrawRecord(); });
             rows->SetCurrentRowSelected(true);
         }
-    } else if (Shift.Contains(ssCtrl) || !Grid.FOptionsQz.Contains(dghClearSelection) || checkBoxes) {
+    } else if (Shift.Contains(ssCtrl) || !Grid.GetOptionsQz().Contains(dghClearSelection) || checkBoxes) {
         rows->SetCurrentRowSelected(!rows->GetCurrentRowSelected());
     } else {
         Grid.CheckClearSelection();
@@ -337,15 +337,15 @@ void TDBGridMouseQz::ShowEditorOnPress(TMouseButton Button, Integer X, Integer Y
     TColumnQz* column = Grid.DataColumnAt(Cell.Col);
     const TRect rect = Grid.CellRect(Cell.Col, Cell.Row);
     const bool onButton = column && Grid.GetCellHotPart(Cell.Col, Cell.Row, Y - rect.Top, X - rect.Left, column) == 0;
-    ShowEditorForPress(Cell == OldCell || Grid.FOptions.Contains(dgAlwaysShowEditor) || onButton, onButton, X, Y);
+    ShowEditorForPress(Cell == OldCell || Grid.GetOptions().Contains(dgAlwaysShowEditor) || onButton, onButton, X, Y);
 }
 
 void TDBGridMouseQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
 {
     FLastPointerPos = Point(X, Y);
     FLastShift = Shift;
-    if (Grid.FGroupPanelView->GroupPanelMouseMove(Shift, X, Y)) {
-        Grid.TCustomDBAxisGridQz::MouseMove(Shift, X, Y);
+    if (Grid.GetGroupPanelView()->GroupPanelMouseMove(Shift, X, Y)) {
+        Grid.DefaultMouseMove(Shift, X, Y);
         return;
     }
     if (FSelectionDragArmed) {
@@ -353,15 +353,15 @@ void TDBGridMouseQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
         Grid.BeginDrag(false);
         return;
     }
-    if (Grid.FRowPanelView->RowPanelMouseMove(Shift, X, Y)) {
+    if (Grid.GetRowPanelView()->RowPanelMouseMove(Shift, X, Y)) {
         // A pressed title cell of the row panel took the move.
     } else if (FHeldButton.IsTitleButtonHeld()) {
         FHeldButton.TrackTitleButton(X, Y);
         const bool moved = MovedFromMouseDown(X, Y);
-        if (moved && Grid.FOptionsQz.Contains(dghColumnMove)) {
+        if (moved && Grid.GetOptionsQz().Contains(dghColumnMove)) {
             StopTracking();
             Grid.SetMouseCapture(true);
-            Grid.TCustomDBAxisGridQz::MouseDown(mbLeft, FMouseDownShift, FMouseDownPos.X, FMouseDownPos.Y);
+            Grid.DefaultMouseDown(mbLeft, FMouseDownShift, FMouseDownPos.X, FMouseDownPos.Y);
         }
     } else if (FRowTracking || FColTracking || FTrackingState == 3) {
         DragSelectionTo(X, Y);
@@ -386,7 +386,7 @@ void TDBGridMouseQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
     } else if (FLiveSizing && Grid.GetGridState() == gsColSizing) {
         TraceColSizingTo(X);
     }
-    Grid.TCustomDBAxisGridQz::MouseMove(Shift, X, Y);
+    Grid.DefaultMouseMove(Shift, X, Y);
 }
 
 // Dragging over the data rows moves the current record and column with the
@@ -406,7 +406,7 @@ void TDBGridMouseQz::DragSelectionTo(Integer X, Integer Y)
         if (FTrackingState == 1) {
             const Integer step = cell.Row > Grid.GetRow() ? 1 : -1;
             while (Grid.GetRow() != cell.Row && Grid.DataMoveBy(step) != 0)
-                if (Grid.CanSelectType(gstRecordBookmarks) && Grid.FOptions.Contains(dgMultiSelect))
+                if (Grid.CanSelectType(gstRecordBookmarks) && Grid.GetOptions().Contains(dgMultiSelect))
                     Grid.GetSelectedRows()->SetCurrentRowSelected(true);
         } else {
             Grid.DataMoveBy(cell.Row - Grid.GetRow());
@@ -440,7 +440,7 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         FPressIgnored = false;
         return;
     }
-    if (Grid.IsRowPanelActive() && Grid.FRowPanelView->RowPanelMouseUp(Button, Shift, X, Y))
+    if (Grid.IsRowPanelActive() && Grid.GetRowPanelView()->RowPanelMouseUp(Button, Shift, X, Y))
         return;
     if (FTrackingState == 6) {
         EndFrozenColSizing(X, true);
@@ -452,11 +452,11 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         return;
     }
     if (FTrackingState == 9) {
-        Grid.FGroupPanelView->EndGroupPanelDrag(X, true, Y);
+        Grid.GetGroupPanelView()->EndGroupPanelDrag(X, true, Y);
         return;
     }
     if (FTrackingState == 10) {
-        Grid.FGroupPanelView->EndGroupLevelChipClick();
+        Grid.GetGroupPanelView()->EndGroupLevelChipClick();
         return;
     }
     if (FTrackingState == 5 || FTrackingState == 8) {
@@ -465,7 +465,7 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     }
     if (FSelectionDragArmed) {
         FSelectionDragArmed = false;
-        if (Shift.Contains(ssCtrl) && Grid.FOptions.Contains(dgRowSelect))
+        if (Shift.Contains(ssCtrl) && Grid.GetOptions().Contains(dgRowSelect))
             Grid.GetSelectedRows()->SetCurrentRowSelected(!Grid.GetSelectedRows()->GetCurrentRowSelected());
         else
             Grid.CheckClearSelection();
@@ -477,7 +477,7 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         return;
     }
     if (Screen->GetCursor() == crVSplit)
-        Grid.FRowsSizedByUser = true;
+        Grid.SetRowsSizedByUser(true);
     if (FHeldButton.IsTitleButtonHeld()) {
         FHeldButton.ReleaseTitleButton(Shift, X, Y);
         return;
@@ -485,7 +485,7 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     if (FTrackingState != 0 || FRowTracking || FColTracking)
         StopTracking();
     const TGridState baseState = Grid.GetGridState();
-    Grid.TCustomDBAxisGridQz::MouseUp(Button, Shift, X, Y);
+    Grid.DefaultMouseUp(Button, Shift, X, Y);
     if (baseState != gsRowSizing && baseState != gsColSizing)
         ReleaseClicks(Button, Shift, X, Y);
 }
@@ -502,10 +502,10 @@ void TDBGridMouseQz::ReleaseClicks(TMouseButton Button, TShiftState Shift, Integ
     // A record's panel: the column of the cell under the pointer, stepped
     // only when it is the pressed one.
     const bool panel = kind == 2 && Grid.IsRowPanelActive() && cell.Col >= Grid.GetIndicatorColCount();
-    TColumnQz* column = panel           ? Grid.FRowPanelView->RowPanelDataColumnAt(X, Y, cell.Row)
+    TColumnQz* column = panel           ? Grid.GetRowPanelView()->RowPanelDataColumnAt(X, Y, cell.Row)
                         : cell.Row >= 0 ? Grid.DataColumnAt(cell.Col)
                                         : nullptr;
-    if (panel && column && column->GetIndex() != Grid.FRowPanelView->GetRowPanelPressedColumn())
+    if (panel && column && column->GetIndex() != Grid.GetRowPanelView()->GetRowPanelPressedColumn())
         FMouseDownCell = GridCoord(-1, -1);
     if (Button == mbLeft && kind == 0 && column)
         Grid.TitleClick(column);
@@ -571,7 +571,7 @@ void TDBGridMouseQz::TimerScrollColumns()
 // records are selected by dragging.
 void TDBGridMouseQz::DragRecordsBy(Integer Distance, bool Select)
 {
-    const bool mark = Select && FTrackingState == 1 && Grid.FOptions.Contains(dgMultiSelect) &&
+    const bool mark = Select && FTrackingState == 1 && Grid.GetOptions().Contains(dgMultiSelect) &&
                       Grid.CanSelectType(gstRecordBookmarks);
     if (!mark) {
         Grid.DataMoveBy(Distance);
@@ -781,14 +781,14 @@ bool TDBGridMouseQz::SetCursorByRules(TMessage& Message)
     HCURSOR cursor = 0;
     if (Grid.GetGridState() == gsNormal && FTrackingState == 0 && Grid.FrozenColSizingHit(p.X, p.Y, col, offset)) {
         cursor = Screen->Cursors(crHSplit);
-    } else if (Grid.GetDataLink()->GetActive() && Grid.FOptions.Contains(dgMultiSelect) && !Grid.Sizing(p.X, p.Y) &&
+    } else if (Grid.GetDataLink()->GetActive() && Grid.GetOptions().Contains(dgMultiSelect) && !Grid.Sizing(p.X, p.Y) &&
                !Grid.CheckStartRecordMoving(p.X, p.Y, true)) {
         const TGridCoord cell = Grid.MouseCoord(p.X, p.Y);
         TDataSet* dataSet = Grid.GetDataLink()->GetDataSet();
         const bool onIndicator = cell.Col >= 0 && cell.Col < Grid.GetIndicatorColCount() &&
                                  cell.Row >= Grid.GetTopDataOffset() && cell.Row < Grid.GetRowCount();
         if (onIndicator && !(dataSet->GetBof() && dataSet->GetEof()) && Grid.CanSelectType(gstRecordBookmarks) &&
-            !Grid.FIndicatorOptions.Contains(gioShowRowselCheckboxesQz))
+            !Grid.GetIndicatorOptions().Contains(gioShowRowselCheckboxesQz))
             cursor = Grid.UseRightToLeftAlignment() ? LeftCursorQz : RightCursorQz;
         else if (IsColumnSelectZone(p.X, p.Y))
             cursor = DownCursorQz;

@@ -22,7 +22,7 @@ constexpr Integer TreeDropStep = 18;
 bool TDBGridRecordMoveQz::CheckStartRecordMoving(Integer X, Integer Y, bool TestOnly)
 {
     TAxisGridDataLinkQz* link = Grid.GetDataLink();
-    if (!link->GetActive() || !Grid.FOptionsQz.Contains(dghRecordMoving))
+    if (!link->GetActive() || !Grid.GetOptionsQz().Contains(dghRecordMoving))
         return false;
     const TGridCoord cell = Grid.MouseCoord(X, Y);
     if (cell.Col < 0 || cell.Row < 0 || cell.Col >= Grid.GetIndicatorColCount())
@@ -38,7 +38,7 @@ bool TDBGridRecordMoveQz::CheckStartRecordMoving(Integer X, Integer Y, bool Test
         Grid.SelectDrawRecord(dataRow);
         const auto restore = qScopeGuard([this] { Grid.RestoreDrawRecord(); });
         bookmark = Grid.GetSelectedRows()->GetCurrentBookmark();
-        if (Grid.CanSelectType(gstRecordBookmarks) && Grid.FOptions.Contains(dgMultiSelect)) {
+        if (Grid.CanSelectType(gstRecordBookmarks) && Grid.GetOptions().Contains(dgMultiSelect)) {
             const TShiftState shift = KeyboardStateToShiftState();
             allowed = Grid.GetSelectedRows()->GetCurrentRowSelected() && !shift.Contains(ssShift) &&
                       !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
@@ -54,7 +54,7 @@ bool TDBGridRecordMoveQz::CheckStartRecordMoving(Integer X, Integer Y, bool Test
     IMemTreeViewQz* tree = Grid.TreeView();
     FMoveSourceLevel = tree ? tree->GetViewNodeLevel(source - Grid.GetTopDataOffset()) : -1;
     FMoveBookmark = bookmark;
-    Grid.FMouse->SetTrackingState(7);
+    Grid.GetMouse()->SetTrackingState(7);
     Grid.Update();
     FMoveDropPos = Grid.GetRecordMoveDropPos(cell.Row, Point(X, Y), FMoveTargetLevel);
     DrawMoveLine(FMoveDropPos, RecordMoveLineEnd());
@@ -75,7 +75,7 @@ Integer TDBGridRecordMoveQz::GetRecordMoveDropPos(Integer Row, const TPoint& Poi
     const Integer count = Grid.GetDataRowCount();
     if (!tree || count == 0)
         return 0;
-    const TRect cells = Grid.FMouse->DataCellsRect();
+    const TRect cells = Grid.GetMouse()->DataCellsRect();
     const Integer left = Grid.UseRightToLeftAlignment() ? Grid.GetClientWidth() - cells.Right : cells.Left;
     const Integer row = std::clamp(Row - Grid.GetTopDataOffset(), 0, count - 1);
     const Integer nodeLevel = tree->GetViewNodeLevel(row);
@@ -88,7 +88,7 @@ Integer TDBGridRecordMoveQz::GetRecordMoveDropPos(Integer Row, const TPoint& Poi
 // The right end of the scrollable columns, read from the reading side.
 Integer TDBGridRecordMoveQz::RecordMoveLineEnd()
 {
-    const TRect cells = Grid.FMouse->DataCellsRect();
+    const TRect cells = Grid.GetMouse()->DataCellsRect();
     return Grid.UseRightToLeftAlignment() ? Grid.GetClientWidth() - cells.Left : cells.Right;
 }
 
@@ -96,7 +96,7 @@ Integer TDBGridRecordMoveQz::RecordMoveLineEnd()
 // runs from the mirrored right end. Its length is set when it shows.
 void TDBGridRecordMoveQz::DrawMoveLine(Integer X, Integer RightEnd)
 {
-    if (Grid.FMouse->GetTrackingState() != 7 || FMoveTargetRow < 0)
+    if (Grid.GetMouse()->GetTrackingState() != 7 || FMoveTargetRow < 0)
         return;
     const TRect indicator = Grid.CellRect(0, FMoveTargetRow);
     const bool down = FMoveTargetRow > FMoveSourceRow ||
@@ -178,7 +178,7 @@ bool TDBGridRecordMoveQz::CalcDataSetMoveCandidate(Integer Row, const TPoint& Po
     if (Row == FMoveTargetRow)
         return false;
     TAxisGridDataLinkQz* link = Grid.GetDataLink();
-    const TRect cells = Grid.FMouse->DataCellsRect();
+    const TRect cells = Grid.GetMouse()->DataCellsRect();
     const Integer firstData = Grid.GetTopDataOffset();
     if (Row >= firstData + link->GetRecordCount() || Point.Y >= cells.Bottom) {
         Grid.DataMoveBy(link->GetRecordCount() - 1 - link->GetActiveRecord());
@@ -200,7 +200,7 @@ void TDBGridRecordMoveQz::StopRecordMoving(Integer X, Integer Y, bool Drop)
 {
     Grid.StopTimer();
     HideMoveLine();
-    Grid.FMouse->SetTrackingState(0);
+    Grid.GetMouse()->SetTrackingState(0);
     Integer origin = FMoveSourceRow, destination = FMoveTargetRow;
     if (!Drop || !Grid.CheckRowDrag(origin, destination, Point(X, Y)))
         return;

@@ -44,7 +44,7 @@ bool TDBGridScrollingQz::ScrollDataRows(Integer Distance)
                 return false;
             }
             const Integer step = Grid.GetDataRowHeight() +
-                                 (Grid.FOptions.Contains(dgRowLines) ? Grid.GetGridLineWidth() : 0);
+                                 (Grid.GetOptions().Contains(dgRowLines) ? Grid.GetGridLineWidth() : 0);
             const Integer glyphRow = Grid.GetIndicatorGlyphRow();
             if (Grid.IsIndicatorVisible() && glyphRow >= Grid.GetFixedRowCount() && glyphRow < Grid.GetRowCount())
                 Grid.InvalidateRow(glyphRow);
@@ -52,7 +52,7 @@ bool TDBGridScrollingQz::ScrollDataRows(Integer Distance)
             ScrollWindowExQz(Grid.GetHandle(), 0, -Distance * step, &band, &band, 0, SW_INVALIDATE);
             if (Grid.IsIndicatorVisible())
                 Grid.InvalidateRow(Grid.GetRow());
-            if (Grid.FOptionsQz.Contains(dghHotTrack)) {
+            if (Grid.GetOptionsQz().Contains(dghHotTrack)) {
                 Grid.GetHotTrackSpot()->Row -= Distance;
                 const TPoint cursor = Grid.ScreenToClient(GetCursorPosQz());
                 Grid.UpdateHotTrackAt(cursor.X, cursor.Y);
@@ -71,15 +71,15 @@ void TDBGridScrollingQz::FollowGroupRecord(Integer Distance)
     const Integer current = Grid.GetMemTable()->GetCurrentRecordIndex();
     if (Distance != 0) {
         for (Integer record : {current, current - Distance}) {
-            const Integer flat = Grid.FGroupedRows->GetFlatIndexOfRecord(record);
+            const Integer flat = Grid.GetGroupedRows()->GetFlatIndexOfRecord(record);
             if (flat >= 0 && flat + Grid.GetTopDataOffset() < Grid.GetRowCount())
                 Grid.InvalidateRow(flat + Grid.GetTopDataOffset());
         }
     }
-    if (Grid.FPositioningGroupRecord)
+    if (Grid.GetPositioningGroupRecord())
         return;
-    Grid.FPositioningGroupRecord = true;
-    const auto done = qScopeGuard([this] { Grid.FPositioningGroupRecord = false; });
+    Grid.SetPositioningGroupRecord(true);
+    const auto done = qScopeGuard([this] { Grid.SetPositioningGroupRecord(false); });
     Grid.GotoGroupDataRecord(current);
 }
 
@@ -93,9 +93,9 @@ void TDBGridScrollingQz::FollowMemTableView(IMemTableQz* Table)
     if (target < Grid.GetTopDataOffset() || target >= Grid.GetRowCount())
         target = Grid.GetTopDataOffset();
     if (target != Grid.GetRow() && target < Grid.GetRowCount()) {
-        if (!Grid.FOptions.Contains(dgAlwaysShowEditor))
+        if (!Grid.GetOptions().Contains(dgAlwaysShowEditor))
             Grid.HideEditor();
-        const bool show = !Grid.IsRowPanelActive() && !Grid.FChangingTreeNode;
+        const bool show = !Grid.IsRowPanelActive() && !Grid.IsChangingTreeNode();
         Grid.MoveCurrent(std::max(Grid.GetCol(), Grid.GetFixedColCount()), target, show, show, true);
         Grid.InvalidateEditor();
         Grid.InvalidateRow(target);

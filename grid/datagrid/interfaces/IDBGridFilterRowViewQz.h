@@ -30,6 +30,8 @@ public:
     virtual bool IsFilterEditorActive() = 0;
     virtual void UpdateFilterEditPosition(bool Reload) = 0;
     virtual void LoadFilterEditorValue(Integer DataCol) = 0;
+    // Pushes the filter editor's text into column DataCol's filter.
+    virtual void ApplyFilterEditorText(Integer DataCol) = 0;
     // Moves the filter editor to the next filter-editable column (ToEnd:
     // the last, or the first when not Forward), wrapping round.
     virtual void MoveFilterEditor(bool Forward, bool ToEnd) = 0;
@@ -83,3 +85,6 @@ public:
 // editor (the grid's CreateFilterEditor).
 std::unique_ptr<IDBGridFilterRowViewQz> NewDBGridFilterRowViewQz(TCustomDBGridQz* Grid,
                                                                  std::function<TInplaceFilterEditQz*()> NewEditor);
+
+// The filter editor a grid makes by default (its CreateFilterEditor).
+TInplaceFilterEditQz* NewInplaceFilterEditQz(TCustomDBGridQz* Grid);

@@ -45,19 +45,19 @@ void TDBGridLayoutQz::LayoutRowHeights()
         const Integer textHeight = Canvas->TextHeight(QStringLiteral("Wg"));
         const Integer extra = (Grid.GetFlat() ? 1 : 3) + Grid.RowLineWidth();
         Integer rowHeight = textHeight + extra;
-        Grid.FDataLineHeight = textHeight;
-        if (Grid.FRowHeight > 0 || Grid.FRowLines > 0) {
+        Integer lineHeight = textHeight;
+        if (Grid.GetRowHeight() > 0 || Grid.GetRowLines() > 0) {
             TEXTMETRIC metrics;
             GetTextMetrics(Canvas->GetHandle(), metrics);
-            Grid.FDataLineHeight = metrics.tmHeight + metrics.tmExternalLeading;
-            rowHeight = Grid.FRowHeight + Grid.FRowLines * Grid.FDataLineHeight;
+            lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+            rowHeight = Grid.GetRowHeight() + Grid.GetRowLines() * lineHeight;
         }
         if (Grid.GetOptionsQz().Contains(dghFitRowHeightToText) && textHeight > 0) {
             rowHeight = RoundToWholeLines(rowHeight, textHeight, extra);
-            Grid.FRowLines = (rowHeight - extra) / textHeight;
-            Grid.FRowHeight = extra;
+            Grid.KeepFittedRowHeight((rowHeight - extra) / textHeight, extra);
         }
-        Grid.FDefaultDataRowHeight = rowHeight;
+        Grid.SetDataLineHeight(lineHeight);
+        Grid.SetCachedDefaultRowHeight(rowHeight);
     });
     UpdateEditButtonWidth();
 }
@@ -65,8 +65,9 @@ void TDBGridLayoutQz::LayoutRowHeights()
 void TDBGridLayoutQz::UpdateEditButtonWidth()
 {
     const Integer buttonWidth = GetSystemMetrics(SM_CXVSCROLL);
-    if (Grid.FDefaultDataRowHeight <= Round(buttonWidth * 3 / 2.0L))
-        Grid.SetEditButtonWidth(Grid.FDefaultDataRowHeight);
+    const Integer rowHeight = Grid.GetCachedDefaultRowHeight();
+    if (rowHeight <= Round(buttonWidth * 3 / 2.0L))
+        Grid.SetEditButtonWidth(rowHeight);
     else
         Grid.SetEditButtonWidth(FlatButtonWidth(buttonWidth, Grid.GetFlat()));
 }

@@ -1,6 +1,7 @@
 // The data grid's feature objects, owned by their grid.
 #include "DBGridQzGrid.h"
 #include "DBGridQzToolCtrls.h"
+#include "IDBGridRowPanelViewQz.h"
 
 TPersistent* TDBGridSettingsQz::GetOwner() const
 {
@@ -119,4 +120,43 @@ bool TDBGridSearchPanelQz::FindPrior()
 bool TDBGridSearchPanelQz::FindWhileTyping(Cardinal TimeLimit)
 {
     return Find(tsdAllQz, TimeLimit);
+}
+
+// ---------------------------------------------------------------------------
+// The row panel
+
+void TGridRowPanelQz::PublishProperties(TPropPublisher& p)
+{
+    using T = TGridRowPanelQz;
+    p.Add("Active", &T::GetActive, &T::SetActive).Default(false);
+    p.Add("NavKeysNavigationType", &T::GetNavKeysNavigationType, &T::SetNavKeysNavigationType)
+        .Default(rpntRowToRowQz);
+    p.Add("TabNavigationType", &T::GetTabNavigationType, &T::SetTabNavigationType).Default(rpntUpToDownPriorityQz);
+}
+
+TPersistent* TGridRowPanelQz::GetOwner() const
+{
+    return FGrid;
+}
+
+void TGridRowPanelQz::Assign(TPersistent* Source)
+{
+    if (auto* other = dynamic_cast<TGridRowPanelQz*>(Source)) {
+        SetActive(other->GetActive());
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+void TGridRowPanelQz::SetActive(bool Value)
+{
+    if (FActive == Value)
+        return;
+    FActive = Value;
+    if (!FGrid)
+        return;
+    FGrid->GetRowPanelView()->SetRowPanelFocusColumn(0);
+    FGrid->LayoutChanged();
+    if (Value && FGrid->GetColCount() > FGrid->GetIndicatorColCount())
+        FGrid->SetCol(FGrid->GetIndicatorColCount());
 }

@@ -223,6 +223,18 @@ private:
     Integer FRowLines = 0;
 };
 
+// The filter editor a filter list drops down from, as the list's lines
+// reach it: its grid, the values of its list, and the custom filter dialog
+// of its column.
+class IDBGridFilterListOwnerQz {
+public:
+    virtual ~IDBGridFilterListOwnerQz() = default;
+    virtual TCustomDBGridQz* GetFilterGrid() const = 0;
+    virtual TStrings* GetFilterValues() const = 0;
+    // True when the dialog was closed with OK.
+    virtual bool ShowCustomFilterDialog(TColumnQz* Column) = 0;
+};
+
 // The base of the items the filter-row lists carry with their lines; none
 // of them takes the focus. They act on the grid's edited filter column.
 class TDBGridFilterPopupListboxItemQz : public TPopupListboxItemQz {

@@ -178,6 +178,16 @@ void TDBGridFilterRowViewQz::LoadFilterEditorValue(Integer DataCol)
     box->SetRows(filter->GetDropDownRows() > 0 ? filter->GetDropDownRows() : 17);
 }
 
+void TDBGridFilterRowViewQz::ApplyFilterEditorText(Integer DataCol)
+{
+    TInplaceFilterEditQz* editor = GetFilterEditor();
+    if (!editor || DataCol < 0 || DataCol >= FGrid->GetColumns()->GetCount())
+        return;
+    TColumnQz* column = FGrid->GetColumns()->GetColumn(DataCol);
+    if (!column->GetFieldName().isEmpty())
+        column->GetSTFilter()->SetExpressionText(editor->GetText());
+}
+
 void TDBGridFilterRowViewQz::MoveFilterEditor(bool Forward, bool ToEnd)
 {
     const Integer count = FGrid->GetColumns()->GetCount();

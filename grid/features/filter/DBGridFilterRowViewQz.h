@@ -35,6 +35,7 @@ public:
     // be edited any more.
     void UpdateFilterEditPosition(bool Reload) override;
     void LoadFilterEditorValue(Integer DataCol) override;
+    void ApplyFilterEditorText(Integer DataCol) override;
     // The next filter-editable column from the editor's own in the
     // direction asked for, wrapping round; ToEnd searches from beyond the
     // far end back.

@@ -4,6 +4,8 @@
 
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzSimpleFilterDlg.h"
+#include "IDBGridFilterRowViewQz.h"
 #include "ListboxesQz.h"
 
 TInplaceFilterEditQz::TInplaceFilterEditQz(TCustomDBGridQz* Grid) : TDBComboBoxQz(Grid), FGrid(Grid)
@@ -14,6 +16,16 @@ TInplaceFilterEditQz::TInplaceFilterEditQz(TCustomDBGridQz* Grid) : TDBComboBoxQ
 }
 
 TInplaceFilterEditQz::~TInplaceFilterEditQz() { SetInplaceEditHolder(nullptr); }
+
+TInplaceFilterEditQz* NewInplaceFilterEditQz(TCustomDBGridQz* Grid)
+{
+    return new TInplaceFilterEditQz(Grid);
+}
+
+bool TInplaceFilterEditQz::ShowCustomFilterDialog(TColumnQz* Column)
+{
+    return ShowSTFilterSimpleDialog(Column);
+}
 
 bool TInplaceFilterEditQz::GetCaret(Integer& SelStart, Integer& SelLength)
 {

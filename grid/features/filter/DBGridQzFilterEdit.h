@@ -4,15 +4,19 @@
 #pragma once
 
 #include "DBCtrlsQzCombo.h"
+#include "DBGridQzFilter.h"
 
 class TCustomDBGridQz;
 
-class TInplaceFilterEditQz : public TDBComboBoxQz {
+class TInplaceFilterEditQz : public TDBComboBoxQz, public IDBGridFilterListOwnerQz {
     T_CLASS(TInplaceFilterEditQz, TDBComboBoxQz)
 public:
     explicit TInplaceFilterEditQz(TCustomDBGridQz* Grid);
     ~TInplaceFilterEditQz() override;
     TCustomDBGridQz* GetGrid() const { return FGrid; }
+    TCustomDBGridQz* GetFilterGrid() const override { return FGrid; }
+    TStrings* GetFilterValues() const override { return GetItems(); }
+    bool ShowCustomFilterDialog(TColumnQz* Column) override;
     // The selection (caret at SelStart when SelLength is 0); False when
     // the caret cannot be told.
     virtual bool GetCaret(Integer& SelStart, Integer& SelLength);

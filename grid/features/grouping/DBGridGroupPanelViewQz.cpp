@@ -328,7 +328,7 @@ void TDBGridGroupPanelViewQz::GroupPanelMouseDown(TShiftState Shift, Integer X, 
         if (FGrid->IsFilterDropDownShown())
             FGrid->CloseFilterDropDown(false);
         else
-            FGrid->FFilterRowView->ShowFilterDropDownForm(column, MirroredChipRect(level));
+            FGrid->GetFilterRowView()->ShowFilterDropDownForm(column, MirroredChipRect(level));
         InvalidateGroupLevelChip(level);
         return;
     }
@@ -374,7 +374,7 @@ void TDBGridGroupPanelViewQz::EndGroupLevelChipClick()
     groupLevel->SetSortOrder(groupLevel->GetSortOrder() == soAscQz ? soDescQz : soAscQz);
     // The re-sorted rows already carried the current row along with its
     // node, unseen: it is shown again where its group went.
-    FGrid->FGroupedRows->SetCurrentGroupNode(FGrid->FGroupedRows->GetCurrentGroupNode(), false);
+    FGrid->GetGroupedRows()->SetCurrentGroupNode(FGrid->GetGroupedRows()->GetCurrentGroupNode(), false);
     FGrid->ScrollCellIntoView(FGrid->GetCurrentCell(), false, true);
 }
 

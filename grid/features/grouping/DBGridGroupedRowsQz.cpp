@@ -174,15 +174,15 @@ void TDBGridGroupedRowsQz::GroupedRowsChanged(Integer Index, Integer Kind, Integ
         FGrid->MoveRowOfRecord(Index, OtherIndex);
         break;
     case 4: {
-        if (FGrid->FRowDetailPanel->GetVisible())
-            FGrid->FRowDetailPanel->SetVisible(false);
+        if (FGrid->GetRowDetailPanel()->GetVisible())
+            FGrid->GetRowDetailPanel()->SetVisible(false);
         if (tree->GetUpdateCount() > 0)
             return;
         tree->SetCurrentNode(nullptr);
         tree->RebuildFromTable(FGrid->GetMemTable());
         if (FGrid->GetDataLink()->GetActive()) {
             FGrid->GotoGroupDataRecord(FGrid->GetMemTable()->GetCurrentRecordIndex(), false);
-            if (FGrid->FPositioningGroupRecord)
+            if (FGrid->GetPositioningGroupRecord())
                 return;
         }
         FGrid->UpdateRowHeights();
@@ -384,7 +384,7 @@ void TDBGridGroupedRowsQz::SyncDataSetToCurrentNode()
     TAxisGridDataLinkQz* link = FGrid->GetDataLink();
     TGridGroupDataTreeQz* tree = FDataGrouping->GetGroupDataTree();
     TGroupDataTreeNodeQz* node = tree->GetCurrentNode();
-    if (FGrid->FPositioningGroupRecord || !link->GetActive() || !node)
+    if (FGrid->GetPositioningGroupRecord() || !link->GetActive() || !node)
         return;
     if (node->GetNodeType() == dntDataGroupFooterQz)
         while (node && node->GetNodeType() != dntDataRecordQz)
@@ -394,8 +394,8 @@ void TDBGridGroupedRowsQz::SyncDataSetToCurrentNode()
             node = node->GetGroupChildCount() > 0 ? node->GetGroupChild(0) : nullptr;
     if (!node)
         return;
-    FGrid->FPositioningGroupRecord = true;
-    const auto done = qScopeGuard([this] { FGrid->FPositioningGroupRecord = false; });
+    FGrid->SetPositioningGroupRecord(true);
+    const auto done = qScopeGuard([this] { FGrid->SetPositioningGroupRecord(false); });
     TDataSet* dataSet = link->GetDataSet();
     const Integer target = node->GetRecordIndex() + 1;
     const Integer current = dataSet->GetRecNo();
@@ -647,8 +647,8 @@ void TDBGridGroupedRowsQz::InsertIntoGroup(TGroupDataTreeNodeQz* Group)
     VarArrayPut(keys, Variant(Integer(INT_MAX)), VarArrayHighBound(keys, 1));
     FDataGrouping->SetInsertKeys(keys);
     {
-        FGrid->FPositioningGroupRecord = true;
-        const auto done = qScopeGuard([this] { FGrid->FPositioningGroupRecord = false; });
+        FGrid->SetPositioningGroupRecord(true);
+        const auto done = qScopeGuard([this] { FGrid->SetPositioningGroupRecord(false); });
         if (last == table->GetViewRecordCount() - 1) {
             dataSet->Append();
         } else {
@@ -703,7 +703,7 @@ bool TDBGridGroupedRowsQz::GroupDataRowMouseDown(TMouseButton Button, TShiftStat
     if (node->GetNodeType() != dntDataGroupQz)
         return false;
     const Integer x = FGrid->UseRightToLeftAlignment() ? FGrid->GetClientWidth() - X : X;
-    const Integer button = FGrid->FGroupRowPainter->GroupBandLeft() + (node->GetLevel() - 1) * GroupIndentStep;
+    const Integer button = FGrid->GetGroupRowPainter()->GroupBandLeft() + (node->GetLevel() - 1) * GroupIndentStep;
     if (Button == mbLeft && x >= button && x < button + GroupIndentStep) {
         if (Shift.Contains(ssCtrl)) {
             ToggleGroupLevel(node, !node->GetExpanded());

@@ -1974,6 +1974,11 @@ TPersistent* TGridDataGroupsQz::GetOwner() const
     return FGrid;
 }
 
+TGroupDataTreeNodeQz* TGridDataGroupsQz::GetCurrentGroupNode() const
+{
+    return FGrid ? FGrid->GetCurrentGroupNode() : nullptr;
+}
+
 void TGridDataGroupsQz::Assign(TPersistent* Source)
 {
     auto* source = dynamic_cast<TGridDataGroupsQz*>(Source);

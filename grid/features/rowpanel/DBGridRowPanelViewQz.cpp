@@ -24,8 +24,8 @@ void TDBGridRowPanelViewQz::LayoutRowPanel()
 {
     FGrid->GetColumns()->ArrangeRowPanelCells();
     const Integer height = FGrid->GetRowPanel()->GetHeight();
-    FGrid->FDefaultDataRowHeight = height;
-    if (FGrid->FOptions.Contains(dgTitles) && FGrid->GetRowCount() > 0)
+    FGrid->SetCachedDefaultRowHeight(height);
+    if (FGrid->GetOptions().Contains(dgTitles) && FGrid->GetRowCount() > 0)
         FGrid->SetRowContentHeight(0, height);
 }
 
@@ -226,7 +226,7 @@ void TDBGridRowPanelViewQz::PlaceRowPanelEditor()
     if (!column)
         return;
     TRect rect = RowPanelDataCellRect(column, FGrid->GetRow());
-    FGrid->FRowDetailView->LeaveRowDetailButton(column, rect, FGrid->UseRightToLeftAlignment());
+    FGrid->GetRowDetailView()->LeaveRowDetailButton(column, rect, FGrid->UseRightToLeftAlignment());
     if (FGrid->CanEditShow())
         FGrid->GetInplaceEditor()->Move(rect);
 }

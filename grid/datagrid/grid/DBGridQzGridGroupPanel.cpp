@@ -1,6 +1,6 @@
-// The grid's side of the grouping panel, whose operations its view object
-// (DBGridGroupPanelViewQz) does: the top area paints the panel and a
-// column move that ends a chip's drag out of the panel ungroups it.
+// The data grid's grouping panel, whose operations its view object does:
+// the top area paints the panel and a column move that ends a chip's drag
+// out of the panel ungroups it.
 #include "DBGridQzGrid.h"
 #include "IDBGridGroupPanelViewQz.h"
 

@@ -1,12 +1,9 @@
 // The row detail panel: a window of controls opened under the current
 // row. Its settings re-place it and open or close it for the current
 // record as the data, the grid's centre and its events allow; the panel's
-// window sizes its height by a bar in its frame. The grid's row detail
-// operations are done by its view object (DBGridRowDetailViewQz); its
-// record moves close the panel first.
+// window sizes its height by a bar in its frame.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
-#include "IDBGridGroupedRowsQz.h"
 #include "IDBGridRowDetailViewQz.h"
 #include "ToolCtrlsQz.h"
 
@@ -353,39 +350,4 @@ void TRowDetailPanelControlQz::WndProc(TMessage& Message)
         break;
     }
     TScrollingWinControl::WndProc(Message);
-}
-
-// ---------------------------------------------------------------------------
-// The grid's side: its row detail operations, done by its view
-
-// Places the row detail panel under the current row, or hides it, and
-// sizes the current row to hold it.
-void TCustomDBGridQz::UpdateRowDetailPanelBounds()
-{
-    FRowDetailView->UpdateRowDetailPanelBounds();
-}
-
-// The editor leaves the detail panel's button and, on the open row, the
-// panel.
-void TCustomDBGridQz::GetEditRect(Integer ACol, Integer ARow, TRect& Rect)
-{
-    TCustomDBAxisGridQz::GetEditRect(ACol, ARow, Rect);
-    FRowDetailView->LeaveRowDetailInEditRect(ACol, ARow, Rect);
-}
-
-// Moves the current record by Distance, closing the detail panel
-// first; the number of records moved, 0 when the panel stays open.
-Integer TCustomDBGridQz::DataMoveBy(Integer Distance)
-{
-    TAxisGridDataLinkQz* link = GetDataLink();
-    if (!link->GetActive())
-        return 0;
-    if (FRowDetailPanel->GetVisible()) {
-        FRowDetailPanel->SetVisible(false);
-        if (FRowDetailPanel->GetVisible())
-            return 0;
-    }
-    if (IsGroupingActive())
-        return FGroupedRows->GroupTreeMoveBy(Distance, false);
-    return link->MoveBy(Distance);
 }

@@ -1,0 +1,195 @@
+// The data grid's grouped rows: the grouping settings, the current group
+// node, keys, inserts, group footer heights and the aggregate menu are done
+// by its grouped rows' object, the painting of group rows by its painter;
+// the ends of the data and cancelling an insert under grouping.
+#include "DBGridQzGrid.h"
+#include "IDBGridGroupRowPainterQz.h"
+#include "IDBGridGroupedRowsQz.h"
+
+// ---------------------------------------------------------------------------
+// The grouped rows, done by their object
+
+TDBGridQzDataGroupsQz* TCustomDBGridQz::GetDataGrouping() const
+{
+    return FGroupedRows->GetDataGrouping();
+}
+
+bool TCustomDBGridQz::IsGroupingActive()
+{
+    return FGroupedRows->IsGroupingWorks();
+}
+
+// The rows of the group tree changed.
+void TCustomDBGridQz::GroupDataTreeChanged()
+{
+    FGroupedRows->GroupDataTreeChanged();
+}
+
+TGroupDataTreeNodeQz* TCustomDBGridQz::GetCurrentGroupNode()
+{
+    return IsGroupingActive() ? FGroupedRows->GetCurrentGroupNode() : nullptr;
+}
+
+Integer TCustomDBGridQz::GetGroupingIndent()
+{
+    return FGroupedRows->GetGroupingIndent();
+}
+
+void TCustomDBGridQz::UpdateGroupFooterHeights()
+{
+    FGroupedRows->UpdateGroupFooterHeights();
+}
+
+void TCustomDBGridQz::UpdateGroupingIndent()
+{
+    FGroupedRows->UpdateGroupingIndent();
+}
+
+Integer TCustomDBGridQz::GetGroupNodeRowHeight(TGroupDataTreeNodeQz* Node)
+{
+    return FGroupedRows->GetGroupNodeRowHeight(Node);
+}
+
+void TCustomDBGridQz::SetCurrentGroupNode(TGroupDataTreeNodeQz* Node, bool Select)
+{
+    FGroupedRows->SetCurrentGroupNode(Node, Select);
+}
+
+void TCustomDBGridQz::SetCurrentGroupNodeShown(TGroupDataTreeNodeQz* Node, bool Select)
+{
+    FGroupedRows->SetCurrentGroupNodeShown(Node, Select);
+}
+
+Integer TCustomDBGridQz::GroupTreeMoveBy(Integer Delta, bool AppendAllowed)
+{
+    return FGroupedRows->GroupTreeMoveBy(Delta, AppendAllowed);
+}
+
+void TCustomDBGridQz::SyncDataSetToCurrentNode()
+{
+    FGroupedRows->SyncDataSetToCurrentNode();
+}
+
+bool TCustomDBGridQz::IsInsertTarget(TGroupDataTreeNodeQz* Node)
+{
+    return FGroupedRows->IsInsertTarget(Node);
+}
+
+void TCustomDBGridQz::InsertIntoGroup(TGroupDataTreeNodeQz* Group)
+{
+    FGroupedRows->InsertIntoGroup(Group);
+}
+
+// Moves the current row to the grouping row of a memory-table record.
+void TCustomDBGridQz::GotoGroupDataRecord(Integer RecordIndex, bool Expand)
+{
+    FGroupedRows->GotoGroupDataRecord(RecordIndex, Expand);
+}
+
+void TCustomDBGridQz::GroupRowKeyDown(Word& Key, TShiftState Shift)
+{
+    FGroupedRows->GroupRowKeyDown(Key, Shift);
+}
+
+void TCustomDBGridQz::FooterRowKeyDown(Word& Key, TShiftState Shift)
+{
+    FGroupedRows->FooterRowKeyDown(Key, Shift);
+}
+
+void TCustomDBGridQz::GroupInsertRecord()
+{
+    FGroupedRows->GroupInsertRecord();
+}
+
+// With Menu nil the grid's own aggregate menu, emptied first.
+void TCustomDBGridQz::FillDataGroupFooterMenu(TGridDataGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu)
+{
+    FGroupedRows->FillDataGroupFooterMenu(Footer, Menu);
+}
+
+void TCustomDBGridQz::DataGroupFooterMenuItemClick(TObject* Sender)
+{
+    FGroupedRows->DataGroupFooterMenuItemClick(Sender);
+}
+
+// ---------------------------------------------------------------------------
+// Painting, done by the painter
+
+void TCustomDBGridQz::PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow)
+{
+    FGroupRowPainter->PaintGroupDataIndent(Rect, Node, DataRow);
+}
+
+void TCustomDBGridQz::PaintGroupFooterIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow)
+{
+    FGroupRowPainter->PaintGroupFooterIndent(Rect, Node, DataRow);
+}
+
+void TCustomDBGridQz::PaintGroupFooterCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect,
+                                           Integer DataRow, Integer DataCol, TGroupDataTreeNodeQz* Node)
+{
+    FGroupRowPainter->PaintGroupFooterCell(ACol, ARow, State, Rect, DataRow, DataCol, Node);
+}
+
+bool TCustomDBGridQz::HighlightGroupDataCell(TColumnQz* Column, Integer Row, TFont* AFont, TColor& Background,
+                                             TGridDrawState State, const String& Text)
+{
+    return FGroupRowPainter->HighlightGroupDataCell(Column, Row, AFont, Background, State, Text);
+}
+
+void TCustomDBGridQz::PaintGroupDataCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect,
+                                         Integer DataRow, TGroupDataTreeNodeQz* Node)
+{
+    FGroupRowPainter->PaintGroupDataCell(ACol, ARow, State, Rect, DataRow, Node);
+}
+
+// ---------------------------------------------------------------------------
+// The ends of the data and an insert cancelled under grouping
+
+namespace {
+
+// Whether a data record's row lies in Step's direction from flat row Row.
+bool RecordRowBeyond(IDBGridGroupedRowsQz* Rows, Integer Row, Integer Step)
+{
+    for (Integer i = Row + Step; i >= 0 && i < Rows->GetFlatVisibleCount(); i += Step)
+        if (Rows->GetNodeKind(Rows->GetFlatNode(i)) == dntDataRecordQz)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The group tree's end and beginning while grouping works, else the data
+// link's.
+bool TCustomDBGridQz::GetDataEOF()
+{
+    if (IsGroupingActive())
+        return !RecordRowBeyond(FGroupedRows.get(), GetRow() - GetTopDataOffset(), 1);
+    return !GetDataLink()->GetActive() || GetDataLink()->GetDataSet()->GetEof();
+}
+
+bool TCustomDBGridQz::GetDataBOF()
+{
+    if (IsGroupingActive())
+        return !RecordRowBeyond(FGroupedRows.get(), GetRow() - GetTopDataOffset(), -1);
+    return !GetDataLink()->GetActive() || GetDataLink()->GetDataSet()->GetBof();
+}
+
+// Moving off an inserted record would post it, and an insert inside a
+// group always carries the group's keys: the insert is cancelled first,
+// then the record before it becomes current and the group tree follows.
+void TCustomDBGridQz::CancelEdit()
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (!link->GetActive())
+        return;
+    TDataSet* dataSet = link->GetDataSet();
+    const bool insertInGroup = dataSet->GetState() == dsInsert && IsGroupingActive() &&
+                               FGroupedRows->GetFlatVisibleCount() > 0 && !dataSet->GetEof();
+    dataSet->Cancel();
+    if (!insertInGroup)
+        return;
+    dataSet->Prior();
+    if (IMemTableQz* table = GetMemTable())
+        GotoGroupDataRecord(table->GetCurrentRecordIndex());
+}

@@ -1,0 +1,51 @@
+// The data grid's row panel and row detail panel, whose operations their
+// view objects do: the row panel's cell geometry and smooth sideways
+// scrolling, the detail panel's placing, the editor kept off it, and the
+// record moves that close it first.
+#include "DBGridQzGrid.h"
+#include "IDBGridGroupedRowsQz.h"
+#include "IDBGridRowDetailViewQz.h"
+
+// The row panel scrolls sideways pixel by pixel.
+bool TCustomDBGridQz::IsHorzSmoothScroll()
+{
+    return IsRowPanelActive() || TCustomDBAxisGridQz::IsHorzSmoothScroll();
+}
+
+TRect TCustomDBGridQz::GetRowPanelCellRect(TColumnQz* Column)
+{
+    const TColumnQz::TRowPanelCellQz& cell = Column->GetRowPanelCell();
+    return TRect{cell.DataLeft, cell.Top, cell.DataLeft + cell.DataWidth, cell.Top + cell.Height};
+}
+
+// Places the row detail panel under the current row, or hides it, and
+// sizes the current row to hold it.
+void TCustomDBGridQz::UpdateRowDetailPanelBounds()
+{
+    FRowDetailView->UpdateRowDetailPanelBounds();
+}
+
+// The editor leaves the detail panel's button and, on the open row, the
+// panel.
+void TCustomDBGridQz::GetEditRect(Integer ACol, Integer ARow, TRect& Rect)
+{
+    TCustomDBAxisGridQz::GetEditRect(ACol, ARow, Rect);
+    FRowDetailView->LeaveRowDetailInEditRect(ACol, ARow, Rect);
+}
+
+// Moves the current record by Distance, closing the detail panel
+// first; the number of records moved, 0 when the panel stays open.
+Integer TCustomDBGridQz::DataMoveBy(Integer Distance)
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (!link->GetActive())
+        return 0;
+    if (FRowDetailPanel->GetVisible()) {
+        FRowDetailPanel->SetVisible(false);
+        if (FRowDetailPanel->GetVisible())
+            return 0;
+    }
+    if (IsGroupingActive())
+        return FGroupedRows->GroupTreeMoveBy(Distance, false);
+    return link->MoveBy(Distance);
+}
