@@ -9,6 +9,7 @@
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoCodeUtils.h"
+#include "zmoSampleFormat.h"
 #include "zmoWatchForm.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspaceTools.h"
@@ -120,7 +121,7 @@ void PutText(TComponent* Control, const String& Text)
 // Construction
 
 TzmoDesignerForm::TzmoDesignerForm(TComponent* AOwner, TzmoReport* AReport, bool APreviewDesigner)
-    : TzmoCustomDesigner(AOwner, AReport, APreviewDesigner)
+    : TzmoDesignerWindow(AOwner, AReport, APreviewDesigner)
 {
     SetCaption(zmoResources()->Get(QStringLiteral("dsDesigner")));
     SetClientSize(1057, 610);
@@ -740,10 +741,9 @@ void TzmoDesignerForm::SelectionChanged(TObject* Sender)
     UpdateControls();
 }
 
-bool TzmoDesignerForm::IsAllowed(TzmoDesignerRestriction Restriction)
+TzmoDataTreeFields* TzmoDesignerForm::DataTreeFields() const
 {
-    const TzmoDesigner* settings = zmoCurrentDesigner();
-    return !settings || !settings->Restrictions.Contains(Restriction);
+    return dynamic_cast<TzmoDataTreeFields*>(DataTree);
 }
 
 void TzmoDesignerForm::Notification(TComponent* AComponent, TOperation Operation)

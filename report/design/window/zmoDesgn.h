@@ -15,9 +15,8 @@
 #include "Menus.h"
 #include "Printers.h"
 #include "StdCtrls.h"
-#include "zmoClassBases.h"
-#include "zmoDesigner.h"
 #include "zmoDesignerUndo.h"
+#include "zmoDesignerWindow.h"
 #include "zmoDock.h"
 #include "zmoUnicodeCtrls.h"
 #include "zmoSynMemo.h"
@@ -39,19 +38,11 @@ class TzmoCustomMemoView;
 class TzmoMemoView;
 class TzmoBand;
 
-// Fills List with the report templates offered for new reports: through
-// the settings component's OnGetTemplateList, else every "*.zmt" file of
-// its TemplateDir ("" or ".": the program's folder, or the current
-// directory while the settings component is being designed).
-void zmoGetTemplateList(TStrings* List);
-// Dir with a trailing "/" unless it is empty or already ends in "/", "\"
-// or ":"; a single drive letter becomes "C:/".
-String zmoIncludeTrailingDelimiter(const String& Dir);
 // Asks for a file name in the save dialog and saves the report there;
 // False when the user cancels.
 bool zmoSaveReportWithDialog(TzmoReport* Report);
-class TzmoDesignerForm : public TzmoCustomDesigner {
-    T_CLASS(TzmoDesignerForm, TzmoCustomDesigner)
+class TzmoDesignerForm : public TzmoDesignerWindow {
+    T_CLASS(TzmoDesignerForm, TzmoDesignerWindow)
 public:
     TzmoDesignerForm(TComponent* AOwner, TzmoReport* AReport, bool APreviewDesigner);
     ~TzmoDesignerForm() override;
@@ -67,23 +58,23 @@ public:
     void UpdateDataTree() override;
     void UpdatePage() override;
 
-    // Zoom: 0 becomes 1, above 20 becomes 20; the rulers and the workspace
-    // follow and the page is laid out again.
-    void SetScale(Extended S);
-    // The units shown (0 cm, 1 inches, 2 pixels, 3 characters): the
-    // rulers' scale and the workspace's grid follow.
-    void SetUnits(Integer U);
-    // The workspace's page size and margins in pixels from the shown
-    // page, scrolled to the top-left.
-    void UpdatePageDimensions();
-    // View settings: each is stored and shown at once.
-    void SetShowGrid(bool Value);
-    void SetGridAlign(bool Value);
+    // The window as the rooms see it (zmoDesignerWindow.h).
+    void SetScale(Extended S) override;
+    void SetUnits(Integer U) override;
+    void UpdatePageDimensions() override;
+    void SetShowGrid(bool Value) override;
+    void SetGridAlign(bool Value) override;
     void SetShowRulers(bool Value);
     void SetShowGuides(bool Value);
-    // The inspector's, data tree's and report tree's colour.
-    void SetToolsColor(TColor C);
-    void SetWorkspaceColor(TColor C);
+    void SetToolsColor(TColor C) override;
+    void SetWorkspaceColor(TColor C) override;
+    Extended ToUnits(Extended Value, bool Horizontal) const override;
+    Extended FromUnits(Extended Value, bool Horizontal) const override;
+    void LoadSettings(bool RestoreDefaults, bool WindowStateOnly) override;
+    Extended DefaultInsertWidth() const override;
+    Extended DefaultInsertHeight() const override;
+    TzmoDataTreeFields* DataTreeFields() const override;
+    bool MayReplaceReport(bool UseEvent) override;
     // The formatting toolbars (zmoDesignerFormat.h); the window answers to
     // their handlers' names. The formatting handler: every control of the
     // Text and Frame toolbars, the rotation and dot-matrix style entries
@@ -97,17 +88,11 @@ public:
     // Sets the scale from the scale box: page width, whole page or the
     // percentage typed.
     void ScaleCBClick();
-    // Millimetres to the current units and back, horizontally or vertically.
-    Extended ToUnits(Extended Value, bool Horizontal) const;
-    Extended FromUnits(Extended Value, bool Horizontal) const;
     // The status bar's position and size texts for a rectangle in pixels.
     void NotifyPosition(const TzmoPositionRect& R);
     // Enabled, down and checked states of every command and formatting
     // control from the selection, the page and the report.
     void UpdateControls();
-    // Reads the settings store (RestoreDefaults: the first-run layout
-    // instead); WindowStateOnly: the window's own bounds alone.
-    void LoadSettings(bool RestoreDefaults, bool WindowStateOnly);
 
     // Pages and tabs.
     // Attach: the shown dialog page's form becomes a child of this window
@@ -155,12 +140,7 @@ public:
     void InsertObject();
     // A wizard of the Extra Tools toolbar runs.
     void ExtraToolClick(TObject* Sender);
-    // The size of a new object whose class gives none, by the current
-    // units.
-    Extended DefaultInsertWidth() const;
-    Extended DefaultInsertHeight() const;
-    // The format of the last formatted text object, which new ones take.
-    TSampleFormat* SampleFormat() const { return FSampleFormat.get(); }
+    TSampleFormat* SampleFormat() const override { return FSampleFormat.get(); }
     TPopupMenu* ObjectsPopup = nullptr;
 
     // The shown dialog page's form, attached; nil otherwise.
@@ -209,9 +189,6 @@ public:
     TOpenDialog* OpenScriptDialog = nullptr;
     TSaveDialog* SaveScriptDialog = nullptr;
 
-    // No current settings component, or Restriction is not among its
-    // restrictions.
-    static bool IsAllowed(TzmoDesignerRestriction Restriction);
     // Commands that free, replace or insert report objects or pages do
     // nothing while this is False: while a script is being debugged or the
     // report is being prepared, the running engine still uses them.
@@ -312,9 +289,9 @@ public:
     // A search dialog ended with OK: Find Next may repeat it.
     bool FindNextEnabled = false;
 
-    TzmoDesignerWorkspace* Workspace() const { return FWorkspace; }
-    TzmoSyntaxMemo* CodeEditor() const { return FCodeEditor; }
-    TzmoPictureCache* PictureCache() const { return FPictureCache.get(); }
+    TzmoDesignerWorkspace* Workspace() const override { return FWorkspace; }
+    TzmoSyntaxMemo* CodeEditor() const override { return FCodeEditor; }
+    TzmoPictureCache* PictureCache() const override { return FPictureCache.get(); }
     // Snapshots of the report after every change; the last one is the
     // current state.
     TzmoUndoBuffer* UndoBuffer() const { return FUndo->Buffer(); }
@@ -329,42 +306,15 @@ public:
     TzmoDesignerStatus* Status() const { return FStatus.get(); }
     String OpenFilter() const { return FOpenFilter; }
 
-    // Settings (read at LoadSettings; these are their defaults).
-    Extended Scale = 1;
-    Integer Units = 0;
-    // The units shown now: Units, characters on dot-matrix pages, pixels
-    // on dialog pages and the data page.
-    Integer CurrentUnits = 0;
-    // Grid steps: centimetre units (cm), inch units (inches), pixel units,
-    // and the pixel step of dialog pages and the data page.
-    Extended Grid1 = 0.1;
-    Extended Grid2 = 0.1;
-    Extended Grid3 = 4;
-    Extended Grid4 = 4;
-    bool ShowGrid = true;
-    bool GridAlign = true;
-    bool ShowRulers = true;
-    bool ShowGuides = true;
-    bool ShowStartup = true;
-    TColor ToolsColor = clWindow;
-    TColor WorkspaceColor = clWindow;
-    bool EditAfterInsert = false;
-    bool DropFields = true;
-    String ScriptFontName = QStringLiteral("Courier New");
-    Integer ScriptFontSize = 10;
-    // The memo editor dialogs' font, unless they use the object's own.
-    String MemoFontName = QStringLiteral("Arial");
-    Integer MemoFontSize = 10;
-    bool UseObjectFont = true;
-    // The watch window's expressions.
-    std::unique_ptr<TStringList> WatchList = std::make_unique<TStringList>();
-
     // Search state.
     String FindText;
     String ReplaceText;
     bool CaseSensitive = false;
     bool ReplaceMode = false;
     Integer SearchStartIndex = 0;
+
+    // The watch window's expressions.
+    std::unique_ptr<TStringList> WatchList = std::make_unique<TStringList>();
 
     // Debugger state: the script stopped at a line.
     bool Debugging = false;
@@ -614,23 +564,6 @@ private:
     TzmoPictureCache* FPictureCache; // not owned
     QMetaObject::Connection FChangeNotice;
     bool FPasteAvailable = false;
-};
-
-// The text format new text objects take: colour, frame, alignments,
-// right-to-left reading and font of the last formatted one.
-class TSampleFormat : public TObject {
-    T_CLASS(TSampleFormat, TObject)
-public:
-    TSampleFormat();
-    ~TSampleFormat() override;
-    // The defaults: the settings component's default font and reading.
-    void Reset();
-    // A dot-matrix memo keeps its own font either way.
-    void ApplyTo(TzmoCustomMemoView* Memo) const;
-    void TakeFrom(TzmoCustomMemoView* Memo);
-
-private:
-    std::unique_ptr<TzmoMemoView> FMemo;
 };
 
 // Stores the window in the report's designer class reference.

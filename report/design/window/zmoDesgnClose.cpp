@@ -4,6 +4,7 @@
 
 #include "zmoPreviewPages.h"
 #include "zmoRes.h"
+#include "zmoSampleFormat.h"
 
 bool TzmoDesignerForm::CloseQuery()
 {

@@ -1,8 +1,7 @@
 // The designer window's object palette: the pointer tools, the band
 // button and one button per registered palette object or category; the
 // insertion of the armed object once the workspace has its rectangle; the
-// Extra Tools toolbar of the wizards; and the sample format new text
-// objects copy.
+// Extra Tools toolbar of the wizards.
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoDesgn.h"
@@ -10,6 +9,7 @@
 #include "zmoDsgnIntf.h"
 #include "zmoObjectRegistry.h"
 #include "zmoRes.h"
+#include "zmoSampleFormat.h"
 
 namespace {
 
@@ -67,50 +67,6 @@ bool Encloses(TzmoComponent* Outer, TzmoComponent* Inner)
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------
-// The sample format
-
-TSampleFormat::TSampleFormat()
-{
-    Reset();
-}
-
-TSampleFormat::~TSampleFormat() = default;
-
-void TSampleFormat::Reset()
-{
-    FMemo = std::make_unique<TzmoMemoView>(nullptr);
-    if (TzmoDesigner* settings = zmoCurrentDesigner()) {
-        FMemo->SetFont(settings->GetDefaultFont());
-        FMemo->RTLReading = settings->RTLLanguage;
-    }
-}
-
-namespace {
-
-void CopyFormat(TzmoCustomMemoView* From, TzmoCustomMemoView* To, bool Font)
-{
-    To->SetColor(From->GetColor());
-    To->SetFrame(From->GetFrame());
-    To->HAlign = From->HAlign;
-    To->VAlign = From->VAlign;
-    To->RTLReading = From->RTLReading;
-    if (Font)
-        To->SetFont(From->GetFont());
-}
-
-} // namespace
-
-void TSampleFormat::ApplyTo(TzmoCustomMemoView* Memo) const
-{
-    CopyFormat(FMemo.get(), Memo, !ObjectCast<TzmoDMPMemoView>(Memo));
-}
-
-void TSampleFormat::TakeFrom(TzmoCustomMemoView* Memo)
-{
-    CopyFormat(Memo, FMemo.get(), !ObjectCast<TzmoDMPMemoView>(Memo));
-}
 
 // ---------------------------------------------------------------------------
 // The palette
