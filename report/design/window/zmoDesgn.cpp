@@ -1,6 +1,7 @@
 #include "zmoDesgn.h"
 #include "zmoDesignerFiles.h"
 #include "zmoDesignerFormat.h"
+#include "zmoDesignerSearch.h"
 #include "zmoDesignerStatus.h"
 #include "zmoPageTabs.h"
 
@@ -133,6 +134,7 @@ TzmoDesignerForm::TzmoDesignerForm(TComponent* AOwner, TzmoReport* AReport, bool
     CreateMenus();
     LinkStandardButtons();
     FFiles = std::make_unique<TzmoDesignerFiles>(this);
+    FSearch = std::make_unique<TzmoDesignerSearch>(this);
 }
 
 TzmoDesignerForm::~TzmoDesignerForm()

@@ -23,6 +23,7 @@
 
 class TzmoDesignerFiles;
 class TzmoDesignerFormat;
+class TzmoDesignerSearch;
 class TzmoDesignerWorkspace;
 class TzmoDesignerStatus;
 class TzmoPageTabs;
@@ -275,19 +276,16 @@ public:
     void FormKeyDown(Word& Key, TShiftState Shift);
     // Keys of a shown dialog page's form.
     void DialogFormKeyDown(Word& Key, TShiftState Shift);
-    // The search dialog; with OK the search runs.
+    // The text search (zmoDesignerSearch.h); the window answers to its
+    // names.
+    TzmoDesignerSearch* Search() const { return FSearch.get(); }
     void ShowSearchDialog(bool Replace);
-    // Searches (and in replace mode replaces) with the stored state.
     void SearchText();
-    // True for Yes and All; after All, ReplaceAll answers True until the
-    // search ends.
     bool ConfirmReplace(bool& ReplaceAll);
     TPopupMenu* PagePopup = nullptr;
     TPopupMenu* BandsPopup = nullptr;
     // Paste's state at the timer's last tick.
     bool PasteAvailable = false;
-    // A search dialog ended with OK: Find Next may repeat it.
-    bool FindNextEnabled = false;
 
     TzmoDesignerWorkspace* Workspace() const override { return FWorkspace; }
     TzmoSyntaxMemo* CodeEditor() const override { return FCodeEditor; }
@@ -305,13 +303,6 @@ public:
     // The status bar's texts (zmoDesignerStatus.h).
     TzmoDesignerStatus* Status() const { return FStatus.get(); }
     String OpenFilter() const { return FOpenFilter; }
-
-    // Search state.
-    String FindText;
-    String ReplaceText;
-    bool CaseSensitive = false;
-    bool ReplaceMode = false;
-    Integer SearchStartIndex = 0;
 
     // The watch window's expressions.
     std::unique_ptr<TStringList> WatchList = std::make_unique<TStringList>();
@@ -499,8 +490,6 @@ private:
     void SpaceEvenly(bool Horizontal);
     void CenterInBand(bool Horizontal);
     void MoveInParent(bool ToFront);
-    bool SearchPage(bool& ReplaceAll);
-    bool SearchCode(bool& ReplaceAll);
 
     TzmoDesignerWorkspace* FWorkspace = nullptr;
     TzmoSyntaxMemo* FCodeEditor = nullptr;
@@ -510,6 +499,7 @@ private:
     std::unique_ptr<TzmoDesignerFiles> FFiles;
     std::unique_ptr<TzmoDesignerFormat> FFormat;
     std::unique_ptr<TzmoPageTabs> FPageTabs;
+    std::unique_ptr<TzmoDesignerSearch> FSearch;
     TzmoDialogForm* FDialogForm = nullptr;
     std::unique_ptr<TSampleFormat> FSampleFormat;
     // In preview-page mode: the settings component the window made, and

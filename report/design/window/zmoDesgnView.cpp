@@ -6,6 +6,7 @@
 #include "Math.h"
 #include "zmoDataTree.h"
 #include "zmoDesgn.h"
+#include "zmoDesignerSearch.h"
 #include "zmoWatchForm.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
@@ -372,7 +373,7 @@ const std::vector<std::pair<const char*, TCommandRule>>& CommandRules()
          }},
         {"PasteCmd",
          [](const TCommandState& s) { return s.CodePage() || (s.Form()->PasteAvailable && s.ChangesAllowed()); }},
-        {"FindNextCmd", [](const TCommandState& s) { return s.Form()->FindNextEnabled; }},
+        {"FindNextCmd", [](const TCommandState& s) { return s.Form()->Search()->FindNextEnabled(); }},
         {"NewReportCmd",
          [](const TCommandState& s) {
              return TzmoDesignerForm::IsAllowed(drDontCreateReport) &&
