@@ -10,6 +10,7 @@
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoCodeUtils.h"
+#include "zmoClipboard.h"
 #include "zmoSampleFormat.h"
 #include "zmoWatchForm.h"
 #include "zmoDesgnCtrls.h"

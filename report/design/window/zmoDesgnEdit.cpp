@@ -4,6 +4,7 @@
 #include "Cleanup.h"
 #include "Math.h"
 #include "zmoClassDialog.h"
+#include "zmoClipboard.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspaceTools.h"
