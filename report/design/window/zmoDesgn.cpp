@@ -3,6 +3,7 @@
 #include "zmoDesignerFormat.h"
 #include "zmoDesignerSearch.h"
 #include "zmoDesignerStatus.h"
+#include "zmoObjectPalette.h"
 #include "zmoPageTabs.h"
 
 #include "Cleanup.h"
@@ -203,6 +204,7 @@ void TzmoDesignerForm::CreateLayout()
     LeftDockSite1 = NewDockSite(this, this, "LeftDockSite1", alLeft);
     ObjectsTB1 = Place(new TToolBar(this), this, "ObjectsTB1", alLeft, 26);
     ObjectsTB1->SetFlat(true);
+    FPalette = std::make_unique<TzmoObjectPalette>(this, ObjectsTB1);
 
     BackPanel = Place(new TPanel(this), this, "BackPanel", alClient);
     BackPanel->SetBevelOuter(bvNone);

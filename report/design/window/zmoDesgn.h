@@ -26,6 +26,7 @@ class TzmoDesignerFormat;
 class TzmoDesignerSearch;
 class TzmoDesignerWorkspace;
 class TzmoDesignerStatus;
+class TzmoObjectPalette;
 class TzmoPageTabs;
 class TzmoFontComboBox;
 struct TzmoPositionRect;
@@ -142,7 +143,6 @@ public:
     // A wizard of the Extra Tools toolbar runs.
     void ExtraToolClick(TObject* Sender);
     TSampleFormat* SampleFormat() const override { return FSampleFormat.get(); }
-    TPopupMenu* ObjectsPopup = nullptr;
 
     // The shown dialog page's form, attached; nil otherwise.
     TzmoDialogForm* DialogForm() const { return FDialogForm; }
@@ -460,9 +460,6 @@ private:
     void DialogFormModify();
     // The page editor dialog; True with OK.
     bool EditPageSettings(TzmoReportPage* Page);
-    // A grouped toggle button of the palette, one per row.
-    TToolButton* NewPaletteButton(const char* Name, Integer ImageIndex, Integer Tag);
-    TToolButton* PaletteButton(const char* Name) const;
     void UpdatePaletteState();
     // The Edit menu, the page popup, the band menu and the Alignment
     // palette (zmoDesgnEdit.cpp).
@@ -499,6 +496,7 @@ private:
     std::unique_ptr<TzmoDesignerFiles> FFiles;
     std::unique_ptr<TzmoDesignerFormat> FFormat;
     std::unique_ptr<TzmoPageTabs> FPageTabs;
+    std::unique_ptr<TzmoObjectPalette> FPalette;
     std::unique_ptr<TzmoDesignerSearch> FSearch;
     TzmoDialogForm* FDialogForm = nullptr;
     std::unique_ptr<TSampleFormat> FSampleFormat;
