@@ -13,6 +13,7 @@
 #include "zmoCodeUtils.h"
 #include "zmoClipboard.h"
 #include "zmoSampleFormat.h"
+#include "zmoScriptFileDialogs.h"
 #include "zmoWatchForm.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspaceTools.h"
@@ -531,8 +532,7 @@ void TzmoDesignerForm::Localize()
     // This engine has no loader of the older template format, so the open
     // filter offers ".zmt" alone.
     FOpenFilter = ResourceText(2471);
-    FOpenScriptFilter = ResourceText(2472);
-    FSaveScriptFilter = ResourceText(2473);
+    FScriptFiles->Localize();
 }
 
 // ---------------------------------------------------------------------------

@@ -28,6 +28,7 @@ class TzmoDesignerWorkspace;
 class TzmoDesignerStatus;
 class TzmoObjectPalette;
 class TzmoPageTabs;
+class TzmoScriptFileDialogs;
 class TzmoFontComboBox;
 struct TzmoPositionRect;
 class TzmoRuler;
@@ -187,8 +188,6 @@ public:
     TComboBox* LangCB = nullptr;
     TToolButton *OpenScriptB = nullptr, *SaveScriptB = nullptr, *RunScriptB = nullptr, *RunToCursorB = nullptr;
     TToolButton *StepScriptB = nullptr, *StopScriptB = nullptr, *EvaluateB = nullptr, *BreakPointB = nullptr;
-    TOpenDialog* OpenScriptDialog = nullptr;
-    TSaveDialog* SaveScriptDialog = nullptr;
 
     // Commands that free, replace or insert report objects or pages do
     // nothing while this is False: while a script is being debugged or the
@@ -436,8 +435,8 @@ private:
     void UpdateScriptLanguage();
     // The code toolbar, its language box and the script file dialogs.
     void CreateCodeControls();
-    // The filter index and default extension of the script dialogs, and
-    // the language box, by the report's script language.
+    // The script dialogs and the language box follow the report's script
+    // language.
     void UpdateScriptDialogs();
     // Debugging changed: the editor's read-only state, the workspace's and
     // the inspector's lock and the command states follow.
@@ -497,6 +496,7 @@ private:
     std::unique_ptr<TzmoDesignerFormat> FFormat;
     std::unique_ptr<TzmoPageTabs> FPageTabs;
     std::unique_ptr<TzmoObjectPalette> FPalette;
+    std::unique_ptr<TzmoScriptFileDialogs> FScriptFiles;
     std::unique_ptr<TzmoDesignerSearch> FSearch;
     TzmoDialogForm* FDialogForm = nullptr;
     std::unique_ptr<TSampleFormat> FSampleFormat;
@@ -514,8 +514,6 @@ private:
     std::unique_ptr<TzmoDesignerStatus> FStatus;
     bool FDone = false;
     String FOpenFilter;
-    String FOpenScriptFilter;
-    String FSaveScriptFilter;
     // The page popup's entries copied from the component editor.
     std::vector<TMenuItem*> FEditorItems;
 };
