@@ -9,6 +9,7 @@
 #include "Forms.h"
 #include "kv_iinterpreter.h"
 #include "zmoClassMemo.h"
+#include "zmoClipboard.h"
 #include "zmoDesgn.h"
 #include "zmoPreviewPages.h"
 #include "zmoReportLibrary.h"

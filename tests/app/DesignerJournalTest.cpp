@@ -8,6 +8,7 @@
 
 #include "Math.h"
 
+#include "zmoClipboard.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoDesignerStatus.h"

@@ -5,7 +5,6 @@
 #include "zmoClassMemo.h"
 #include "zmoClassRoot.h"
 #include "zmoCtrls.h"
-#include "zmoDesgn.h"
 #include "zmoDock.h"
 #include "zmoEditFormat.h"
 #include "zmoEditHighlight.h"
@@ -185,11 +184,7 @@ void TzmoMemoEditorForm::SetTextFont()
     String name = QStringLiteral("Arial");
     Integer size = 10;
     bool useObjectFont = true;
-    if (auto* window = dynamic_cast<TzmoDesignerForm*>(Designer())) {
-        name = window->MemoFontName;
-        size = window->MemoFontSize;
-        useObjectFont = window->UseObjectFont;
-    } else if (TzmoCustomDesigner* designer = Designer()) {
+    if (TzmoCustomDesigner* designer = Designer()) {
         name = designer->MemoFontName;
         size = designer->MemoFontSize;
         useObjectFont = designer->UseObjectFont != 0;

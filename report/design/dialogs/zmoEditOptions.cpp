@@ -1,10 +1,12 @@
 #include "zmoEditOptions.h"
 
+#include "Menus.h"
 #include "zmoCtrls.h"
-#include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoDesignerWindow.h"
 #include "zmoDialogParts.h"
 #include "zmoRes.h"
+#include "zmoSynMemo.h"
 #include "zmoUtils.h"
 
 namespace {
@@ -27,7 +29,7 @@ Extended ReadGridStep(TEdit* Edit)
 
 } // namespace
 
-TzmoOptionsEditor::TzmoOptionsEditor(TzmoDesignerForm* ADesigner) : TForm(ADesigner), FDesigner(ADesigner)
+TzmoOptionsEditor::TzmoOptionsEditor(TzmoDesignerWindow* ADesigner) : TForm(ADesigner), FDesigner(ADesigner)
 {
     zmoSetupDialog(this, 3000, 420, 464);
     CreateGridGroup();

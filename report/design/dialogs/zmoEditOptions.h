@@ -7,7 +7,7 @@
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
-class TzmoDesignerForm;
+class TzmoDesignerWindow;
 
 // Created with the designer window as owner and shown modally; OK (and
 // Restore defaults, which closes with OK) has written the settings into
@@ -15,7 +15,7 @@ class TzmoDesignerForm;
 class TzmoOptionsEditor : public TForm {
     T_CLASS(TzmoOptionsEditor, TForm)
 public:
-    explicit TzmoOptionsEditor(TzmoDesignerForm* ADesigner);
+    explicit TzmoOptionsEditor(TzmoDesignerWindow* ADesigner);
 
     TRadioButton *CMRB, *InchesRB, *PixelsRB;
     TEdit *CME, *InchesE, *PixelsE, *DialogFormE;
@@ -49,7 +49,7 @@ private:
     void OkClick();
     void RestoreDefaultsClick();
 
-    TzmoDesignerForm* FDesigner;
+    TzmoDesignerWindow* FDesigner;
     TColor FWorkspaceColor = clWindow;
     TColor FToolsColor = clWindow;
 };

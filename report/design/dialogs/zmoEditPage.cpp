@@ -2,7 +2,7 @@
 
 #include "zmoClassPages.h"
 #include "zmoCtrls.h"
-#include "zmoDesgn.h"
+#include "zmoDesignerWindow.h"
 #include "zmoDialogParts.h"
 #include "zmoPageSettings.h"
 #include "zmoPrinter.h"
@@ -47,7 +47,7 @@ struct TzmoPageEditorForm::TPageValues {
     Integer Duplex = 0;
 };
 
-TzmoPageEditorForm::TzmoPageEditorForm(TzmoDesignerForm* ADesigner) : TForm(ADesigner), FDesigner(ADesigner)
+TzmoPageEditorForm::TzmoPageEditorForm(TzmoDesignerWindow* ADesigner) : TForm(ADesigner), FDesigner(ADesigner)
 {
     zmoSetupDialog(this, 2700, 420, 398);
     PageControl = AddControl<TPageControl>(this, this, 4, 4, 412, 356);

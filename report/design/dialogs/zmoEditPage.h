@@ -8,7 +8,7 @@
 #include "Printers.h"
 #include "StdCtrls.h"
 
-class TzmoDesignerForm;
+class TzmoDesignerWindow;
 class TzmoReportPage;
 
 // Created with the designer window as owner and shown modally; OK has put
@@ -17,7 +17,7 @@ class TzmoReportPage;
 class TzmoPageEditorForm : public TForm {
     T_CLASS(TzmoPageEditorForm, TForm)
 public:
-    explicit TzmoPageEditorForm(TzmoDesignerForm* ADesigner);
+    explicit TzmoPageEditorForm(TzmoDesignerWindow* ADesigner);
 
     TPageControl* PageControl;
     TTabSheet* PaperTS;
@@ -74,7 +74,7 @@ private:
     TPageValues ReadValues() const;
     void ApplyTo(TzmoReportPage* Page, const TPageValues& Values) const;
 
-    TzmoDesignerForm* FDesigner;
+    TzmoDesignerWindow* FDesigner;
     // Set while the values are loaded and while a size click runs: the
     // change handlers this triggers recompute nothing.
     bool FUpdating = false;

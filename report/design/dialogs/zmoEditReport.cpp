@@ -2,7 +2,7 @@
 
 #include "zmoClassRoot.h"
 #include "zmoCtrls.h"
-#include "zmoDesgn.h"
+#include "zmoDesignerWindow.h"
 #include "zmoDialogParts.h"
 #include "zmoEditPicture.h"
 #include "zmoPrinter.h"
@@ -20,7 +20,7 @@ const char* const DefaultPrinter = "Default";
 
 } // namespace
 
-TzmoReportEditorForm::TzmoReportEditorForm(TzmoDesignerForm* ADesigner)
+TzmoReportEditorForm::TzmoReportEditorForm(TzmoDesignerWindow* ADesigner)
     : TForm(ADesigner), FDesigner(ADesigner), FReport(ADesigner->Report), FTemplates(std::make_unique<TStringList>())
 {
     FTemplates->SetSorted(true);

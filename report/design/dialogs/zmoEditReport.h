@@ -8,7 +8,7 @@
 #include "ListView.h"
 #include "StdCtrls.h"
 
-class TzmoDesignerForm;
+class TzmoDesignerWindow;
 class TzmoReport;
 
 // Created with the designer window as owner and shown modally; OK has
@@ -17,7 +17,7 @@ class TzmoReport;
 class TzmoReportEditorForm : public TForm {
     T_CLASS(TzmoReportEditorForm, TForm)
 public:
-    explicit TzmoReportEditorForm(TzmoDesignerForm* ADesigner);
+    explicit TzmoReportEditorForm(TzmoDesignerWindow* ADesigner);
     ~TzmoReportEditorForm() override;
 
     TPageControl* PageControl;
@@ -53,7 +53,7 @@ private:
     void OkClick();
     void ApplyInheritance();
 
-    TzmoDesignerForm* FDesigner;
+    TzmoDesignerWindow* FDesigner;
     TzmoReport* FReport;
     // The templates offered, sorted; the list view's items carry indexes.
     std::unique_ptr<TStringList> FTemplates;

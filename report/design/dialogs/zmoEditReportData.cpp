@@ -4,7 +4,7 @@
 #include "zmoClassRoot.h"
 #include "zmoConnections.h"
 #include "zmoCtrls.h"
-#include "zmoDesgn.h"
+#include "zmoDesignerWindow.h"
 #include "zmoDialogParts.h"
 
 namespace {

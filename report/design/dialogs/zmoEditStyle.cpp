@@ -5,7 +5,7 @@
 #include "zmoClassMemo.h"
 #include "zmoClassStyles.h"
 #include "zmoCtrls.h"
-#include "zmoDesgn.h"
+#include "zmoDesignerWindow.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoEditExpr.h"
 #include "zmoEditFrame.h"

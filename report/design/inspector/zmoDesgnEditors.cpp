@@ -11,7 +11,8 @@
 #include "zmoClassViews.h"
 #include "zmoDMPClass.h"
 #include "zmoCodeUtils.h"
-#include "zmoDesgn.h"
+#include "zmoDesignerWindow.h"
+#include "zmoSynMemo.h"
 #include "zmoEditFormat.h"
 #include "zmoEditMemo.h"
 #include "zmoEditFrame.h"
@@ -102,7 +103,7 @@ void DrawSampleBox(TCanvas* Canvas, const TRect& Box)
 
 Integer zmoDesignerUnits(TzmoCustomDesigner* Designer)
 {
-    auto* form = dynamic_cast<TzmoDesignerForm*>(Designer);
+    auto* form = dynamic_cast<TzmoDesignerWindow*>(Designer);
     return form ? form->CurrentUnits : 2;
 }
 
@@ -181,7 +182,7 @@ void TzmoDataFieldProperty::SetValue(const String& Value)
 // ---------------------------------------------------------------------------
 // Events
 
-void zmoGoToEventHandler(TzmoDesignerForm* Form, const String& Name)
+void zmoGoToEventHandler(TzmoDesignerWindow* Form, const String& Name)
 {
     const Integer header = zmoFindEventHandler(Form->CodeEditor()->GetLines(), Form->Report->ScriptLanguage, Name);
     Form->SetPage(nullptr);
@@ -189,7 +190,7 @@ void zmoGoToEventHandler(TzmoDesignerForm* Form, const String& Name)
         Form->CodeEditor()->SetCaretPos(1, header + 3);
 }
 
-void zmoWriteEventHandler(TzmoDesignerForm* Form, PTypeInfo EventType, const String& Name,
+void zmoWriteEventHandler(TzmoDesignerWindow* Form, PTypeInfo EventType, const String& Name,
                           const std::function<void()>& Store)
 {
     // The procedure first: a script without a place for it raises and the
@@ -204,7 +205,7 @@ void zmoWriteEventHandler(TzmoDesignerForm* Form, PTypeInfo EventType, const Str
 
 bool TzmoEventProperty::Edit()
 {
-    auto* form = dynamic_cast<TzmoDesignerForm*>(Designer);
+    auto* form = dynamic_cast<TzmoDesignerWindow*>(Designer);
     if (!form)
         return false;
     const String current = GetStrValue();
@@ -221,7 +222,7 @@ bool TzmoEventProperty::Edit()
 void TzmoEventProperty::GetValues()
 {
     TzmoPropertyEditor::GetValues();
-    if (auto* form = dynamic_cast<TzmoDesignerForm*>(Designer))
+    if (auto* form = dynamic_cast<TzmoDesignerWindow*>(Designer))
         zmoGetEventHandlers(form->CodeEditor()->GetLines(), Designer->Report->ScriptLanguage,
                             GetPropInfo()->PropType, Values.get());
 }

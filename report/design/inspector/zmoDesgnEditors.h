@@ -318,14 +318,14 @@ public:
     bool Execute(Integer Tag, bool Checked) override;
 };
 
-class TzmoDesignerForm;
+class TzmoDesignerWindow;
 // The code page shown with the caret on the first line of the body of the
 // handler Name; only the page when the script has none.
-void zmoGoToEventHandler(TzmoDesignerForm* Form, const String& Name);
+void zmoGoToEventHandler(TzmoDesignerWindow* Form, const String& Name);
 // Finds or inserts the handler Name of EventType, then runs Store and puts
 // the caret into the handler's body. A script without a place for a new
 // handler raises before Store runs.
-void zmoWriteEventHandler(TzmoDesignerForm* Form, PTypeInfo EventType, const String& Name,
+void zmoWriteEventHandler(TzmoDesignerWindow* Form, PTypeInfo EventType, const String& Name,
                           const std::function<void()>& Store);
 
 // Registers the component editors and the palette's drawing objects, once

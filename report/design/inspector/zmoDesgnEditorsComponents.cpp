@@ -11,7 +11,7 @@
 #include "zmoClassRoot.h"
 #include "zmoClassViews.h"
 #include "zmoDMPClass.h"
-#include "zmoDesgn.h"
+#include "zmoDesignerWindow.h"
 #include "zmoEditDataBand.h"
 #include "zmoEditGroup.h"
 #include "zmoEditMemo.h"
@@ -61,7 +61,7 @@ bool RunDialog(TzmoCustomDesigner* Designer, const std::function<void(Dialog&)>&
 bool TzmoPageEditor::Edit()
 {
     auto* page = ObjectCast<TzmoReportPage>(Component);
-    auto* form = dynamic_cast<TzmoDesignerForm*>(Designer);
+    auto* form = dynamic_cast<TzmoDesignerWindow*>(Designer);
     if (!page || page->SubReport() || !form || form->Page != page)
         return false;
     auto dialog = std::make_unique<TzmoPageEditorForm>(form);
@@ -136,7 +136,7 @@ bool TzmoPictureEditor::Edit()
     if (dialog->ShowModal() != mrOk)
         return false;
     view->SetPicture(dialog->Image->GetPicture());
-    if (auto* form = dynamic_cast<TzmoDesignerForm*>(Designer))
+    if (auto* form = dynamic_cast<TzmoDesignerWindow*>(Designer))
         form->PictureCache()->AddPicture(view);
     return true;
 }
@@ -388,7 +388,7 @@ bool TzmoGroupHeaderEditor::Execute(Integer Tag, bool Checked)
 
 bool TzmoDialogControlEditor::Edit()
 {
-    auto* form = dynamic_cast<TzmoDesignerForm*>(Designer);
+    auto* form = dynamic_cast<TzmoDesignerWindow*>(Designer);
     const PPropInfo info = GetPropInfo(Component, QStringLiteral("OnClick"));
     if (!form || !info)
         return false;

@@ -6,7 +6,7 @@
 #include "zmoClassDataSets.h"
 #include "zmoClassRoot.h"
 #include "zmoClassVariables.h"
-#include "zmoDesgn.h"
+#include "zmoDesignerWindow.h"
 #include "zmoRes.h"
 
 String zmoCollapsedDatasets;

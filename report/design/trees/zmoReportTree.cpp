@@ -2,7 +2,7 @@
 
 #include "zmoClassPages.h"
 #include "zmoClassRoot.h"
-#include "zmoDesgn.h"
+#include "zmoDesignerWindow.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoObjectRegistry.h"
 #include "zmoRes.h"
@@ -23,7 +23,7 @@ constexpr Integer BandImage = 40;
 TzmoReportTreeForm::TzmoReportTreeForm(TComponent* AOwner)
     : TForm(AOwner)
     , Tree(new TTreeView(this))
-    , FDesigner(dynamic_cast<TzmoDesignerForm*>(AOwner))
+    , FDesigner(dynamic_cast<TzmoDesignerWindow*>(AOwner))
     , FRoot(FDesigner ? FDesigner->Report : nullptr)
 {
     SetName(QStringLiteral("zmoReportTreeForm"));

@@ -9,7 +9,7 @@
 #include "TreeView.h"
 #include "zmoClassComponent.h"
 
-class TzmoDesignerForm;
+class TzmoDesignerWindow;
 
 class TzmoReportTreeForm : public TForm {
     T_CLASS(TzmoReportTreeForm, TForm)
@@ -51,7 +51,7 @@ private:
     void TreeChange(TTreeNode* Node);
     void TreeKeyDown(Word& Key, TShiftState Shift);
 
-    TzmoDesignerForm* FDesigner;
+    TzmoDesignerWindow* FDesigner;
     TzmoReport* FRoot;
     // Parallel: the object of every node and its node, in the order added.
     std::vector<TzmoComponent*> FObjects;

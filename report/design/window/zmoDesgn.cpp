@@ -1,7 +1,9 @@
 #include "zmoDesgn.h"
 #include "zmoDesignerFiles.h"
 #include "zmoDesignerFormat.h"
+#include "zmoDesignerSearch.h"
 #include "zmoDesignerStatus.h"
+#include "zmoObjectPalette.h"
 #include "zmoPageTabs.h"
 
 #include "Cleanup.h"
@@ -9,6 +11,9 @@
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoCodeUtils.h"
+#include "zmoClipboard.h"
+#include "zmoSampleFormat.h"
+#include "zmoScriptFileDialogs.h"
 #include "zmoWatchForm.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspaceTools.h"
@@ -120,7 +125,7 @@ void PutText(TComponent* Control, const String& Text)
 // Construction
 
 TzmoDesignerForm::TzmoDesignerForm(TComponent* AOwner, TzmoReport* AReport, bool APreviewDesigner)
-    : TzmoCustomDesigner(AOwner, AReport, APreviewDesigner)
+    : TzmoDesignerWindow(AOwner, AReport, APreviewDesigner)
 {
     SetCaption(zmoResources()->Get(QStringLiteral("dsDesigner")));
     SetClientSize(1057, 610);
@@ -132,6 +137,7 @@ TzmoDesignerForm::TzmoDesignerForm(TComponent* AOwner, TzmoReport* AReport, bool
     CreateMenus();
     LinkStandardButtons();
     FFiles = std::make_unique<TzmoDesignerFiles>(this);
+    FSearch = std::make_unique<TzmoDesignerSearch>(this);
 }
 
 TzmoDesignerForm::~TzmoDesignerForm()
@@ -199,6 +205,7 @@ void TzmoDesignerForm::CreateLayout()
     LeftDockSite1 = NewDockSite(this, this, "LeftDockSite1", alLeft);
     ObjectsTB1 = Place(new TToolBar(this), this, "ObjectsTB1", alLeft, 26);
     ObjectsTB1->SetFlat(true);
+    FPalette = std::make_unique<TzmoObjectPalette>(this, ObjectsTB1);
 
     BackPanel = Place(new TPanel(this), this, "BackPanel", alClient);
     BackPanel->SetBevelOuter(bvNone);
@@ -525,8 +532,7 @@ void TzmoDesignerForm::Localize()
     // This engine has no loader of the older template format, so the open
     // filter offers ".zmt" alone.
     FOpenFilter = ResourceText(2471);
-    FOpenScriptFilter = ResourceText(2472);
-    FSaveScriptFilter = ResourceText(2473);
+    FScriptFiles->Localize();
 }
 
 // ---------------------------------------------------------------------------
@@ -740,10 +746,9 @@ void TzmoDesignerForm::SelectionChanged(TObject* Sender)
     UpdateControls();
 }
 
-bool TzmoDesignerForm::IsAllowed(TzmoDesignerRestriction Restriction)
+TzmoDataTreeFields* TzmoDesignerForm::DataTreeFields() const
 {
-    const TzmoDesigner* settings = zmoCurrentDesigner();
-    return !settings || !settings->Restrictions.Contains(Restriction);
+    return dynamic_cast<TzmoDataTreeFields*>(DataTree);
 }
 
 void TzmoDesignerForm::Notification(TComponent* AComponent, TOperation Operation)

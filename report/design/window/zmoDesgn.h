@@ -15,18 +15,20 @@
 #include "Menus.h"
 #include "Printers.h"
 #include "StdCtrls.h"
-#include "zmoClassBases.h"
-#include "zmoDesigner.h"
 #include "zmoDesignerUndo.h"
+#include "zmoDesignerWindow.h"
 #include "zmoDock.h"
 #include "zmoUnicodeCtrls.h"
 #include "zmoSynMemo.h"
 
 class TzmoDesignerFiles;
 class TzmoDesignerFormat;
+class TzmoDesignerSearch;
 class TzmoDesignerWorkspace;
 class TzmoDesignerStatus;
+class TzmoObjectPalette;
 class TzmoPageTabs;
+class TzmoScriptFileDialogs;
 class TzmoFontComboBox;
 struct TzmoPositionRect;
 class TzmoRuler;
@@ -39,19 +41,11 @@ class TzmoCustomMemoView;
 class TzmoMemoView;
 class TzmoBand;
 
-// Fills List with the report templates offered for new reports: through
-// the settings component's OnGetTemplateList, else every "*.zmt" file of
-// its TemplateDir ("" or ".": the program's folder, or the current
-// directory while the settings component is being designed).
-void zmoGetTemplateList(TStrings* List);
-// Dir with a trailing "/" unless it is empty or already ends in "/", "\"
-// or ":"; a single drive letter becomes "C:/".
-String zmoIncludeTrailingDelimiter(const String& Dir);
 // Asks for a file name in the save dialog and saves the report there;
 // False when the user cancels.
 bool zmoSaveReportWithDialog(TzmoReport* Report);
-class TzmoDesignerForm : public TzmoCustomDesigner {
-    T_CLASS(TzmoDesignerForm, TzmoCustomDesigner)
+class TzmoDesignerForm : public TzmoDesignerWindow {
+    T_CLASS(TzmoDesignerForm, TzmoDesignerWindow)
 public:
     TzmoDesignerForm(TComponent* AOwner, TzmoReport* AReport, bool APreviewDesigner);
     ~TzmoDesignerForm() override;
@@ -67,23 +61,23 @@ public:
     void UpdateDataTree() override;
     void UpdatePage() override;
 
-    // Zoom: 0 becomes 1, above 20 becomes 20; the rulers and the workspace
-    // follow and the page is laid out again.
-    void SetScale(Extended S);
-    // The units shown (0 cm, 1 inches, 2 pixels, 3 characters): the
-    // rulers' scale and the workspace's grid follow.
-    void SetUnits(Integer U);
-    // The workspace's page size and margins in pixels from the shown
-    // page, scrolled to the top-left.
-    void UpdatePageDimensions();
-    // View settings: each is stored and shown at once.
-    void SetShowGrid(bool Value);
-    void SetGridAlign(bool Value);
+    // The window as the rooms see it (zmoDesignerWindow.h).
+    void SetScale(Extended S) override;
+    void SetUnits(Integer U) override;
+    void UpdatePageDimensions() override;
+    void SetShowGrid(bool Value) override;
+    void SetGridAlign(bool Value) override;
     void SetShowRulers(bool Value);
     void SetShowGuides(bool Value);
-    // The inspector's, data tree's and report tree's colour.
-    void SetToolsColor(TColor C);
-    void SetWorkspaceColor(TColor C);
+    void SetToolsColor(TColor C) override;
+    void SetWorkspaceColor(TColor C) override;
+    Extended ToUnits(Extended Value, bool Horizontal) const override;
+    Extended FromUnits(Extended Value, bool Horizontal) const override;
+    void LoadSettings(bool RestoreDefaults, bool WindowStateOnly) override;
+    Extended DefaultInsertWidth() const override;
+    Extended DefaultInsertHeight() const override;
+    TzmoDataTreeFields* DataTreeFields() const override;
+    bool MayReplaceReport(bool UseEvent) override;
     // The formatting toolbars (zmoDesignerFormat.h); the window answers to
     // their handlers' names. The formatting handler: every control of the
     // Text and Frame toolbars, the rotation and dot-matrix style entries
@@ -97,17 +91,11 @@ public:
     // Sets the scale from the scale box: page width, whole page or the
     // percentage typed.
     void ScaleCBClick();
-    // Millimetres to the current units and back, horizontally or vertically.
-    Extended ToUnits(Extended Value, bool Horizontal) const;
-    Extended FromUnits(Extended Value, bool Horizontal) const;
     // The status bar's position and size texts for a rectangle in pixels.
     void NotifyPosition(const TzmoPositionRect& R);
     // Enabled, down and checked states of every command and formatting
     // control from the selection, the page and the report.
     void UpdateControls();
-    // Reads the settings store (RestoreDefaults: the first-run layout
-    // instead); WindowStateOnly: the window's own bounds alone.
-    void LoadSettings(bool RestoreDefaults, bool WindowStateOnly);
 
     // Pages and tabs.
     // Attach: the shown dialog page's form becomes a child of this window
@@ -155,13 +143,7 @@ public:
     void InsertObject();
     // A wizard of the Extra Tools toolbar runs.
     void ExtraToolClick(TObject* Sender);
-    // The size of a new object whose class gives none, by the current
-    // units.
-    Extended DefaultInsertWidth() const;
-    Extended DefaultInsertHeight() const;
-    // The format of the last formatted text object, which new ones take.
-    TSampleFormat* SampleFormat() const { return FSampleFormat.get(); }
-    TPopupMenu* ObjectsPopup = nullptr;
+    TSampleFormat* SampleFormat() const override { return FSampleFormat.get(); }
 
     // The shown dialog page's form, attached; nil otherwise.
     TzmoDialogForm* DialogForm() const { return FDialogForm; }
@@ -206,12 +188,7 @@ public:
     TComboBox* LangCB = nullptr;
     TToolButton *OpenScriptB = nullptr, *SaveScriptB = nullptr, *RunScriptB = nullptr, *RunToCursorB = nullptr;
     TToolButton *StepScriptB = nullptr, *StopScriptB = nullptr, *EvaluateB = nullptr, *BreakPointB = nullptr;
-    TOpenDialog* OpenScriptDialog = nullptr;
-    TSaveDialog* SaveScriptDialog = nullptr;
 
-    // No current settings component, or Restriction is not among its
-    // restrictions.
-    static bool IsAllowed(TzmoDesignerRestriction Restriction);
     // Commands that free, replace or insert report objects or pages do
     // nothing while this is False: while a script is being debugged or the
     // report is being prepared, the running engine still uses them.
@@ -298,23 +275,20 @@ public:
     void FormKeyDown(Word& Key, TShiftState Shift);
     // Keys of a shown dialog page's form.
     void DialogFormKeyDown(Word& Key, TShiftState Shift);
-    // The search dialog; with OK the search runs.
+    // The text search (zmoDesignerSearch.h); the window answers to its
+    // names.
+    TzmoDesignerSearch* Search() const { return FSearch.get(); }
     void ShowSearchDialog(bool Replace);
-    // Searches (and in replace mode replaces) with the stored state.
     void SearchText();
-    // True for Yes and All; after All, ReplaceAll answers True until the
-    // search ends.
     bool ConfirmReplace(bool& ReplaceAll);
     TPopupMenu* PagePopup = nullptr;
     TPopupMenu* BandsPopup = nullptr;
     // Paste's state at the timer's last tick.
     bool PasteAvailable = false;
-    // A search dialog ended with OK: Find Next may repeat it.
-    bool FindNextEnabled = false;
 
-    TzmoDesignerWorkspace* Workspace() const { return FWorkspace; }
-    TzmoSyntaxMemo* CodeEditor() const { return FCodeEditor; }
-    TzmoPictureCache* PictureCache() const { return FPictureCache.get(); }
+    TzmoDesignerWorkspace* Workspace() const override { return FWorkspace; }
+    TzmoSyntaxMemo* CodeEditor() const override { return FCodeEditor; }
+    TzmoPictureCache* PictureCache() const override { return FPictureCache.get(); }
     // Snapshots of the report after every change; the last one is the
     // current state.
     TzmoUndoBuffer* UndoBuffer() const { return FUndo->Buffer(); }
@@ -329,42 +303,8 @@ public:
     TzmoDesignerStatus* Status() const { return FStatus.get(); }
     String OpenFilter() const { return FOpenFilter; }
 
-    // Settings (read at LoadSettings; these are their defaults).
-    Extended Scale = 1;
-    Integer Units = 0;
-    // The units shown now: Units, characters on dot-matrix pages, pixels
-    // on dialog pages and the data page.
-    Integer CurrentUnits = 0;
-    // Grid steps: centimetre units (cm), inch units (inches), pixel units,
-    // and the pixel step of dialog pages and the data page.
-    Extended Grid1 = 0.1;
-    Extended Grid2 = 0.1;
-    Extended Grid3 = 4;
-    Extended Grid4 = 4;
-    bool ShowGrid = true;
-    bool GridAlign = true;
-    bool ShowRulers = true;
-    bool ShowGuides = true;
-    bool ShowStartup = true;
-    TColor ToolsColor = clWindow;
-    TColor WorkspaceColor = clWindow;
-    bool EditAfterInsert = false;
-    bool DropFields = true;
-    String ScriptFontName = QStringLiteral("Courier New");
-    Integer ScriptFontSize = 10;
-    // The memo editor dialogs' font, unless they use the object's own.
-    String MemoFontName = QStringLiteral("Arial");
-    Integer MemoFontSize = 10;
-    bool UseObjectFont = true;
     // The watch window's expressions.
     std::unique_ptr<TStringList> WatchList = std::make_unique<TStringList>();
-
-    // Search state.
-    String FindText;
-    String ReplaceText;
-    bool CaseSensitive = false;
-    bool ReplaceMode = false;
-    Integer SearchStartIndex = 0;
 
     // Debugger state: the script stopped at a line.
     bool Debugging = false;
@@ -495,8 +435,8 @@ private:
     void UpdateScriptLanguage();
     // The code toolbar, its language box and the script file dialogs.
     void CreateCodeControls();
-    // The filter index and default extension of the script dialogs, and
-    // the language box, by the report's script language.
+    // The script dialogs and the language box follow the report's script
+    // language.
     void UpdateScriptDialogs();
     // Debugging changed: the editor's read-only state, the workspace's and
     // the inspector's lock and the command states follow.
@@ -519,9 +459,6 @@ private:
     void DialogFormModify();
     // The page editor dialog; True with OK.
     bool EditPageSettings(TzmoReportPage* Page);
-    // A grouped toggle button of the palette, one per row.
-    TToolButton* NewPaletteButton(const char* Name, Integer ImageIndex, Integer Tag);
-    TToolButton* PaletteButton(const char* Name) const;
     void UpdatePaletteState();
     // The Edit menu, the page popup, the band menu and the Alignment
     // palette (zmoDesgnEdit.cpp).
@@ -549,8 +486,6 @@ private:
     void SpaceEvenly(bool Horizontal);
     void CenterInBand(bool Horizontal);
     void MoveInParent(bool ToFront);
-    bool SearchPage(bool& ReplaceAll);
-    bool SearchCode(bool& ReplaceAll);
 
     TzmoDesignerWorkspace* FWorkspace = nullptr;
     TzmoSyntaxMemo* FCodeEditor = nullptr;
@@ -560,6 +495,9 @@ private:
     std::unique_ptr<TzmoDesignerFiles> FFiles;
     std::unique_ptr<TzmoDesignerFormat> FFormat;
     std::unique_ptr<TzmoPageTabs> FPageTabs;
+    std::unique_ptr<TzmoObjectPalette> FPalette;
+    std::unique_ptr<TzmoScriptFileDialogs> FScriptFiles;
+    std::unique_ptr<TzmoDesignerSearch> FSearch;
     TzmoDialogForm* FDialogForm = nullptr;
     std::unique_ptr<TSampleFormat> FSampleFormat;
     // In preview-page mode: the settings component the window made, and
@@ -576,61 +514,8 @@ private:
     std::unique_ptr<TzmoDesignerStatus> FStatus;
     bool FDone = false;
     String FOpenFilter;
-    String FOpenScriptFilter;
-    String FSaveScriptFilter;
     // The page popup's entries copied from the component editor.
     std::vector<TMenuItem*> FEditorItems;
-};
-
-// Report objects on the system clipboard as template text: a marker line,
-// then one element per object, coordinates relative to the selection's
-// top-left corner, picture views by their ImageIndex.
-class TzmoClipboard : public TObject {
-    T_CLASS(TzmoClipboard, TObject)
-public:
-    TzmoClipboard(TzmoCustomDesigner* ADesigner, TzmoPictureCache* APictureCache);
-    ~TzmoClipboard() override;
-
-    // The first line of the clipboard text, followed by LF and CR.
-    static String Marker() { return QStringLiteral("#ZMT clipboard#"); }
-
-    // The designer's selected objects onto the clipboard. A selected band
-    // none of whose children is selected takes its children along.
-    void Copy();
-    // The clipboard starts with the marker; kept up to date by the
-    // clipboard's change notice, so polling it costs nothing.
-    bool PasteAvailable() const { return FPasteAvailable; }
-    // Objects from the clipboard text onto the current page, selected.
-    // Only report-object classes that the page's kind allows are made;
-    // malformed text makes nothing and raises, and a failure while making
-    // the objects frees those this paste made.
-    void Paste();
-
-private:
-    void ClipboardChanged();
-    String ObjectElement(TzmoComponent* Object, Extended MinLeft, Extended MinTop) const;
-
-    TzmoCustomDesigner* FDesigner;
-    TzmoPictureCache* FPictureCache; // not owned
-    QMetaObject::Connection FChangeNotice;
-    bool FPasteAvailable = false;
-};
-
-// The text format new text objects take: colour, frame, alignments,
-// right-to-left reading and font of the last formatted one.
-class TSampleFormat : public TObject {
-    T_CLASS(TSampleFormat, TObject)
-public:
-    TSampleFormat();
-    ~TSampleFormat() override;
-    // The defaults: the settings component's default font and reading.
-    void Reset();
-    // A dot-matrix memo keeps its own font either way.
-    void ApplyTo(TzmoCustomMemoView* Memo) const;
-    void TakeFrom(TzmoCustomMemoView* Memo);
-
-private:
-    std::unique_ptr<TzmoMemoView> FMemo;
 };
 
 // Stores the window in the report's designer class reference.

@@ -2,8 +2,10 @@
 // it frees, and what the report gets back.
 #include "zmoDesgn.h"
 
+#include "zmoClipboard.h"
 #include "zmoPreviewPages.h"
 #include "zmoRes.h"
+#include "zmoSampleFormat.h"
 
 bool TzmoDesignerForm::CloseQuery()
 {

@@ -1,18 +1,19 @@
-// The designer window's edit, arrange and search commands: the Edit menu,
-// the page popup with the component editor's entries, the band menu, the
-// Alignment palette, the window's keys and the text search.
+// The designer window's edit and arrange commands: the Edit menu, the page
+// popup with the component editor's entries, the band menu, the Alignment
+// palette, the window's keys.
 #include "Cleanup.h"
 #include "Math.h"
 #include "zmoClassDialog.h"
+#include "zmoClipboard.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspaceTools.h"
+#include "zmoDesignerSearch.h"
 #include "zmoDsgnIntf.h"
 #include "zmoEditTabOrder.h"
 #include "zmoInsp.h"
 #include "zmoReportTree.h"
 #include "zmoRes.h"
-#include "zmoSearchDialog.h"
 #include "zmoUtils.h"
 
 #include <algorithm>
@@ -57,34 +58,6 @@ bool Moves(TzmoComponent* Object)
 bool Sizes(TzmoComponent* Object)
 {
     return !Object->GetRestrictions().Contains(rfDontSize);
-}
-
-// Upper case character by character, so that positions in the result are
-// positions in the text.
-String UpperChars(const String& Text)
-{
-    String upper = Text;
-    for (QChar& c : upper)
-        c = c.toUpper();
-    return upper;
-}
-
-Integer IndexOfText(const String& Text, const String& Find, bool CaseSensitive, Integer From = 0)
-{
-    return CaseSensitive ? Integer(Text.indexOf(Find, From)) : Integer(UpperChars(Text).indexOf(UpperChars(Find), From));
-}
-
-// Every occurrence of Find in Text replaced by By, the rest kept as it is.
-String ReplaceAllText(const String& Text, const String& Find, const String& By, bool CaseSensitive)
-{
-    String result;
-    Integer from = 0;
-    for (Integer at = IndexOfText(Text, Find, CaseSensitive); at >= 0 && !Find.isEmpty();
-         at = IndexOfText(Text, Find, CaseSensitive, from)) {
-        result += Text.mid(from, at - from) + By;
-        from = at + Integer(Find.length());
-    }
-    return result + Text.mid(from);
 }
 
 TAction* ActionOf(TComponent* Owner, const char* Name)
@@ -879,80 +852,8 @@ void TzmoDesignerForm::DialogFormKeyDown(Word& Key, TShiftState Shift)
 // ---------------------------------------------------------------------------
 // Search
 
-void TzmoDesignerForm::ShowSearchDialog(bool Replace)
-{
-    TzmoSearchDialog dialog(this);
-    dialog.ReplacePanel->SetVisible(Replace);
-    if (Replace)
-        dialog.SetCaption(zmoResources()->Get(QStringLiteral("dsReplaceText")));
-    ReplaceMode = Replace;
-    if (Page)
-        dialog.TopCB->SetEnabled(false);
-    if (dialog.ShowModal() != mrOk)
-        return;
-    FindText = dialog.TextE->GetText();
-    ReplaceText = dialog.ReplaceE->GetText();
-    CaseSensitive = dialog.CaseCB->GetChecked();
-    SearchStartIndex = 0;
-    if (!Page && !dialog.TopCB->GetChecked())
-        SearchStartIndex = FCodeEditor->CaretOffset();
-    FindNextEnabled = true;
-    ActionOf(this, "FindNextCmd")->SetEnabled(true);
-    SearchText();
-}
+void TzmoDesignerForm::ShowSearchDialog(bool Replace) { FSearch->ShowDialog(Replace); }
 
-void TzmoDesignerForm::SearchText()
-{
-    bool replaceAll = false;
-    bool foundAny = false;
-    bool found = false;
-    do {
-        found = Page ? SearchPage(replaceAll) : SearchCode(replaceAll);
-        foundAny = foundAny || found;
-    } while (replaceAll && found);
-    if (!foundAny)
-        zmoInfoMsg(zmoResources()->Get(QStringLiteral("dsTextNotFound")).replace(QStringLiteral("%s"), FindText));
-}
+void TzmoDesignerForm::SearchText() { FSearch->Search(); }
 
-// The next memo from the start index whose text holds the search text
-// becomes the selection; in replace mode its every occurrence may be
-// replaced.
-bool TzmoDesignerForm::SearchPage(bool& ReplaceAll)
-{
-    for (Integer i = std::max<Integer>(SearchStartIndex, 0); i < Objects()->GetCount(); ++i) {
-        auto* memo = ObjectCast<TzmoCustomMemoView>(static_cast<TObject*>(Objects()->GetItems(i)));
-        if (!memo || FindText.isEmpty() || IndexOfText(memo->GetText(), FindText, CaseSensitive) < 0)
-            continue;
-        SearchStartIndex = i + 1;
-        SelectedObjects()->Clear();
-        SelectedObjects()->Add(memo);
-        SelectionChanged(nullptr);
-        if (ReplaceMode && ConfirmReplace(ReplaceAll)) {
-            memo->SetText(ReplaceAllText(memo->GetText(), FindText, ReplaceText, CaseSensitive));
-            SetModified(true);
-        }
-        return true;
-    }
-    return false;
-}
-
-bool TzmoDesignerForm::SearchCode(bool& ReplaceAll)
-{
-    if (!FCodeEditor->Find(FindText, CaseSensitive, SearchStartIndex))
-        return false;
-    if (ReplaceMode && ConfirmReplace(ReplaceAll)) {
-        FCodeEditor->InsertText(ReplaceText);
-        SetModified(true);
-    }
-    return true;
-}
-
-bool TzmoDesignerForm::ConfirmReplace(bool& ReplaceAll)
-{
-    if (ReplaceAll)
-        return true;
-    const String text = zmoResources()->Get(QStringLiteral("dsReplace")).replace(QStringLiteral("%s"), FindText);
-    const Integer answer = MessageDlg(text, mtConfirmation, {mbYes, mbNo, mbCancel, mbAll}, 0);
-    ReplaceAll = answer == mrAll;
-    return answer == mrYes || answer == mrAll;
-}
+bool TzmoDesignerForm::ConfirmReplace(bool& ReplaceAll) { return FSearch->ConfirmReplace(ReplaceAll); }

@@ -1,63 +1,17 @@
-// The designer window's object palette: the pointer tools, the band
-// button and one button per registered palette object or category; the
-// insertion of the armed object once the workspace has its rectangle; the
-// Extra Tools toolbar of the wizards; and the sample format new text
-// objects copy.
+// The designer window's object palette (its buttons are TzmoObjectPalette's):
+// the tool and object presses, the insertion of the armed object once the
+// workspace has its rectangle; the Extra Tools toolbar of the wizards.
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspaceTools.h"
 #include "zmoDsgnIntf.h"
+#include "zmoObjectPalette.h"
 #include "zmoObjectRegistry.h"
 #include "zmoRes.h"
+#include "zmoSampleFormat.h"
 
 namespace {
-
-// The tag of the six fixed buttons.
-constexpr Integer FixedButtonTag = 1000;
-
-// Page-group bits of the registry.
-constexpr Byte DataPageBit = 1;
-constexpr Byte ReportPageBit = 2;
-constexpr Byte DialogPageBit = 4;
-constexpr Byte DotMatrixPageBit = 8;
-
-// Read from a scratch object; a class that cannot be made has none.
-String ClassDescription(TClass ComponentClass)
-{
-    try {
-        std::unique_ptr<TObject> sample(ComponentClass->Construct ? ComponentClass->Construct(nullptr) : nullptr);
-        auto* object = ObjectCast<TzmoComponent>(sample.get());
-        return object ? object->GetKindCaption() : String();
-    } catch (const Exception&) {
-        return String();
-    }
-}
-
-String ItemHint(const TzmoObjectItem* Item)
-{
-    if (!Item->ButtonHint.isEmpty())
-        return zmoResources()->Get(Item->ButtonHint);
-    return Item->ClassRef ? ClassDescription(Item->ClassRef) : String();
-}
-
-// The first object item of the category; nil when it has none.
-TzmoObjectItem* FirstOfCategory(const String& Category)
-{
-    TzmoObjectCollection* objects = zmoObjects();
-    for (Integer i = 0; i < objects->GetCount(); ++i)
-        if (TzmoObjectItem* item = objects->Items(i); item->ClassRef && item->CategoryName == Category)
-            return item;
-    return nullptr;
-}
-
-// What a dot-matrix page offers from a category.
-bool OfferedOnDotMatrix(TClass ComponentClass)
-{
-    const String name = ClassNameOf(ComponentClass);
-    return name == QStringLiteral("TzmoCrossView") || name == QStringLiteral("TzmoDBCrossView") ||
-           ClassInheritsFrom(ComponentClass, TzmoDialogComponent::StaticClass());
-}
 
 bool Encloses(TzmoComponent* Outer, TzmoComponent* Inner)
 {
@@ -69,152 +23,22 @@ bool Encloses(TzmoComponent* Outer, TzmoComponent* Inner)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// The sample format
-
-TSampleFormat::TSampleFormat()
-{
-    Reset();
-}
-
-TSampleFormat::~TSampleFormat() = default;
-
-void TSampleFormat::Reset()
-{
-    FMemo = std::make_unique<TzmoMemoView>(nullptr);
-    if (TzmoDesigner* settings = zmoCurrentDesigner()) {
-        FMemo->SetFont(settings->GetDefaultFont());
-        FMemo->RTLReading = settings->RTLLanguage;
-    }
-}
-
-namespace {
-
-void CopyFormat(TzmoCustomMemoView* From, TzmoCustomMemoView* To, bool Font)
-{
-    To->SetColor(From->GetColor());
-    To->SetFrame(From->GetFrame());
-    To->HAlign = From->HAlign;
-    To->VAlign = From->VAlign;
-    To->RTLReading = From->RTLReading;
-    if (Font)
-        To->SetFont(From->GetFont());
-}
-
-} // namespace
-
-void TSampleFormat::ApplyTo(TzmoCustomMemoView* Memo) const
-{
-    CopyFormat(FMemo.get(), Memo, !ObjectCast<TzmoDMPMemoView>(Memo));
-}
-
-void TSampleFormat::TakeFrom(TzmoCustomMemoView* Memo)
-{
-    CopyFormat(Memo, FMemo.get(), !ObjectCast<TzmoDMPMemoView>(Memo));
-}
-
-// ---------------------------------------------------------------------------
 // The palette
 
-TToolButton* TzmoDesignerForm::NewPaletteButton(const char* Name, Integer ImageIndex, Integer Tag)
-{
-    auto* button = new TToolButton(this);
-    if (Name)
-        button->SetName(QString::fromLatin1(Name));
-    button->SetParent(ObjectsTB1);
-    button->SetStyle(tbsCheck);
-    button->SetGrouped(true);
-    button->Wrap = true;
-    button->SetImageIndex(ImageIndex);
-    button->SetTag(Tag);
-    return button;
-}
-
-void TzmoDesignerForm::CreateObjectButtons()
-{
-    TzmoObjectCollection* objects = zmoObjects();
-    TCustomImageList* images = zmoResources()->ObjectImages();
-    for (Integer i = objects->GetCount() - 1; i >= 0; --i)
-        if (TzmoObjectItem* item = objects->Items(i); item->ButtonBmp && item->ButtonImageIndex == -1) {
-            zmoResources()->SetObjectImages(item->ButtonBmp, false);
-            item->ButtonImageIndex = images->Count() - 1;
-        }
-
-    const auto tool = [this](const char* Name, Integer ImageIndex) {
-        TToolButton* button = NewPaletteButton(Name, ImageIndex, FixedButtonTag);
-        button->OnClick = [this](TObject*) { SelectToolBClick(); };
-        return button;
-    };
-    tool("ObjectSelectB", 0)->SetDown(true);
-    tool("HandToolB", 27);
-    tool("ZoomToolB", 28);
-    tool("TextToolB", 29);
-    tool("FormatToolB", 30);
-    // Its band menu belongs to the edit commands.
-    TToolButton* bandButton = NewPaletteButton("ObjectBandB", 1, FixedButtonTag);
-    bandButton->SetEnabled(!IsPreviewDesigner);
-    bandButton->OnClick = [this](TObject*) { ObjectBandBClick(); };
-
-    const auto objectButton = [this](Integer Index) {
-        TzmoObjectItem* item = zmoObjects()->Items(Index);
-        TToolButton* button = NewPaletteButton(nullptr, item->ButtonImageIndex, Index);
-        button->SetHint(ItemHint(item));
-        button->OnClick = [this](TObject* Sender) { ObjectsButtonClick(Sender); };
-    };
-    for (Integer i = 0; i < objects->GetCount(); ++i)
-        if (TzmoObjectItem* item = objects->Items(i); item->ClassRef && item->CategoryName.isEmpty())
-            objectButton(i);
-    for (Integer i = 0; i < objects->GetCount(); ++i)
-        if (TzmoObjectItem* item = objects->Items(i); !item->ClassRef && FirstOfCategory(item->CategoryName))
-            objectButton(i);
-
-    ObjectsPopup = new TPopupMenu(this);
-    ObjectsPopup->SetName(QStringLiteral("ObjectsPopup"));
-    ObjectsPopup->SetImages(images);
-}
-
-TToolButton* TzmoDesignerForm::PaletteButton(const char* Name) const
-{
-    return static_cast<TToolButton*>(FindComponent(QString::fromLatin1(Name)));
-}
+void TzmoDesignerForm::CreateObjectButtons() { FPalette->CreateButtons(); }
 
 void TzmoDesignerForm::SelectToolBClick()
 {
-    Integer tool = 0;
-    const char* tools[] = {"HandToolB", "ZoomToolB", "TextToolB", "FormatToolB"};
-    for (Integer i = 0; i < 4; ++i)
-        if (PaletteButton(tools[i])->GetDown())
-            tool = i + 1;
     if (FWorkspace) {
-        static_cast<TDesignerWorkspace*>(FWorkspace)->SetTool(TzmoWorkspaceTool(tool));
+        static_cast<TDesignerWorkspace*>(FWorkspace)->SetTool(TzmoWorkspaceTool(FPalette->Tool()));
         FWorkspace->SetInsertion(nullptr, 0, 0, 0);
     }
 }
 
 void TzmoDesignerForm::UpdateObjectButtons()
 {
-    PaletteButton("ObjectSelectB")->SetDown(true);
-    SelectToolBClick();
-    const bool dialog = ObjectCast<TzmoDialogPage>(Page);
-    const bool dotMatrix = ObjectCast<TzmoDMPPage>(Page);
-    const bool report = ObjectCast<TzmoReportPage>(Page);
-    const bool data = ObjectCast<TzmoDataPage>(Page);
-    for (Integer i = 0; i < ObjectsTB1->ButtonCount(); ++i) {
-        TToolButton* button = ObjectsTB1->Buttons(i);
-        const bool isTool = button->GetTag() == FixedButtonTag;
-        Byte pages = 0;
-        if (!isTool) {
-            TzmoObjectItem* item = zmoObjects()->Items(button->GetTag());
-            if (!item->ClassRef)
-                item = FirstOfCategory(item->CategoryName);
-            pages = item->Pages;
-        }
-        const bool visible = dialog      ? (pages & DialogPageBit) != 0
-                             : dotMatrix ? isTool || (pages & DotMatrixPageBit)
-                             : report    ? isTool || (pages & ReportPageBit)
-                             : data      ? (pages & DataPageBit) != 0
-                                         : false;
-        button->SetVisible(visible);
-    }
+    PressSelectTool();
+    FPalette->ShowFor(Page);
 }
 
 Extended TzmoDesignerForm::DefaultInsertWidth() const
@@ -260,29 +84,12 @@ void TzmoDesignerForm::ObjectsButtonClick(TObject* Sender)
         FWorkspace->SetInsertion(item->ClassRef, width, height, item->Flags);
         return;
     }
-    ObjectsPopup->GetItems()->Clear();
-    const bool dotMatrix = ObjectCast<TzmoDMPPage>(Page);
-    TzmoObjectCollection* objects = zmoObjects();
-    for (Integer i = 0; i < objects->GetCount(); ++i) {
-        TzmoObjectItem* entry = objects->Items(i);
-        if (!entry->ClassRef || entry->CategoryName != item->CategoryName ||
-            (dotMatrix && !OfferedOnDotMatrix(entry->ClassRef)))
-            continue;
-        auto* menuItem = new TMenuItem(ObjectsPopup);
-        menuItem->SetCaption(ItemHint(entry));
-        menuItem->SetImageIndex(entry->ButtonImageIndex);
-        menuItem->SetTag(i);
-        menuItem->OnClick = [this](TObject* Sender) { ObjectsButtonClick(Sender); };
-        ObjectsPopup->GetItems()->Add(menuItem);
-    }
-    auto* button = static_cast<TControl*>(Sender);
-    const TPoint at = button->ClientToScreen(Point(button->GetWidth(), 0));
-    ObjectsPopup->Popup(at.X, at.Y);
+    FPalette->DropCategory(component->GetTag(), static_cast<TControl*>(Sender), ObjectCast<TzmoDMPPage>(Page));
 }
 
 void TzmoDesignerForm::PressSelectTool()
 {
-    PaletteButton("ObjectSelectB")->SetDown(true);
+    FPalette->PressSelect();
     SelectToolBClick();
 }
 
@@ -388,10 +195,7 @@ void TzmoDesignerForm::ExtraToolClick(TObject* Sender)
 void TzmoDesignerForm::UpdatePaletteState()
 {
     const bool changes = ChangesAllowed();
-    for (Integer i = 0; i < ObjectsTB1->ButtonCount(); ++i)
-        if (TToolButton* button = ObjectsTB1->Buttons(i); button->GetTag() != FixedButtonTag)
-            button->SetEnabled(changes);
-    PaletteButton("ObjectBandB")->SetEnabled(changes && !IsPreviewDesigner);
+    FPalette->SetChangesAllowed(changes, changes && !IsPreviewDesigner);
     for (Integer i = 0; i < ExtraToolsTB->ButtonCount(); ++i)
         ExtraToolsTB->Buttons(i)->SetEnabled(changes);
 }

@@ -6,6 +6,7 @@
 #include "Math.h"
 #include "zmoDataTree.h"
 #include "zmoDesgn.h"
+#include "zmoDesignerSearch.h"
 #include "zmoWatchForm.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
@@ -199,6 +200,48 @@ void TzmoDesignerForm::SetWorkspaceColor(TColor C)
 // ---------------------------------------------------------------------------
 // Scale and units
 
+void TzmoDesignerForm::SetScale(Extended S)
+{
+    const bool autoScroll = ScrollBox->GetAutoScroll();
+    ScrollBox->SetAutoScroll(false);
+    if (S == 0)
+        S = 1;
+    if (S > 20)
+        S = 20;
+    Scale = S;
+    TopRuler->SetScale(S);
+    LeftRuler->SetScale(S);
+    if (FWorkspace)
+        FWorkspace->SetScale(S);
+    ScaleCB->SetText(IntToStr(Round(S * 100)) + QStringLiteral("%"));
+    UpdatePageDimensions();
+    ScrollBox->SetAutoScroll(autoScroll);
+}
+
+void TzmoDesignerForm::SetUnits(Integer U)
+{
+    CurrentUnits = U;
+    FStatus->ShowUnits(U);
+    TopRuler->SetUnits(TzmoRulerUnits(U));
+    LeftRuler->SetUnits(TzmoRulerUnits(U));
+    if (!FWorkspace)
+        return;
+    struct TGrid {
+        Byte Type;
+        Extended X, Y;
+    };
+    const TGrid grid = U == 0   ? TGrid{1, Grid1 * 37.7953, Grid1 * 37.7953}
+                       : U == 1 ? TGrid{2, Grid2 * 96, Grid2 * 96}
+                       : U == 2 ? TGrid{0, Grid3, Grid3}
+                                : TGrid{4, 9.6, 17};
+    FWorkspace->GridX = grid.X;
+    FWorkspace->GridY = grid.Y;
+    FWorkspace->SetGridType(grid.Type);
+    FWorkspace->AdjustBands();
+    if (FWorkspace->SelectedCount() > 0)
+        SelectionChanged(this);
+}
+
 void TzmoDesignerForm::ScaleCBClick()
 {
     auto* page = ObjectCast<TzmoReportPage>(Page);
@@ -372,7 +415,7 @@ const std::vector<std::pair<const char*, TCommandRule>>& CommandRules()
          }},
         {"PasteCmd",
          [](const TCommandState& s) { return s.CodePage() || (s.Form()->PasteAvailable && s.ChangesAllowed()); }},
-        {"FindNextCmd", [](const TCommandState& s) { return s.Form()->FindNextEnabled; }},
+        {"FindNextCmd", [](const TCommandState& s) { return s.Form()->Search()->FindNextEnabled(); }},
         {"NewReportCmd",
          [](const TCommandState& s) {
              return TzmoDesignerForm::IsAllowed(drDontCreateReport) &&

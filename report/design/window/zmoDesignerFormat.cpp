@@ -10,6 +10,7 @@
 #include "zmoDesgnWorkspace.h"
 #include "zmoEditHighlight.h"
 #include "zmoRes.h"
+#include "zmoSampleFormat.h"
 #include "zmoUtils.h"
 
 namespace {

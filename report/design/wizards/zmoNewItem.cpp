@@ -3,7 +3,7 @@
 #include "Cleanup.h"
 #include "SysUtils.h"
 #include "zmoCtrls.h"
-#include "zmoDesgn.h"
+#include "zmoDesignerWindow.h"
 #include "zmoDsgnIntf.h"
 #include "zmoRes.h"
 #include "zmoStdWizard.h"
@@ -80,7 +80,7 @@ bool zmoNewReportFromTemplate(TzmoCustomDesigner* Designer, const String& FileNa
 
 TzmoNewItemForm::TzmoNewItemForm(TComponent* AOwner)
     : TForm(AOwner)
-    , FDesigner(dynamic_cast<TzmoDesignerForm*>(AOwner))
+    , FDesigner(dynamic_cast<TzmoDesignerWindow*>(AOwner))
     , FTemplates(std::make_unique<TStringList>())
 {
     FTemplates->SetSorted(true);
@@ -176,7 +176,7 @@ void TzmoNewItemForm::RunWizard(TzmoWizardItem* Item)
         FDesigner->SetModified(true);
 }
 
-void zmoShowNewItemDialog(TzmoDesignerForm* Designer)
+void zmoShowNewItemDialog(TzmoDesignerWindow* Designer)
 {
     auto form = std::make_unique<TzmoNewItemForm>(Designer);
     if (form->ShowModal() == mrOk)

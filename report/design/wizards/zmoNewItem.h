@@ -8,7 +8,7 @@
 #include "StdCtrls.h"
 
 class TzmoCustomDesigner;
-class TzmoDesignerForm;
+class TzmoDesignerWindow;
 
 class TzmoNewItemForm : public TForm {
     T_CLASS(TzmoNewItemForm, TForm)
@@ -40,13 +40,13 @@ private:
     void FillTemplates();
     void RunWizard(class TzmoWizardItem* Item);
 
-    TzmoDesignerForm* FDesigner;
+    TzmoDesignerWindow* FDesigner;
     std::unique_ptr<TStringList> FTemplates;
 };
 
 // Creates the gallery for the designer window, shows it, performs the
 // choice after OK and frees it.
-void zmoShowNewItemDialog(TzmoDesignerForm* Designer);
+void zmoShowNewItemDialog(TzmoDesignerWindow* Designer);
 
 // The designer's report replaced by the template FileName, copied or
 // inherited, after the designer's save question. A template outside the

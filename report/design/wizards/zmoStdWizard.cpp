@@ -4,8 +4,7 @@
 #include "Cleanup.h"
 #include "SysUtils.h"
 #include "zmoDMPClass.h"
-#include "zmoDesgn.h"
-#include "zmoDesignerFiles.h"
+#include "zmoDesignerWindow.h"
 #include "zmoDsgnIntf.h"
 #include "zmoRes.h"
 
@@ -447,8 +446,8 @@ String TzmoDMPEmptyWizard::GetDescription() const { return zmoResources()->Get(Q
 
 bool zmoMayReplaceReport(TzmoCustomDesigner* Designer)
 {
-    auto* window = dynamic_cast<TzmoDesignerForm*>(Designer);
-    return !window || window->Files()->MayReplaceReport(false);
+    auto* window = dynamic_cast<TzmoDesignerWindow*>(Designer);
+    return !window || window->MayReplaceReport(false);
 }
 
 namespace {

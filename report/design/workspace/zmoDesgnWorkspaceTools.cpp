@@ -4,10 +4,11 @@
 #include "WinGdi.h"
 #include "zmoClassRoot.h"
 #include "zmoDMPClass.h"
-#include "zmoDesgn.h"
 #include "zmoDesgnCtrls.h"
+#include "zmoDesignerWindow.h"
 #include "zmoPopupForm.h"
 #include "zmoRes.h"
+#include "zmoSampleFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,9 +110,9 @@ bool CheckedBox(TCheckBox* Box)
 
 TDesignerWorkspace::TDesignerWorkspace(TComponent* AOwner) : TzmoDesignerWorkspace(AOwner) {}
 
-TzmoDesignerForm* TDesignerWorkspace::Designer() const
+TzmoDesignerWindow* TDesignerWorkspace::Designer() const
 {
-    return dynamic_cast<TzmoDesignerForm*>(GetOwner());
+    return dynamic_cast<TzmoDesignerWindow*>(GetOwner());
 }
 
 TzmoReportPage* TDesignerWorkspace::ReportPage() const
@@ -121,16 +122,16 @@ TzmoReportPage* TDesignerWorkspace::ReportPage() const
 
 TzmoDataTreeFields* TDesignerWorkspace::DataTree() const
 {
-    TzmoDesignerForm* designer = Designer();
-    return designer ? dynamic_cast<TzmoDataTreeFields*>(designer->DataTree) : nullptr;
+    TzmoDesignerWindow* designer = Designer();
+    return designer ? designer->DataTreeFields() : nullptr;
 }
 
 // The data tree's controls are its tree views, the drag sources.
 bool TDesignerWorkspace::FromDataTree(TObject* Source) const
 {
-    TzmoDesignerForm* designer = Designer();
+    TzmoDataTreeFields* tree = DataTree();
     auto* control = dynamic_cast<TControl*>(Source);
-    return designer && designer->DataTree && control && control->GetOwner() == designer->DataTree && DataTree();
+    return tree && control && dynamic_cast<TzmoDataTreeFields*>(control->GetOwner()) == tree;
 }
 
 void TDesignerWorkspace::SetShowGuides(bool Value)
@@ -160,7 +161,7 @@ void TDesignerWorkspace::DeleteObjects()
         subreport = subreport || ObjectCast<TzmoSubreport>(static_cast<TObject*>(SelectedObjects->GetItems(i)));
     FFieldListMemo = nullptr;
     TzmoDesignerWorkspace::DeleteObjects();
-    TzmoDesignerForm* designer = Designer();
+    TzmoDesignerWindow* designer = Designer();
     if (!subreport || !designer)
         return;
     TzmoReport* report = designer->Report;
@@ -414,7 +415,7 @@ void TDesignerWorkspace::DrawObjects()
 
 void TDesignerWorkspace::DrawFieldButton()
 {
-    TzmoDesignerForm* designer = Designer();
+    TzmoDesignerWindow* designer = Designer();
     if (!FFieldListMemo || !designer || !designer->DropFields)
         return;
     const Integer left = R((FFieldListMemo->GetLeft() + FFieldListMemo->GetWidth()) * Scale) - FieldButtonSize;
@@ -456,7 +457,7 @@ void TDesignerWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, Integ
         return;
     case wtSelect: break;
     }
-    TzmoDesignerForm* designer = Designer();
+    TzmoDesignerWindow* designer = Designer();
     if (InsertingState == 0 && FFieldListMemo && OnFieldButton(X, Y) && designer && designer->DropFields) {
         OpenFieldList();
         return;
@@ -545,7 +546,7 @@ void TDesignerWorkspace::ZoomUp(TMouseButton Button, Integer X, Integer Y)
     TzmoFloatRect& s = SelectionRect;
     s = MakeFloatRect(std::min(s.Left, s.Right), std::min(s.Top, s.Bottom), std::max(s.Left, s.Right),
                       std::max(s.Top, s.Bottom));
-    TzmoDesignerForm* designer = Designer();
+    TzmoDesignerWindow* designer = Designer();
     auto* box = dynamic_cast<TScrollingWinControl*>(GetParent());
     if (!designer)
         return;
@@ -685,7 +686,7 @@ void TDesignerWorkspace::SelectPasted()
 void TDesignerWorkspace::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept)
 {
     TzmoDesignerWorkspace::DragOver(Source, X, Y, State, Accept);
-    TzmoDesignerForm* designer = Designer();
+    TzmoDesignerWindow* designer = Designer();
     Accept = false;
     if (!designer || !ReportPage())
         return;
@@ -695,7 +696,7 @@ void TDesignerWorkspace::DragOver(TObject* Source, Integer X, Integer Y, TDragSt
         Repaint();
         return;
     }
-    const bool tree = FromDataTree(Source) && TzmoDesignerForm::IsAllowed(drDontInsertObject)
+    const bool tree = FromDataTree(Source) && TzmoDesignerWindow::IsAllowed(drDontInsertObject)
                       && !DataTree()->GetFieldText().isEmpty();
     const bool ruler = dynamic_cast<TzmoRuler*>(Source) && FShowGuides;
     Accept = tree || ruler;
@@ -737,7 +738,7 @@ bool TDesignerWorkspace::TreeInserts() const
 void TDesignerWorkspace::TreeDragOver(Integer X, Integer Y)
 {
     if (!Insertion.ComponentClass && TreeInserts()) {
-        TzmoDesignerForm* designer = Designer();
+        TzmoDesignerWindow* designer = Designer();
         const String text = DataTree()->GetFieldText();
         TzmoDataSet* dataSet = nullptr;
         String field;
@@ -788,7 +789,7 @@ void TDesignerWorkspace::DropFromRuler(TObject* Source, Integer X, Integer Y)
 
 void TDesignerWorkspace::DropFromTree()
 {
-    TzmoDesignerForm* designer = Designer();
+    TzmoDesignerWindow* designer = Designer();
     TzmoDataTreeFields* tree = DataTree();
     const String text = tree->GetFieldText();
     const String stripped = text.mid(1, text.size() - 2);

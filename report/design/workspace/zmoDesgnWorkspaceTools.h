@@ -9,7 +9,7 @@
 #include "StdCtrls.h"
 #include "zmoDesgnWorkspace.h"
 
-class TzmoDesignerForm;
+class TzmoDesignerWindow;
 class TzmoPopupForm;
 
 // What the workspace asks of the designer's data tree while one of its
@@ -78,7 +78,7 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    TzmoDesignerForm* Designer() const;
+    TzmoDesignerWindow* Designer() const;
     TzmoReportPage* ReportPage() const;
     TzmoDataTreeFields* DataTree() const;
     bool FromDataTree(TObject* Source) const;

@@ -6,6 +6,7 @@
 #include "zmoClassDialog.h"
 #include "zmoClassMemo.h"
 #include "zmoDMPClass.h"
+#include "zmoClipboard.h"
 #include "zmoDataSets.h"
 #include "zmoDesgn.h"
 #include "zmoObjectRegistry.h"

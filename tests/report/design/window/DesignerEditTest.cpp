@@ -6,6 +6,7 @@
 #include "Menus.h"
 #include "zmoClassBands.h"
 #include "zmoClassMemo.h"
+#include "zmoClipboard.h"
 #include "zmoDesgnWorkspaceTools.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDsgnIntf.h"

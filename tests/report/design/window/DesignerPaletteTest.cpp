@@ -9,6 +9,7 @@
 #include "zmoDsgnIntf.h"
 #include "zmoObjectRegistry.h"
 #include "zmoRes.h"
+#include "zmoSampleFormat.h"
 
 namespace {
 

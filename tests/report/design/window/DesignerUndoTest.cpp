@@ -3,6 +3,7 @@
 // snapshots, and a reload that does not ask for the password again.
 #include "DesignerFixture.h"
 #include "zmoClassMemo.h"
+#include "zmoClipboard.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoPreviewPages.h"

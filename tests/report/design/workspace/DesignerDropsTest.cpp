@@ -3,6 +3,7 @@
 #include "DesignerWorkspaceToolsFixture.h"
 
 #include "zmoPopupForm.h"
+#include "zmoSampleFormat.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The palette's tools on the page workspace: zoom, edit text, copy format
 // and hand; pasted objects placed with the mouse.
 #include "DesignerWorkspaceToolsFixture.h"
+#include "zmoClipboard.h"
 
 namespace {
 

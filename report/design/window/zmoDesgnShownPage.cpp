@@ -1,14 +1,13 @@
-// The designer window's pages: the tabs (their captions, popup, scroll
-// memory and drag are TzmoPageTabs'), showing a page of each kind in the
-// work area, the page commands, and the scale and units the shown page is
-// drawn in.
+// The designer window's shown page: the tabs that choose it (their
+// captions, popup, scroll memory and drag are TzmoPageTabs'), showing a
+// page of each kind in the work area with its dimensions, and the page
+// commands.
 #include "Math.h"
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
-#include "zmoDesignerStatus.h"
 #include "zmoEditPage.h"
 #include "zmoInsp.h"
 #include "zmoPageTabs.h"
@@ -25,49 +24,7 @@ Integer MmToPixels(Extended Mm)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Scale and units
-
-void TzmoDesignerForm::SetScale(Extended S)
-{
-    const bool autoScroll = ScrollBox->GetAutoScroll();
-    ScrollBox->SetAutoScroll(false);
-    if (S == 0)
-        S = 1;
-    if (S > 20)
-        S = 20;
-    Scale = S;
-    TopRuler->SetScale(S);
-    LeftRuler->SetScale(S);
-    if (FWorkspace)
-        FWorkspace->SetScale(S);
-    ScaleCB->SetText(IntToStr(Round(S * 100)) + QStringLiteral("%"));
-    UpdatePageDimensions();
-    ScrollBox->SetAutoScroll(autoScroll);
-}
-
-void TzmoDesignerForm::SetUnits(Integer U)
-{
-    CurrentUnits = U;
-    FStatus->ShowUnits(U);
-    TopRuler->SetUnits(TzmoRulerUnits(U));
-    LeftRuler->SetUnits(TzmoRulerUnits(U));
-    if (!FWorkspace)
-        return;
-    struct TGrid {
-        Byte Type;
-        Extended X, Y;
-    };
-    const TGrid grid = U == 0   ? TGrid{1, Grid1 * 37.7953, Grid1 * 37.7953}
-                       : U == 1 ? TGrid{2, Grid2 * 96, Grid2 * 96}
-                       : U == 2 ? TGrid{0, Grid3, Grid3}
-                                : TGrid{4, 9.6, 17};
-    FWorkspace->GridX = grid.X;
-    FWorkspace->GridY = grid.Y;
-    FWorkspace->SetGridType(grid.Type);
-    FWorkspace->AdjustBands();
-    if (FWorkspace->SelectedCount() > 0)
-        SelectionChanged(this);
-}
+// Page dimensions
 
 void TzmoDesignerForm::UpdatePageDimensions()
 {

@@ -1,7 +1,7 @@
 // The designer's report commands: the file commands' names on the window
 // (their work is TzmoDesignerFiles'), the Standard toolbar's command buttons,
 // saving through the save dialog, preview, help, the report's data and
-// options dialogs, and the template list.
+// options dialogs.
 #include "zmoDesgn.h"
 #include "zmoDesignerFiles.h"
 #include "zmoWatchForm.h"
@@ -14,7 +14,6 @@
 #include "zmoSynMemo.h"
 #include "zmoUtils.h"
 
-#include <QDir>
 #include "kv_iinterpreter.h"
 #include "kv_itools.h"
 
@@ -47,6 +46,8 @@ constexpr TStandardButton StandardButtons[] = {
 Integer TzmoDesignerForm::AskSave() { return FFiles->AskSave(); }
 
 bool TzmoDesignerForm::SaveReport(bool SaveAs, bool UseEvent) { return FFiles->SaveReport(SaveAs, UseEvent); }
+
+bool TzmoDesignerForm::MayReplaceReport(bool UseEvent) { return FFiles->MayReplaceReport(UseEvent); }
 
 void TzmoDesignerForm::OpenReport(const String& FileName, bool UseEvent) { FFiles->OpenReport(FileName, UseEvent); }
 
@@ -215,31 +216,4 @@ void TzmoDesignerForm::ReportOptionsCmdExecute()
         FontNameCB->PopulateList();
         SetModified(true);
     }
-}
-
-String zmoIncludeTrailingDelimiter(const String& Dir)
-{
-    if (Dir.isEmpty() || Dir.endsWith(u'/') || Dir.endsWith(u'\\') || Dir.endsWith(u':'))
-        return Dir;
-    if (Dir.size() == 1 && Dir[0].toUpper() >= u'A' && Dir[0].toUpper() <= u'Z')
-        return Dir + QStringLiteral(":/");
-    return Dir + u'/';
-}
-
-void zmoGetTemplateList(TStrings* List)
-{
-    List->Clear();
-    const TzmoDesigner* settings = zmoCurrentDesigner();
-    if (settings && settings->OnGetTemplateList) {
-        settings->OnGetTemplateList(List);
-        return;
-    }
-    String folder = settings ? settings->TemplateDir.trimmed() : String();
-    if (folder.isEmpty() || folder == QStringLiteral("."))
-        folder = settings && settings->GetComponentState().Contains(csDesigning) ? QDir::currentPath() : GetAppFolder();
-    folder = zmoIncludeTrailingDelimiter(folder);
-    const QStringList names =
-        QDir(folder).entryList({QStringLiteral("*.zmt")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
-    for (const String& name : names)
-        List->Add(folder + name);
 }

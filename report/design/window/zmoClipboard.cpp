@@ -1,9 +1,10 @@
-// The designer's clipboard of report objects.
+#include "zmoClipboard.h"
+
 #include "Clipbrd.h"
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoDataSets.h"
-#include "zmoDesgn.h"
+#include "zmoDesignerUndo.h"
 #include "zmoNameIndex.h"
 #include "zmoObjectRegistry.h"
 #include "zmoPreviewPages.h"

@@ -141,16 +141,18 @@ TEST_F(DesignerCode, ScriptDialogsFollowTheLanguage)
     } cases[] = {{"PascalScript", 1, "pas"}, {"c++script", 2, "cpp"}, {"JScript", 3, "js"},
                  {"BasicScript", 4, "vb"},   {"Lua", 5, ""}};
     DesignCode([&](TzmoDesignerForm& Form) {
+        auto* open = static_cast<TOpenDialog*>(Form.FindComponent(QStringLiteral("OpenScriptDialog")));
+        auto* save = static_cast<TSaveDialog*>(Form.FindComponent(QStringLiteral("SaveScriptDialog")));
+        ASSERT_TRUE(open && save);
         for (const auto& c : cases) {
             Report->ScriptLanguage = QString::fromLatin1(c.Language);
             Form.ReloadReport();
-            for (TOpenDialog* dialog : {static_cast<TOpenDialog*>(Form.OpenScriptDialog),
-                                        static_cast<TOpenDialog*>(Form.SaveScriptDialog)}) {
+            for (TOpenDialog* dialog : {open, static_cast<TOpenDialog*>(save)}) {
                 EXPECT_EQ(dialog->GetFilterIndex(), c.FilterIndex) << c.Language;
                 EXPECT_EQ(dialog->GetDefaultExt(), QString::fromLatin1(c.Extension)) << c.Language;
             }
         }
-        EXPECT_TRUE(Form.SaveScriptDialog->GetOptions().Contains(ofOverwritePrompt));
+        EXPECT_TRUE(save->GetOptions().Contains(ofOverwritePrompt));
     });
 }
 

@@ -15,6 +15,7 @@
 #include "zmoEvaluateForm.h"
 #include "zmoInsp.h"
 #include "zmoRes.h"
+#include "zmoScriptFileDialogs.h"
 #include "zmoUtils.h"
 #include "zmoWatchForm.h"
 
@@ -76,18 +77,6 @@ private:
     bool FDisabled = false;
 };
 
-// The file dialogs' filter index and default extension of a script
-// language; any other language: the last filter, no extension.
-std::pair<Integer, String> ScriptFileType(const String& Language)
-{
-    static const std::pair<const char*, const char*> types[] = {
-        {"PascalScript", "pas"}, {"C++Script", "cpp"}, {"JScript", "js"}, {"BasicScript", "vb"}};
-    for (Integer i = 0; i < 4; ++i)
-        if (SameText(Language, QString::fromLatin1(types[i].first)))
-            return {i + 1, QString::fromLatin1(types[i].second)};
-    return {5, String()};
-}
-
 // A member text of the script engine as the completion list shows it,
 // with its kind: the word "property", "index property", "procedure" or
 // "function" dropped.
@@ -124,23 +113,12 @@ void TzmoDesignerForm::CreateCodeControls()
     EvaluateB = NewCodeButton(this, "EvaluateB", 92, "Evaluate", [this] { EvaluateBClick(); });
     BreakPointB = NewCodeButton(this, "BreakPointB", 94, "Toggle breakpoint", [this] { BreakPointBClick(); });
     CodeTB->SetShowHint(true);
-
-    OpenScriptDialog = new TOpenDialog(this);
-    OpenScriptDialog->SetName(QStringLiteral("OpenScriptDialog"));
-    SaveScriptDialog = new TSaveDialog(this);
-    SaveScriptDialog->SetName(QStringLiteral("SaveScriptDialog"));
-    TOpenOptions options = SaveScriptDialog->GetOptions();
-    options.Include(ofOverwritePrompt);
-    SaveScriptDialog->SetOptions(options);
+    FScriptFiles = std::make_unique<TzmoScriptFileDialogs>(this);
 }
 
 void TzmoDesignerForm::UpdateScriptDialogs()
 {
-    const auto [index, extension] = ScriptFileType(Report->ScriptLanguage);
-    for (TOpenDialog* dialog : {OpenScriptDialog, static_cast<TOpenDialog*>(SaveScriptDialog)}) {
-        dialog->SetFilterIndex(index);
-        dialog->SetDefaultExt(extension);
-    }
+    FScriptFiles->SetLanguage(Report->ScriptLanguage);
     LangCB->SetItemIndex(LangCB->GetItems()->IndexOf(Report->ScriptLanguage));
 }
 
@@ -169,18 +147,18 @@ void TzmoDesignerForm::OpenScriptBClick()
 {
     if (Debugging) // the running engine reads the script text
         return;
-    OpenScriptDialog->SetFilter(FOpenScriptFilter);
-    if (!OpenScriptDialog->Execute())
+    const String name = FScriptFiles->ChooseOpen();
+    if (name.isEmpty())
         return;
-    FCodeEditor->GetLines()->LoadFromFile(OpenScriptDialog->GetFileName());
+    FCodeEditor->GetLines()->LoadFromFile(name);
     SetModified(true);
 }
 
 void TzmoDesignerForm::SaveScriptBClick()
 {
-    SaveScriptDialog->SetFilter(FSaveScriptFilter);
-    if (SaveScriptDialog->Execute())
-        FCodeEditor->GetLines()->SaveToFile(SaveScriptDialog->GetFileName());
+    const String name = FScriptFiles->ChooseSave();
+    if (!name.isEmpty())
+        FCodeEditor->GetLines()->SaveToFile(name);
 }
 
 // ---------------------------------------------------------------------------
