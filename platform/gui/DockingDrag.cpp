@@ -2,23 +2,37 @@
 // its floating window, an outline showing where it would land, a drop on a
 // dock site or into a floating window of its own, Esc cancelling. It
 // watches Qt's input for the whole application, so that the drag goes on
-// whichever window the mouse is over.
+// whichever window the mouse is over. On an X server it also asks the
+// server where the mouse is and whether its button is still down: when
+// the press that closed a popup menu starts the drag, the moves and the
+// release the server sent to the menu's window before the menu let the
+// mouse go reach no one, as Qt destroys a closed popup's window.
 #include "Docking.h"
 #include "Docking_p.h"
 #include "Windows.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 namespace {
 
 // A site takes the drop this near its edge: a collapsed one too.
 constexpr Integer SiteMargin = 8;
+// How often the X server is asked, and how many answers in a row with the
+// button up end the drag: a release on its way is handled first.
+constexpr int PollInterval = 20;
+constexpr Integer ReleasePolls = 3;
 
 // The frame around where the control would land. While the drag is under
 // way it holds the mouse and the keyboard.
@@ -64,6 +78,7 @@ struct TDockRecord {
     TDragDockObject Object;
     TRect FloatRect;
     TPoint Last;
+    Integer UpPolls = 0;
 };
 
 TDockRecord Dock;
@@ -177,8 +192,66 @@ void Start(const TPoint& P)
     Outline->grabKeyboard();
 }
 
+bool Beyond(const TPoint& P)
+{
+    return std::abs(P.X - Dock.Start.X) >= Dock.Threshold || std::abs(P.Y - Dock.Start.Y) >= Dock.Threshold;
+}
+
+// Until the mouse has gone past the threshold the drag only watches.
+void Follow(const TPoint& P)
+{
+    if (!Dock.Started) {
+        if (Beyond(P))
+            Start(P);
+    } else if (P != Dock.Last) {
+        MoveTo(P);
+    }
+}
+
+// The left button as the X server has it now; nothing where the window
+// system is not an X server.
+std::optional<bool> ServerLeftButtonDown()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    std::unique_ptr<xcb_query_pointer_reply_t, decltype(&free)> pointer(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr), &free);
+    if (!pointer)
+        return std::nullopt;
+    return (pointer->mask & XCB_BUTTON_MASK_1) != 0;
+}
+
+void Poll()
+{
+    const std::optional<bool> down = ServerLeftButtonDown();
+    if (!down)
+        return;
+    const QPoint p = QCursor::pos();
+    Follow(Point(p.x(), p.y()));
+    if (!Dock.Source)
+        return;
+    Dock.UpPolls = *down ? 0 : Dock.UpPolls + 1;
+    if (Dock.UpPolls >= ReleasePolls)
+        TDockDrag::End(Dock.Started);
+}
+
+QTimer& Poller()
+{
+    static QTimer* timer = [] {
+        auto* t = new QTimer; // lives as long as the GUI
+        t->setInterval(PollInterval);
+        QObject::connect(t, &QTimer::timeout, [] { RunGuarded(Poll); });
+        return t;
+    }();
+    return *timer;
+}
+
 void TearDown()
 {
+    Poller().stop();
     QApplication::instance()->removeEventFilter(&InputFilter());
     if (Outline) {
         Outline->releaseKeyboard();
@@ -207,24 +280,13 @@ TObject* Drop(const TDockRecord& D)
     return FloatingDockHost(D.Source);
 }
 
-bool Beyond(const TPoint& P)
-{
-    return std::abs(P.X - Dock.Start.X) >= Dock.Threshold || std::abs(P.Y - Dock.Start.Y) >= Dock.Threshold;
-}
-
 // Until the drag starts the input goes on as usual; then the drag takes it.
 bool TakeInput(QEvent* Event)
 {
     switch (Event->type()) {
     case QEvent::MouseMove: {
         const QPoint g = static_cast<QMouseEvent*>(Event)->globalPosition().toPoint();
-        const TPoint p = Point(g.x(), g.y());
-        if (!Dock.Started) {
-            if (Beyond(p))
-                Start(p);
-        } else if (p != Dock.Last) {
-            MoveTo(p);
-        }
+        Follow(Point(g.x(), g.y()));
         return Dock.Started;
     }
     case QEvent::MouseButtonRelease: {
@@ -274,6 +336,8 @@ void TDockDrag::Begin(TControl* Source, bool Immediate, Integer Threshold)
     Dock.Last = Dock.Start;
     Dock.Threshold = Threshold < 0 ? QApplication::startDragDistance() : Threshold;
     QApplication::instance()->installEventFilter(&InputFilter());
+    if (ServerLeftButtonDown().has_value())
+        Poller().start();
     if (Immediate)
         Start(Dock.Start);
 }

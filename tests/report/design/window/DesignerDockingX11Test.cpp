@@ -2,7 +2,7 @@
 // server (run under xvfb-run with the xcb platform; skipped on any other
 // platform): xdotool presses on its caption, moves and releases over the
 // workspace, then double-clicks the floating window's caption; the same
-// drag right after a popup menu closed.
+// drag right after a popup menu closed, by Esc or by the drag's own press.
 #include "DesignerFixture.h"
 #include "zmoDesgnCtrls.h"
 
@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -102,22 +103,38 @@ TEST_F(DesignerDockingX11, ACaptionDragRightAfterAPopupMenuClosedFloatsTheWindow
         TForm* inspector = Form.Inspector;
         const TPoint workspace = Form.ScrollBox->ClientToScreen(Point(200, 200));
         Integer popups = 0;
+        // xdotool's steps run while the menu is up and the program waits.
+        QStringList whileUp;
         const TNotifyEvent popup = Form.PagePopup->OnPopup;
         Form.PagePopup->OnPopup = [&](TObject* Sender) {
             ++popups;
             popup(Sender);
+            if (!whileUp.isEmpty())
+                QTimer::singleShot(300, [steps = whileUp] { QProcess::execute(QStringLiteral("xdotool"), steps); });
         };
-        // The right press on the workspace opens its menu and Esc closes it;
-        // one run of xdotool, as the menu's own loop runs while it is up.
-        const TPoint caption = inspector->ClientToScreen(Point(30, -8));
-        QStringList steps = MoveTo(workspace) + QStringList{QStringLiteral("click"), QStringLiteral("3"),
-                                                            QStringLiteral("sleep"), QStringLiteral("0.5")};
-        steps += QStringList{QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("sleep"),
-                             QStringLiteral("0.3")};
-        steps += DragArguments(caption, Point(workspace.X + 100, workspace.Y));
-        EXPECT_TRUE(XDoTool(steps, [&] { return FloatingDockHost(inspector) != nullptr; })) << "floats";
-        EXPECT_EQ(popups, 1);
-        EXPECT_FALSE(QApplication::activePopupWidget());
+        // The right press on the workspace opens its menu. Esc closes it and
+        // the drag follows (one run of xdotool, as the menu's own loop runs
+        // while it is up); or the left press on the caption closes it, and
+        // the whole drag is over before the program has seen that press.
+        const QStringList openMenu = MoveTo(workspace) + QStringList{QStringLiteral("click"), QStringLiteral("3")};
+        const QStringList byEsc{QStringLiteral("sleep"), QStringLiteral("0.5"), QStringLiteral("key"),
+                                QStringLiteral("Escape"), QStringLiteral("sleep"), QStringLiteral("0.3")};
+        for (const bool closedByPress : {false, true}) {
+            popups = 0;
+            const TPoint dropped = Point(workspace.X + 100, workspace.Y);
+            const QStringList drag = DragArguments(inspector->ClientToScreen(Point(30, -8)), dropped);
+            whileUp = closedByPress ? drag : QStringList{};
+            const QStringList steps = closedByPress ? openMenu : openMenu + byEsc + drag;
+            EXPECT_TRUE(XDoTool(steps, [&] { return FloatingDockHost(inspector) != nullptr; }))
+                << "floats, the menu closed by " << (closedByPress ? "the press" : "Esc");
+            if (const TFloatingDockForm* host = FloatingDockHost(inspector))
+                EXPECT_TRUE(PtInRect(Bounds(host->GetLeft(), host->GetTop(), host->GetWidth(), host->GetHeight()), dropped))
+                    << "where the mouse let it go";
+            EXPECT_EQ(popups, 1);
+            EXPECT_FALSE(QApplication::activePopupWidget());
+            ManualDock(inspector, Form.LeftDockSite2);
+            Driver.ProcessEvents();
+        }
         Form.Close();
     });
 }
