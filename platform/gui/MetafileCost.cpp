@@ -22,13 +22,14 @@ namespace {
 // the frame after the mapping from logical units. A shape fills its box's
 // share of the frame. The rasterizer makes a cell for each row and column
 // a path's edges cross, and takes longer for each row's as the path has
-// more, up to the point where it works band by band. An edge's outline fills the
-// area that the widest pen made gives it, and each character a glyph of
-// the largest font made. A bitmap costs its pixels, which the converters
-// decode and write as PNG for Qt to read. The budget takes a 1 MB drawing
-// of small shapes and text. States saved with SaveDC are kept to a depth
-// that the libraries stack quickly, and each costs more than the last:
-// libwmf looks through all the memory it has taken to free any.
+// more, up to the point where it works band by band. An edge's outline
+// fills the area that the widest pen made gives it, and each character a
+// glyph of the largest font made. A bitmap costs its pixels, which the
+// converters decode and write as PNG for Qt to read. The budget, about a
+// second, takes a 1 MB drawing of small shapes and text. States saved with
+// SaveDC are kept to a depth that the libraries stack quickly, and each
+// costs more than the last: libwmf looks through all the memory it has
+// taken to free any.
 constexpr double MaxWork = 1000000;
 constexpr double RecordWork = 15;
 constexpr double ByteWork = 0.125;
@@ -40,8 +41,8 @@ constexpr double GlyphFill = 5000;
 constexpr double PixelWork = 0.6;
 constexpr double PictureWidth = 680, PictureHeight = 454;
 constexpr double ColumnCellWork = 0.1;
-constexpr double MaxRowCellWork = 20;
-constexpr double RowCellsForMaxWork = 80000;
+constexpr double MaxRowCellWork = 30;
+constexpr double RowCellsForMaxWork = 75000;
 constexpr int MaxSavedStates = 256;
 // Sizes beyond any frame: a mapping that divides by zero maps to this.
 constexpr double Huge = 1e12;
@@ -71,13 +72,24 @@ double Share(double length, double side) { return length <= 0 ? 0 : std::min(1.0
 // and viewport's extents and the world transform's scale and shear.
 // Positions are not followed: a shape's box is taken as if it were all
 // within the frame.
+// A world transform's scale and shear, as in the rows of an XFORM.
+struct Matrix {
+    double M11 = 1, M12 = 0, M21 = 0, M22 = 1;
+};
+
+Matrix operator*(const Matrix& a, const Matrix& b)
+{
+    return {a.M11 * b.M11 + a.M12 * b.M21, a.M11 * b.M12 + a.M12 * b.M22, a.M21 * b.M11 + a.M22 * b.M21,
+            a.M21 * b.M12 + a.M22 * b.M22};
+}
+
 struct Mapping {
     int Mode = U_MM_TEXT;
     double WindowX = 1;
     double WindowY = 1;
     double ViewportX = 1;
     double ViewportY = 1;
-    double M11 = 1, M12 = 0, M21 = 0, M22 = 1;
+    Matrix World;
 };
 
 struct Point {
@@ -168,9 +180,11 @@ public:
         FStates.push_back(FStates.back());
     }
     // RestoreDC's argument: a negative number of states back, or the
-    // absolute state to go back to.
+    // absolute state to go back to; zero restores nothing.
     void RestoreState(int which)
     {
+        if (which == 0)
+            return;
         const int saved = int(FStates.size()) - 1;
         const int depth = which < 0 ? std::max(0, saved + which) : std::min(saved, std::max(which - 1, 0));
         FStates.resize(std::size_t(depth) + 1);
@@ -203,8 +217,8 @@ private:
         const Mapping& m = FStates.back();
         width = std::abs(width);
         height = std::abs(height);
-        const double x = std::abs(m.M11) * width + std::abs(m.M21) * height;
-        const double y = std::abs(m.M12) * width + std::abs(m.M22) * height;
+        const double x = std::abs(m.World.M11) * width + std::abs(m.World.M21) * height;
+        const double y = std::abs(m.World.M12) * width + std::abs(m.World.M22) * height;
         return {Bounded(x * Scale(m.ViewportX, m.WindowX)), Bounded(y * Scale(m.ViewportY, m.WindowY))};
     }
     // The frame; when it is the bounds of what is drawn, at least the
@@ -316,40 +330,25 @@ void AddEmfBitmap(Budget& budget, std::string_view record, const EmfBitmap& at)
         budget.AddFrame();
 }
 
-// The EMF+ records in a comment: each that draws fills the frame.
+// The EMF+ records in a comment: libemf2svg reads each and draws none.
 void AddEmfPlusRecords(Budget& budget, std::string_view comment)
 {
-    constexpr std::uint32_t EmfPlus = 0x2B464D45, FirstDrawing = 0x400A, LastDrawing = 0x401C,
-                            DrawDriverString = 0x4036;
+    constexpr std::uint32_t EmfPlus = 0x2B464D45;
     if (comment.size() < 16 || Field<std::uint32_t>(comment, 12) != EmfPlus)
         return;
     for (std::size_t at = 16; comment.size() - at >= 12;) {
-        const std::uint32_t type = Field<std::uint32_t>(comment, at) & 0xFFFF, size = Field<std::uint32_t>(comment, at + 4);
+        const std::uint32_t size = Field<std::uint32_t>(comment, at + 4);
         if (size < 12 || size > comment.size() - at)
             return;
         budget.AddRecord(size, RecordWork);
-        if ((type >= FirstDrawing && type <= LastDrawing) || type == DrawDriverString)
-            budget.AddFrame();
         at += size;
     }
 }
 
-void MultiplyWorld(Mapping& m, std::string_view record, bool left)
+// The transform of a world transform record.
+Matrix Xform(std::string_view record)
 {
-    const double a11 = Field<float>(record, 8), a12 = Field<float>(record, 12), a21 = Field<float>(record, 16),
-                 a22 = Field<float>(record, 20);
-    const Mapping b = m;
-    if (left) { // the new transform first
-        m.M11 = a11 * b.M11 + a12 * b.M21;
-        m.M12 = a11 * b.M12 + a12 * b.M22;
-        m.M21 = a21 * b.M11 + a22 * b.M21;
-        m.M22 = a21 * b.M12 + a22 * b.M22;
-    } else {
-        m.M11 = b.M11 * a11 + b.M12 * a21;
-        m.M12 = b.M11 * a12 + b.M12 * a22;
-        m.M21 = b.M21 * a11 + b.M22 * a21;
-        m.M22 = b.M21 * a12 + b.M22 * a22;
-    }
+    return {Field<float>(record, 8), Field<float>(record, 12), Field<float>(record, 16), Field<float>(record, 20)};
 }
 
 void AddEmfMapping(Budget& budget, std::string_view r, std::uint32_t type)
@@ -365,16 +364,14 @@ void AddEmfMapping(Budget& budget, std::string_view r, std::uint32_t type)
     case U_EMR_SETVIEWPORTEXTEX: m.ViewportX = I32(r, 8), m.ViewportY = I32(r, 12); break;
     case U_EMR_SCALEWINDOWEXTEX: scale(m.WindowX, 8), scale(m.WindowY, 16); break;
     case U_EMR_SCALEVIEWPORTEXTEX: scale(m.ViewportX, 8), scale(m.ViewportY, 16); break;
-    case U_EMR_SETWORLDTRANSFORM:
-        m.M11 = Field<float>(r, 8), m.M12 = Field<float>(r, 12), m.M21 = Field<float>(r, 16), m.M22 = Field<float>(r, 20);
-        break;
+    case U_EMR_SETWORLDTRANSFORM: m.World = Xform(r); break;
     case U_EMR_MODIFYWORLDTRANSFORM:
-        if (I32(r, 32) == U_MWT_IDENTITY)
-            m.M11 = m.M22 = 1, m.M12 = m.M21 = 0;
-        else if (I32(r, 32) == U_MWT_LEFTMULTIPLY || I32(r, 32) == U_MWT_RIGHTMULTIPLY)
-            MultiplyWorld(m, r, I32(r, 32) == U_MWT_LEFTMULTIPLY);
-        else
-            m.M11 = Field<float>(r, 8), m.M12 = Field<float>(r, 12), m.M21 = Field<float>(r, 16), m.M22 = Field<float>(r, 20);
+        switch (I32(r, 32)) {
+        case U_MWT_IDENTITY: m.World = {}; break;
+        case U_MWT_LEFTMULTIPLY: m.World = Xform(r) * m.World; break;
+        case U_MWT_RIGHTMULTIPLY: m.World = m.World * Xform(r); break;
+        default: m.World = Xform(r); break;
+        }
         break;
     }
 }
@@ -393,11 +390,15 @@ void AddEmfShape(Budget& budget, std::string_view r, std::uint32_t type)
     case U_EMR_POLYGON:
     case U_EMR_POLYBEZIER:
     case U_EMR_POLYLINE:
-    case U_EMR_POLYDRAW: AddPoints(budget, r, 28, count, true, type == U_EMR_POLYGON || type == U_EMR_POLYDRAW, false); break;
+    case U_EMR_POLYDRAW:
+        AddPoints(budget, r, 28, count, true, type == U_EMR_POLYGON || type == U_EMR_POLYDRAW, false);
+        break;
     case U_EMR_POLYGON16:
     case U_EMR_POLYBEZIER16:
     case U_EMR_POLYLINE16:
-    case U_EMR_POLYDRAW16: AddPoints(budget, r, 28, count, false, type == U_EMR_POLYGON16 || type == U_EMR_POLYDRAW16, false); break;
+    case U_EMR_POLYDRAW16:
+        AddPoints(budget, r, 28, count, false, type == U_EMR_POLYGON16 || type == U_EMR_POLYDRAW16, false);
+        break;
     case U_EMR_POLYBEZIERTO:
     case U_EMR_POLYLINETO: AddPoints(budget, r, 28, count, true, false, true); break;
     case U_EMR_POLYBEZIERTO16:
@@ -474,13 +475,17 @@ bool FindWmfBitmap(std::uint8_t type, const char* record, Size& pixels, Size& dr
     const char* bits = nullptr;
     U_BITMAP16 bitmap{};
     switch (type) {
-    case U_WMR_STRETCHDIB: U_WMRSTRETCHDIB_get(record, &at, &size, &source, &sourceSize, &usage, &operation, &dib); break;
+    case U_WMR_STRETCHDIB:
+        U_WMRSTRETCHDIB_get(record, &at, &size, &source, &sourceSize, &usage, &operation, &dib);
+        break;
     case U_WMR_DIBSTRETCHBLT: U_WMRDIBSTRETCHBLT_get(record, &at, &size, &source, &sourceSize, &operation, &dib); break;
     case U_WMR_DIBBITBLT: U_WMRDIBBITBLT_get(record, &at, &size, &source, &operation, &dib); break;
     case U_WMR_SETDIBTODEV: U_WMRSETDIBTODEV_get(record, &at, &size, &source, &usage, &scans, &start, &dib); break;
     case U_WMR_DIBCREATEPATTERNBRUSH: U_WMRDIBCREATEPATTERNBRUSH_get(record, &style, &usage, &bits, &dib); break;
     case U_WMR_BITBLT: U_WMRBITBLT_get(record, &at, &size, &source, &operation, &bitmap, &bits); break;
-    case U_WMR_STRETCHBLT: U_WMRSTRETCHBLT_get(record, &at, &size, &source, &sourceSize, &operation, &bitmap, &bits); break;
+    case U_WMR_STRETCHBLT:
+        U_WMRSTRETCHBLT_get(record, &at, &size, &source, &sourceSize, &operation, &bitmap, &bits);
+        break;
     case U_WMR_CREATEPATTERNBRUSH: pixels = {8, 8}; return true;
     default: return false;
     }

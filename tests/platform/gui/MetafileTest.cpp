@@ -249,7 +249,8 @@ TEST_F(MetafileTest, MetafilesTooCostlyToDrawAreRefused)
             record += QByteArray(reinterpret_cast<const char*>(&side), 4);
         return record;
     };
-    const QByteArray savedState("\x03\0\0\0\x1E\0", 6), restored("\x04\0\0\0\x27\x01\xFF\xFF", 8);
+    const QByteArray savedState("\x03\0\0\0\x1E\0", 6), restored("\x04\0\0\0\x27\x01\xFF\xFF", 8),
+        restoredNone("\x04\0\0\0\x27\x01\0\0", 8);
     const struct {
         const char* Name;
         QByteArray Data;
@@ -258,6 +259,8 @@ TEST_F(MetafileTest, MetafilesTooCostlyToDrawAreRefused)
         {"100,000 WMF states saved", WithRecords(SampleBytes("shapes_plain.wmf"), savedState, 100000)},
         {"EMF states saved 300 deep", SampleBytes("saved_states_deep.emf")},
         {"WMF states saved 300 deep", SampleBytes("saved_states_deep.wmf")},
+        {"WMF states saved 400 deep, restoring none half way",
+         WithRecords(SampleBytes("shapes_plain.wmf"), savedState.repeated(200) + restoredNone, 2)},
         {"25,000 WMF states saved and restored in turn",
          WithRecords(SampleBytes("shapes_plain.wmf"), savedState + restored, 25000)},
     };
