@@ -357,8 +357,9 @@ BENCHMARK(MetafileDrawsOnThePage)->Unit(benchmark::kMillisecond);
 BENCHMARK(QtSvgReadsAndRendersTheDrawing)->Unit(benchmark::kMillisecond);
 BENCHMARK(MetafileLoadsAndDrawsFirstTime)->Unit(benchmark::kMillisecond);
 // Each kind of Kinds, once.
-BENCHMARK(CostliestMetafileLoadsAndDrawsFirstTime)->DenseRange(0, int(std::size(Kinds)) - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(CostliestMetafileDrawsAgain)->DenseRange(0, int(std::size(Kinds)) - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+constexpr int LastKind = int(std::size(Kinds)) - 1;
+BENCHMARK(CostliestMetafileLoadsAndDrawsFirstTime)->DenseRange(0, LastKind)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CostliestMetafileDrawsAgain)->DenseRange(0, LastKind)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
