@@ -3,6 +3,7 @@
 #include "MetafileCost_p.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -85,23 +86,32 @@ Matrix operator*(const Matrix& a, const Matrix& b)
 
 struct Mapping {
     int Mode = U_MM_TEXT;
-    double WindowX = 1;
-    double WindowY = 1;
-    double ViewportX = 1;
-    double ViewportY = 1;
+    Size Window{1, 1};
+    Size Viewport{1, 1};
     Matrix World;
 };
 
+// The records that set the mapping mode, set the window's or viewport's
+// extents, or scale them.
+enum class MapRecord { None, Mode, Window, Viewport, ScaleWindow, ScaleViewport };
+
+// An extent scaled by the numerator and denominator of x, then of y; a
+// zero denominator leaves its side as it was.
+Size Scaled(Size extent, const std::array<double, 4>& by)
+{
+    return {by[1] == 0 ? extent.Width : extent.Width * by[0] / by[1],
+            by[3] == 0 ? extent.Height : extent.Height * by[2] / by[3]};
+}
+
 struct Point {
-    double X = 0;
-    double Y = 0;
+    double X = 0, Y = 0;
 };
 
 class Budget {
 public:
     explicit Budget(const DrawingUnits& On) : FOn(On), FStates(1)
     {
-        FStates[0].ViewportX = FStates[0].ViewportY = On.Viewport;
+        FStates[0].Viewport = {On.Viewport, On.Viewport};
     }
     Mapping& Map() { return FStates.back(); }
     Point& Current() { return FCurrent; }
@@ -219,7 +229,8 @@ private:
         height = std::abs(height);
         const double x = std::abs(m.World.M11) * width + std::abs(m.World.M21) * height;
         const double y = std::abs(m.World.M12) * width + std::abs(m.World.M22) * height;
-        return {Bounded(x * Scale(m.ViewportX, m.WindowX)), Bounded(y * Scale(m.ViewportY, m.WindowY))};
+        return {Bounded(x * Scale(m.Viewport.Width, m.Window.Width)),
+                Bounded(y * Scale(m.Viewport.Height, m.Window.Height))};
     }
     // The frame; when it is the bounds of what is drawn, at least the
     // largest size drawn so far.
@@ -239,16 +250,10 @@ private:
 
     const DrawingUnits FOn;
     std::vector<Mapping> FStates; // the current one last
-    double FWork = 0;
-    double FSaves = 0;
-    double FPen = 0;
-    double FFont = 12;
+    double FWork = 0, FSaves = 0, FPen = 0, FFont = 12;
     Point FCurrent;
-    Size FCells;
     bool FInPath = false;
-    Size FPath;
-    Size FPathCells;
-    Size FDrawn;
+    Size FCells, FPath, FPathCells, FDrawn;
 };
 
 // Count points of 32- or 16-bit coordinates at At: their box filled when
@@ -351,28 +356,44 @@ Matrix Xform(std::string_view record)
     return {Field<float>(record, 8), Field<float>(record, 12), Field<float>(record, 16), Field<float>(record, 20)};
 }
 
+// A mapping record's values as an EMF has them, x before y.
+void SetMapping(Mapping& m, MapRecord record, const std::array<double, 4>& values)
+{
+    switch (record) {
+    case MapRecord::Mode: m.Mode = int(values[0]); break;
+    case MapRecord::Window: m.Window = {values[0], values[1]}; break;
+    case MapRecord::Viewport: m.Viewport = {values[0], values[1]}; break;
+    case MapRecord::ScaleWindow: m.Window = Scaled(m.Window, values); break;
+    case MapRecord::ScaleViewport: m.Viewport = Scaled(m.Viewport, values); break;
+    case MapRecord::None: break;
+    }
+}
+
+MapRecord EmfMapRecord(std::uint32_t type)
+{
+    switch (type) {
+    case U_EMR_SETMAPMODE: return MapRecord::Mode;
+    case U_EMR_SETWINDOWEXTEX: return MapRecord::Window;
+    case U_EMR_SETVIEWPORTEXTEX: return MapRecord::Viewport;
+    case U_EMR_SCALEWINDOWEXTEX: return MapRecord::ScaleWindow;
+    case U_EMR_SCALEVIEWPORTEXTEX: return MapRecord::ScaleViewport;
+    default: return MapRecord::None;
+    }
+}
+
 void AddEmfMapping(Budget& budget, std::string_view r, std::uint32_t type)
 {
     Mapping& m = budget.Map();
-    auto scale = [&](double& value, std::size_t at) {
-        if (I32(r, at + 4) != 0)
-            value = value * I32(r, at) / I32(r, at + 4);
-    };
-    switch (type) {
-    case U_EMR_SETMAPMODE: m.Mode = I32(r, 8); break;
-    case U_EMR_SETWINDOWEXTEX: m.WindowX = I32(r, 8), m.WindowY = I32(r, 12); break;
-    case U_EMR_SETVIEWPORTEXTEX: m.ViewportX = I32(r, 8), m.ViewportY = I32(r, 12); break;
-    case U_EMR_SCALEWINDOWEXTEX: scale(m.WindowX, 8), scale(m.WindowY, 16); break;
-    case U_EMR_SCALEVIEWPORTEXTEX: scale(m.ViewportX, 8), scale(m.ViewportY, 16); break;
-    case U_EMR_SETWORLDTRANSFORM: m.World = Xform(r); break;
-    case U_EMR_MODIFYWORLDTRANSFORM:
-        switch (I32(r, 32)) {
-        case U_MWT_IDENTITY: m.World = {}; break;
-        case U_MWT_LEFTMULTIPLY: m.World = Xform(r) * m.World; break;
-        case U_MWT_RIGHTMULTIPLY: m.World = m.World * Xform(r); break;
-        default: m.World = Xform(r); break;
-        }
-        break;
+    SetMapping(m, EmfMapRecord(type), {double(I32(r, 8)), double(I32(r, 12)), double(I32(r, 16)), double(I32(r, 20))});
+    if (type == U_EMR_SETWORLDTRANSFORM)
+        m.World = Xform(r);
+    else if (type != U_EMR_MODIFYWORLDTRANSFORM)
+        return;
+    switch (I32(r, 32)) {
+    case U_MWT_IDENTITY: m.World = {}; break;
+    case U_MWT_LEFTMULTIPLY: m.World = Xform(r) * m.World; break;
+    case U_MWT_RIGHTMULTIPLY: m.World = m.World * Xform(r); break;
+    default: m.World = Xform(r); break;
     }
 }
 
@@ -391,18 +412,21 @@ void AddEmfShape(Budget& budget, std::string_view r, std::uint32_t type)
     case U_EMR_POLYBEZIER:
     case U_EMR_POLYLINE:
     case U_EMR_POLYDRAW:
-        AddPoints(budget, r, 28, count, true, type == U_EMR_POLYGON || type == U_EMR_POLYDRAW, false);
-        break;
     case U_EMR_POLYGON16:
     case U_EMR_POLYBEZIER16:
     case U_EMR_POLYLINE16:
     case U_EMR_POLYDRAW16:
-        AddPoints(budget, r, 28, count, false, type == U_EMR_POLYGON16 || type == U_EMR_POLYDRAW16, false);
-        break;
     case U_EMR_POLYBEZIERTO:
-    case U_EMR_POLYLINETO: AddPoints(budget, r, 28, count, true, false, true); break;
+    case U_EMR_POLYLINETO:
     case U_EMR_POLYBEZIERTO16:
-    case U_EMR_POLYLINETO16: AddPoints(budget, r, 28, count, false, false, true); break;
+    case U_EMR_POLYLINETO16: {
+        const bool filled = type == U_EMR_POLYGON || type == U_EMR_POLYDRAW || type == U_EMR_POLYGON16
+            || type == U_EMR_POLYDRAW16;
+        const bool fromCurrent = type == U_EMR_POLYBEZIERTO || type == U_EMR_POLYLINETO
+            || type == U_EMR_POLYBEZIERTO16 || type == U_EMR_POLYLINETO16;
+        AddPoints(budget, r, 28, count, type < U_EMR_POLYBEZIER16, filled, fromCurrent); // 16-bit records come later
+        break;
+    }
     case U_EMR_POLYPOLYGON:
     case U_EMR_POLYPOLYLINE:
     case U_EMR_POLYPOLYGON16:
@@ -498,20 +522,30 @@ bool FindWmfBitmap(std::uint8_t type, const char* record, Size& pixels, Size& dr
     return true;
 }
 
+MapRecord WmfMapRecord(std::uint8_t type)
+{
+    switch (type) {
+    case U_WMR_SETMAPMODE: return MapRecord::Mode;
+    case U_WMR_SETWINDOWEXT: return MapRecord::Window;
+    case U_WMR_SETVIEWPORTEXT: return MapRecord::Viewport;
+    case U_WMR_SCALEWINDOWEXT: return MapRecord::ScaleWindow;
+    case U_WMR_SCALEVIEWPORTEXT: return MapRecord::ScaleViewport;
+    default: return MapRecord::None;
+    }
+}
+
+// A WMF record has its values last first: a mode, an extent's two, or a
+// scale's four.
 void AddWmfMapping(Budget& budget, std::string_view r, std::uint8_t type)
 {
-    Mapping& m = budget.Map();
-    auto scale = [&](double& value, std::size_t at) {
-        if (I16(r, at) != 0)
-            value = value * I16(r, at + 2) / I16(r, at);
-    };
-    switch (type) {
-    case U_WMR_SETMAPMODE: m.Mode = I16(r, 6); break;
-    case U_WMR_SETWINDOWEXT: m.WindowY = I16(r, 6), m.WindowX = I16(r, 8); break;
-    case U_WMR_SETVIEWPORTEXT: m.ViewportY = I16(r, 6), m.ViewportX = I16(r, 8); break;
-    case U_WMR_SCALEWINDOWEXT: scale(m.WindowY, 6), scale(m.WindowX, 10); break;
-    case U_WMR_SCALEVIEWPORTEXT: scale(m.ViewportY, 6), scale(m.ViewportX, 10); break;
-    }
+    const MapRecord record = WmfMapRecord(type);
+    const std::size_t count = record == MapRecord::Mode                                  ? 1
+                            : record == MapRecord::Window || record == MapRecord::Viewport ? 2
+                                                                                          : 4;
+    std::array<double, 4> values{};
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = I16(r, 6 + 2 * (count - 1 - i));
+    SetMapping(budget.Map(), record, values);
 }
 
 void AddWmfShape(Budget& budget, std::string_view r, std::uint8_t type)

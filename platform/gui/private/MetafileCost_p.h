@@ -14,11 +14,8 @@ namespace metafile {
 // the viewport's extents until a record sets them; and the frame's size,
 // zero when the frame is the bounds of what is drawn.
 struct DrawingUnits {
-    double TextUnit = 1;
-    double Millimetre = 1;
-    double Viewport = 1;
-    double FrameWidth = 0;
-    double FrameHeight = 0;
+    double TextUnit = 1, Millimetre = 1, Viewport = 1;
+    double FrameWidth = 0, FrameHeight = 0;
 };
 
 // Raise std::runtime_error("Picture is too complex") when the records
