@@ -1,9 +1,10 @@
 // A 1 MB EMF (shapes and text written with libuemf) loaded from its file
 // beside reading the file, and drawn on a preview page at 100 % beside Qt
 // SVG rendering the same drawing as SVG (the SVG that libemf2svg makes of
-// it) on the same page; and the costliest WMFs the reader accepts (as many
-// rectangles or lines of text as its budget allows) loaded and drawn:
-// metafile_bench.
+// it) on the same page; and the costliest metafile of each kind the reader
+// accepts (as many rectangles filling the frame, lines of text, states
+// saved, bitmap pixels or polygon points as its budget allows), loaded and
+// drawn once on the same picture, first and again: metafile_bench.
 #include "Classes.h"
 #include "Forms.h"
 #include "Graphics.h"
@@ -324,9 +325,6 @@ const QByteArray& Costliest(int Kind)
     return found[Kind];
 }
 
-// Drawn over a whole page at 100 %, the largest drawing the budget allows for.
-const TRect WholePage = PictureArea;
-
 void CostliestMetafileLoadsAndDrawsFirstTime(benchmark::State& State)
 {
     const QByteArray& data = Costliest(int(State.range(0)));
@@ -334,7 +332,7 @@ void CostliestMetafileLoadsAndDrawsFirstTime(benchmark::State& State)
     for (auto _ : State) {
         TMetafile metafile;
         metafile.LoadFromBytes(data);
-        canvas->StretchDraw(WholePage, &metafile);
+        canvas->StretchDraw(PictureArea, &metafile);
     }
     State.SetLabel(Kinds[State.range(0)].Name);
 }
@@ -344,9 +342,9 @@ void CostliestMetafileDrawsAgain(benchmark::State& State)
     TMetafile metafile;
     metafile.LoadFromBytes(Costliest(int(State.range(0))));
     TCanvas* canvas = PreviewPage().GetCanvas();
-    canvas->StretchDraw(WholePage, &metafile); // converted on the first drawing
+    canvas->StretchDraw(PictureArea, &metafile); // converted on the first drawing
     for (auto _ : State)
-        canvas->StretchDraw(WholePage, &metafile);
+        canvas->StretchDraw(PictureArea, &metafile);
     State.SetLabel(Kinds[State.range(0)].Name);
 }
 
