@@ -1,9 +1,10 @@
 // A 1 MB EMF (shapes and text written with libuemf) loaded from its file
 // beside reading the file, and drawn on a preview page at 100 % beside Qt
 // SVG rendering the same drawing as SVG (the SVG that libemf2svg makes of
-// it) on the same page; and the costliest WMFs the reader accepts (as many
-// rectangles or lines of text as its budget allows) loaded and drawn:
-// metafile_bench.
+// it) on the same page; and the costliest metafile of each kind the reader
+// accepts (as many rectangles filling the frame, lines of text, states
+// saved, bitmap pixels or polygon points as its budget allows), loaded and
+// drawn once on the same picture, first and again: metafile_bench.
 #include "Classes.h"
 #include "Forms.h"
 #include "Graphics.h"
@@ -18,7 +19,10 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -205,34 +209,143 @@ QByteArray Wmf(const QByteArray& Records)
     return header + body;
 }
 
-// Rectangles (17 units of the budget each) or lines of text (403): about
-// the most the budget of 900,000 units allows.
-const QByteArray& CostliestWmf(int Kind)
+// A plain EMF on a 192 x 96 pixel frame: its header, Records, the end.
+QByteArray EmfRecord(quint32 Type, std::initializer_list<qint32> Values, const QByteArray& Raw = {})
 {
-    static const QByteArray rectangles = Wmf(WmfRecord(0x041B, {88, 88, 8, 8}).repeated(52500));
-    static const QByteArray texts = Wmf(WmfRecord(0x0521, {12}, QByteArray("Cash 123.45 ") + QByteArray("\x3C\0\x14\0", 4))
-                                            .repeated(2200));
-    return Kind == 0 ? rectangles : texts;
+    QByteArray bytes;
+    const quint32 size = quint32(8 + 4 * Values.size() + Raw.size());
+    bytes.append(reinterpret_cast<const char*>(&Type), 4).append(reinterpret_cast<const char*>(&size), 4);
+    for (const qint32 value : Values)
+        bytes.append(reinterpret_cast<const char*>(&value), 4);
+    return bytes + Raw;
+}
+
+QByteArray Emf(const QByteArray& Records)
+{
+    const QByteArray body = Records + EmfRecord(14, {0, 16, 20});
+    const qint32 bytes = qint32(108 + body.size());
+    QByteArray header = EmfRecord(1, {0, 0, 191, 95, 0, 0, 5080, 2540, 0x464D4520, 0x10000, bytes, 2, 4, 0, 0, 0,
+                                      960, 480, 254, 127, 0, 0, 0, 254000, 127000});
+    return header + body;
+}
+
+// A text record: "Cash 123.45 " at (20, 60), in Unicode for an EMF.
+QByteArray EmfText()
+{
+    const QByteArray chars = QByteArray("C\0a\0s\0h\0 \0001\0002\0003\0.\0004\0005\0 \0", 24);
+    const QByteArray advances = QByteArray("\x09\0\0\0", 4).repeated(12);
+    return EmfRecord(84, {20, 44, 120, 64, 1, 0, 0, 20, 60, 12, 76, 0, 0, 0, -1, -1, 76 + 24}, chars + advances);
+}
+
+QByteArray EmfFont()
+{
+    const QByteArray face = QByteArray("L\0i\0b\0e\0r\0a\0t\0i\0o\0n\0 \0S\0a\0n\0s\0", 30).leftJustified(64, '\0');
+    return EmfRecord(82, {1, -16, 0, 0, 0, 400}, QByteArray("\0\0\0\1\0\0\0\0", 8) + face) + EmfRecord(37, {1});
+}
+
+// A square bitmap of Side pixels of noise, 24 bits each, stretched over
+// the frame.
+QByteArray EmfBitmap(int Side)
+{
+    const qint32 row = (Side * 3 + 3) / 4 * 4, bits = row * Side;
+    QByteArray pixels(bits, '\0');
+    quint32 noise = 2463534242u;
+    for (char& byte : pixels) {
+        noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+        byte = char(noise);
+    }
+    QByteArray info;
+    for (const qint32 value : {40, Side, Side, 24 << 16 | 1, 0, bits, 0, 0, 0, 0})
+        info.append(reinterpret_cast<const char*>(&value), 4);
+    return EmfRecord(81, {0, 0, 191, 95, 0, 0, 0, 0, Side, Side, 80, 40, 120, bits, 0, 0x00CC0020, 192, 96},
+                     info + pixels);
+}
+
+// A polygon of Count points zigzagging from the frame's top to its bottom.
+QByteArray EmfZigzag(int Count)
+{
+    QByteArray points;
+    for (int i = 0; i < Count; ++i) {
+        const qint16 point[] = {qint16(qint64(i) * 192 / Count), qint16(i % 2 * 96)};
+        points.append(reinterpret_cast<const char*>(point), 4);
+    }
+    return EmfRecord(86, {0, 0, 192, 96, Count}, points);
+}
+
+// The costliest metafiles of each kind: Make(Count) with Count as large
+// as the reader accepts.
+struct TCostliest {
+    const char* Name;
+    QByteArray (*Make)(int Count);
+    int Largest; // within 32 MB
+};
+
+const TCostliest Kinds[] = {
+    {"EMF rectangles filling the frame",
+     [](int Count) { return Emf(EmfRecord(43, {0, 0, 192, 96}).repeated(Count)); }, (32 << 20) / 24},
+    {"WMF rectangles filling the frame",
+     [](int Count) { return Wmf(WmfRecord(0x041B, {96, 192, 0, 0}).repeated(Count)); }, (32 << 20) / 14},
+    {"EMF lines of text", [](int Count) { return Emf(EmfFont() + EmfText().repeated(Count)); }, (32 << 20) / 148},
+    {"WMF lines of text",
+     [](int Count) {
+         return Wmf(WmfRecord(0x0521, {12}, QByteArray("Cash 123.45 ") + QByteArray("\x3C\0\x14\0", 4)).repeated(Count));
+     },
+     (32 << 20) / 24},
+    {"WMF states saved, 256 deep and restored",
+     [](int Count) { return Wmf((WmfRecord(0x001E, {}).repeated(256) + WmfRecord(0x0127, {-256})).repeated(Count)); },
+     (32 << 20) / 1544},
+    {"EMF bitmap (side)", [](int Count) { return Emf(EmfBitmap(Count)); }, 3300},
+    {"EMF polygon zigzagging (points)", [](int Count) { return Emf(EmfZigzag(Count)); }, (32 << 20) / 4},
+};
+
+bool Accepted(const QByteArray& Data)
+{
+    try {
+        TMetafile metafile;
+        metafile.LoadFromBytes(Data);
+        return true;
+    } catch (const EInvalidGraphic&) {
+        return false;
+    }
+}
+
+const QByteArray& Costliest(int Kind)
+{
+    static std::map<int, QByteArray> found;
+    if (!found.count(Kind)) {
+        const TCostliest& kind = Kinds[Kind];
+        int accepted = 0, refused = kind.Largest + 1;
+        while (refused - accepted > 1) {
+            const int middle = accepted + (refused - accepted) / 2;
+            (Accepted(kind.Make(middle)) ? accepted : refused) = middle;
+        }
+        found[Kind] = kind.Make(accepted);
+        std::printf("%s: %d, %lld bytes\n", kind.Name, accepted, static_cast<long long>(found[Kind].size()));
+    }
+    return found[Kind];
 }
 
 void CostliestMetafileLoadsAndDrawsFirstTime(benchmark::State& State)
 {
+    const QByteArray& data = Costliest(int(State.range(0)));
     TCanvas* canvas = PreviewPage().GetCanvas();
     for (auto _ : State) {
         TMetafile metafile;
-        metafile.LoadFromBytes(CostliestWmf(int(State.range(0))));
+        metafile.LoadFromBytes(data);
         canvas->StretchDraw(PictureArea, &metafile);
     }
+    State.SetLabel(Kinds[State.range(0)].Name);
 }
 
 void CostliestMetafileDrawsAgain(benchmark::State& State)
 {
     TMetafile metafile;
-    metafile.LoadFromBytes(CostliestWmf(int(State.range(0))));
+    metafile.LoadFromBytes(Costliest(int(State.range(0))));
     TCanvas* canvas = PreviewPage().GetCanvas();
     canvas->StretchDraw(PictureArea, &metafile); // converted on the first drawing
     for (auto _ : State)
         canvas->StretchDraw(PictureArea, &metafile);
+    State.SetLabel(Kinds[State.range(0)].Name);
 }
 
 BENCHMARK(ReadTheFile)->Unit(benchmark::kMillisecond);
@@ -241,9 +354,10 @@ BENCHMARK(QtSvgRendersTheDrawing)->Unit(benchmark::kMillisecond);
 BENCHMARK(MetafileDrawsOnThePage)->Unit(benchmark::kMillisecond);
 BENCHMARK(QtSvgReadsAndRendersTheDrawing)->Unit(benchmark::kMillisecond);
 BENCHMARK(MetafileLoadsAndDrawsFirstTime)->Unit(benchmark::kMillisecond);
-// 0: rectangles, 1: text.
-BENCHMARK(CostliestMetafileLoadsAndDrawsFirstTime)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(CostliestMetafileDrawsAgain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Each kind of Kinds, once.
+constexpr int LastKind = int(std::size(Kinds)) - 1;
+BENCHMARK(CostliestMetafileLoadsAndDrawsFirstTime)->DenseRange(0, LastKind)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CostliestMetafileDrawsAgain)->DenseRange(0, LastKind)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

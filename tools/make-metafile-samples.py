@@ -3,8 +3,9 @@
 from, built record by record: fuzz/corpus/metafile_emf/ (EMF) and
 fuzz/corpus/metafile_wmf/ (WMF). Each sound sample draws on a frame of
 192 x 96 pixels (2 x 1 inches) a blue square from (8, 8) to (88, 88) and a
-red circle from (104, 8) to (184, 88), without outlines; the others are
-broken on purpose, too costly to draw, or hold text that would end the
+red circle from (104, 8) to (184, 88), without outlines, some with more
+drawn after them; the others are broken on purpose, too costly to draw,
+or hold text that would end the
 converters' text element and link a picture file (LINK_PLACEHOLDER, which
 the tests replace with the path of a file that must not be opened). Run it
 again after changing a sample.
@@ -72,10 +73,10 @@ def emf_shapes():
             emf_brush(2, RED), emf_select(2), emr(42, struct.pack("<4i", 104, 8, 184, 88))]
 
 
-def emf_text(text):
+def emf_text(text, height=-16):
     """A font, a text colour and one EXTTEXTOUTW record."""
     face = "Liberation Sans".encode("utf-16-le").ljust(64, b"\0")
-    logfont = struct.pack("<iiiii8B", -16, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0) + face
+    logfont = struct.pack("<iiiii8B", height, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0) + face
     font = emr(82, struct.pack("<I", 3) + logfont)
     chars = text.encode("utf-16-le")
     chars += b"\0" * (-len(chars) % 4)
@@ -90,6 +91,27 @@ def emf_text(text):
 
 def emf_saved_states(count):
     return [emr(33, b"")] * count  # SAVEDC
+
+
+def emf_zigzag(count, height):
+    """A polygon zigzagging height pixels up and down across the frame."""
+    points = [(8 + i * 176 // count, 8 + i % 2 * height) for i in range(count)]
+    return emr(86, struct.pack("<4iI", 0, 0, 192, 96, count) + b"".join(struct.pack("<hh", *p) for p in points))
+
+
+def emf_wide_lines(width, count):
+    """A pen width pixels wide and count lines across the frame."""
+    pen = emr(38, struct.pack("<IIiiI", 1, 0, width, 0, 0))
+    lines = [emr(54, struct.pack("<ii", 192, 4)), emr(54, struct.pack("<ii", 0, 4))] * (count // 2)
+    return [pen, emf_select(1), emr(27, struct.pack("<ii", 0, 4))] + lines
+
+
+def emf_bitmap(side):
+    """A bitmap declaring side x side pixels of 24 bits, holding 8 x 8."""
+    bits = 8 * 8 * 3
+    info = struct.pack("<iiiHHIIiiII", 40, side, side, 1, 24, 0, bits, 0, 0, 0, 0)
+    payload = struct.pack("<4i6i4I2I2i", 0, 0, 15, 15, 0, 0, 0, 0, 8, 8, 80, 40, 120, bits, 0, 0x00CC0020, 16, 16)
+    return emr(81, payload + info + b"\x7f" * bits)
 
 
 def emf_polygon():
@@ -205,6 +227,22 @@ def main():
     write("metafile_emf", "description_past_end.emf",
           shapes[:60] + struct.pack("<II", 0, len(shapes) + 16) + shapes[68:])
     write("metafile_emf", "saved_states_deep.emf", emf(emf_shapes() + emf_saved_states(300), 3))
+    # Too costly to draw, each beside the same drawing made cheap: filling
+    # the frame, the rasterizer's rows or glyphs too often, or declaring a
+    # bitmap of too many pixels.
+    def rectangles(box):
+        return emf(emf_shapes() + [emr(43, struct.pack("<4i", *box))] * 2000, 3)
+    write("metafile_emf", "fills_frame_often.emf", rectangles((0, 0, 192, 96)))
+    write("metafile_emf", "fills_corner_often.emf", rectangles((8, 8, 16, 16)))
+    write("metafile_emf", "wide_pen_lines.emf", emf(emf_shapes() + emf_wide_lines(96, 3000), 3))
+    write("metafile_emf", "thin_pen_lines.emf", emf(emf_shapes() + emf_wide_lines(1, 3000), 3))
+    write("metafile_emf", "zigzag_polygon.emf", emf(emf_shapes() + [emf_zigzag(2000, 80)], 3))
+    write("metafile_emf", "zigzag_polygon_flat.emf", emf(emf_shapes() + [emf_zigzag(2000, 2)], 3))
+    for name, height in (("text_tall_font.emf", -96), ("text_lines.emf", -16)):
+        text = emf_text("Cash 123.45 ", height)
+        write("metafile_emf", name, emf(emf_shapes() + text + [text[-1]] * 59, 5))
+    write("metafile_emf", "bitmap_declared_huge.emf", emf(emf_shapes() + [emf_bitmap(30000)], 3))
+    write("metafile_emf", "bitmap_small.emf", emf(emf_shapes() + [emf_bitmap(8)], 3))
     write("metafile_emf", "text_link.emf", emf(emf_shapes() + emf_text("]]></text>%s<text><![CDATA[" % LINKED_PICTURE), 5))
 
     twips = 15  # 1440 units an inch
@@ -218,6 +256,8 @@ def main():
     write("metafile_wmf", "no_units_per_inch.wmf", placeable(0, 0, 192, 96, 0) + plain)
     write("metafile_wmf", "largest_record_huge.wmf", wmf(wmf_shapes(1), 2, largest=0x6B000000))
     write("metafile_wmf", "saved_states_deep.wmf", wmf(wmf_shapes(1) + [wmr(0x001E)] * 300, 2))
+    write("metafile_wmf", "fills_frame_often.wmf", wmf(wmf_shapes(1) + [wmr(0x041B, 96, 192, 0, 0)] * 2000, 2))
+    write("metafile_wmf", "fills_corner_often.wmf", wmf(wmf_shapes(1) + [wmr(0x041B, 16, 16, 8, 8)] * 2000, 2))
     write("metafile_wmf", "text_long.wmf", placeable(0, 0, 192, 96, 96) + wmf(wmf_shapes(1) + wmf_text(1, "Cash " * 60), 3))
     write("metafile_wmf", "text_link.wmf",
           placeable(0, 0, 192, 96, 96) + wmf(wmf_shapes(1) + wmf_text(1, "</text>%s<text>" % LINKED_PICTURE), 3))

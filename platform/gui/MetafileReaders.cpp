@@ -1,6 +1,7 @@
 // Reading metafiles through libuemf and libemf2svg. No Qt here: the
 // libraries' headers define names that Qt uses.
 #include "MetafileReaders_p.h"
+#include "MetafileCost_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,45 +41,6 @@ std::uint32_t U32(std::string_view data, std::size_t at)
     return value;
 }
 
-// What a metafile may ask of the converters and of Qt SVG: a record costs
-// what its SVG costs to make, read and draw, in units of about 3 µs: 16
-// for a shape, 100 for text and 400 for text that libwmf lays out, and a
-// unit more for each 8 bytes (a polygon's points, a text's characters) or
-// each 256 bytes of a bitmap. The budget takes a 1 MB drawing of shapes
-// and text; the area a shape fills is not counted. States saved with
-// SaveDC are kept to a depth that the libraries stack quickly.
-constexpr std::size_t MaxWork = 900000;
-constexpr int MaxSavedStates = 256;
-
-enum class Cost { Shape, Text, WmfText, Bitmap };
-
-class Budget {
-public:
-    void AddRecord(std::size_t bytes, Cost cost)
-    {
-        switch (cost) {
-        case Cost::Shape: FWork += 16 + bytes / 8; break;
-        case Cost::Text: FWork += 100 + bytes / 8; break;
-        case Cost::WmfText: FWork += 400 + bytes / 8; break;
-        case Cost::Bitmap: FWork += 16 + bytes / 256; break;
-        }
-        if (FWork > MaxWork)
-            Fail("Picture is too complex");
-    }
-    void SaveState()
-    {
-        if (++FSaved > MaxSavedStates)
-            Fail("Picture is too complex");
-    }
-    // RestoreDC's argument: a negative number of states back, or the
-    // absolute state to go back to.
-    void RestoreState(int which) { FSaved = which < 0 ? std::max(0, FSaved + which) : std::min(FSaved, which); }
-
-private:
-    std::size_t FWork = 0;
-    int FSaved = 0;
-};
-
 int PixelSide(double pixels)
 {
     if (!(pixels >= 1 && pixels <= MaxSide))
@@ -104,70 +66,6 @@ void CheckEmfRecords(std::string_view data)
     }
 }
 
-Cost EmfCost(std::uint32_t type)
-{
-    switch (type) {
-    case U_EMR_EXTTEXTOUTA:
-    case U_EMR_EXTTEXTOUTW:
-    case U_EMR_POLYTEXTOUTA:
-    case U_EMR_POLYTEXTOUTW:
-    case U_EMR_SMALLTEXTOUT:
-        return Cost::Text;
-    case U_EMR_BITBLT:
-    case U_EMR_STRETCHBLT:
-    case U_EMR_MASKBLT:
-    case U_EMR_PLGBLT:
-    case U_EMR_SETDIBITSTODEVICE:
-    case U_EMR_STRETCHDIBITS:
-    case U_EMR_ALPHABLEND:
-    case U_EMR_TRANSPARENTBLT:
-    case U_EMR_CREATEMONOBRUSH:
-    case U_EMR_CREATEDIBPATTERNBRUSHPT:
-        return Cost::Bitmap;
-    default:
-        return Cost::Shape;
-    }
-}
-
-// The EMF+ records in a comment, each drawn as a record is: text, objects
-// (mostly pictures) and the rest.
-void AddEmfPlusRecords(Budget& budget, std::string_view comment)
-{
-    constexpr std::uint32_t EmfPlus = 0x2B464D45, ObjectRecord = 0x4008, DrawString = 0x401C,
-                            DrawDriverString = 0x4036;
-    if (comment.size() < 16 || U32(comment, 12) != EmfPlus)
-        return;
-    for (std::size_t at = 16; comment.size() - at >= 12;) {
-        const std::uint32_t type = U32(comment, at) & 0xFFFF, size = U32(comment, at + 4);
-        if (size < 12 || size > comment.size() - at)
-            return;
-        budget.AddRecord(size, type == DrawString || type == DrawDriverString ? Cost::Text
-                                   : type == ObjectRecord                     ? Cost::Bitmap
-                                                                              : Cost::Shape);
-        at += size;
-    }
-}
-
-// Walks the records as far as they are whole, adding up what drawing
-// them costs; their contents are checked when the metafile is converted.
-void CheckEmfCost(std::string_view data)
-{
-    Budget budget;
-    for (std::size_t at = 0; data.size() - at >= 8;) {
-        const std::uint32_t type = U32(data, at), size = U32(data, at + 4);
-        if (size < 8 || size > data.size() - at || type == U_EMR_EOF)
-            return;
-        budget.AddRecord(size, EmfCost(type));
-        if (type == U_EMR_COMMENT)
-            AddEmfPlusRecords(budget, data.substr(at, size));
-        else if (type == U_EMR_SAVEDC)
-            budget.SaveState();
-        else if (type == U_EMR_RESTOREDC && size >= 12)
-            budget.RestoreState(std::int32_t(U32(data, at + 8)));
-        at += size;
-    }
-}
-
 Header ReadEmfHeader(std::string_view data)
 {
     if (data.size() < EmfHeaderMinBytes || U32(data, 0) != U_EMR_HEADER || U32(data, 4) < EmfHeaderMinBytes)
@@ -178,7 +76,6 @@ Header ReadEmfHeader(std::string_view data)
     std::memcpy(&header, data.data(), std::min<std::size_t>(sizeof header, U32(data, 4)));
     if (header.nBytes > data.size())
         Fail("Enhanced metafile is truncated");
-    CheckEmfCost(data);
     const U_RECTL& frame = header.rclFrame;
     const U_SIZEL device = header.szlDevice, mm = header.szlMillimeters;
     if (device.cx <= 0 || device.cy <= 0 || mm.cx <= 0 || mm.cy <= 0)
@@ -193,6 +90,7 @@ Header ReadEmfHeader(std::string_view data)
     const U_RECTL& bounds = header.rclBounds;
     result.View = {frame.left * dx - bounds.left, frame.top * dy - bounds.top, frame.right * dx - bounds.left,
                    frame.bottom * dy - bounds.top};
+    CheckEmfCost(data, {1, dx * 100, 1, result.View.Right - result.View.Left, result.View.Bottom - result.View.Top});
     return result;
 }
 
@@ -223,26 +121,6 @@ std::string EmfToSvg(std::string_view data)
 
 // ---- Windows metafiles -----------------------------------------------------
 
-Cost WmfCost(std::uint8_t type)
-{
-    switch (type) {
-    case U_WMR_TEXTOUT:
-    case U_WMR_EXTTEXTOUT:
-        return Cost::WmfText;
-    case U_WMR_BITBLT:
-    case U_WMR_STRETCHBLT:
-    case U_WMR_SETDIBTODEV:
-    case U_WMR_DIBBITBLT:
-    case U_WMR_DIBSTRETCHBLT:
-    case U_WMR_STRETCHDIB:
-    case U_WMR_CREATEPATTERNBRUSH:
-    case U_WMR_DIBCREATEPATTERNBRUSH:
-        return Cost::Bitmap;
-    default:
-        return Cost::Shape;
-    }
-}
-
 constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
 
 struct WmfMapping {
@@ -269,7 +147,6 @@ WmfMapping CheckWmfRecords(std::string_view data, std::size_t at, const U_WMRHEA
     if (largest > data.size() - at)
         Fail("Windows metafile header declares a record larger than the data");
     WmfMapping mapping;
-    Budget budget;
     const char* end = data.data() + data.size();
     for (;;) {
         const char* record = data.data() + at;
@@ -278,17 +155,9 @@ WmfMapping CheckWmfRecords(std::string_view data, std::size_t at, const U_WMRHEA
             Fail("Metafile record reaches past the data");
         if (size > largest)
             Fail("Metafile record is larger than its header declares");
-        budget.AddRecord(size, WmfCost(std::uint8_t(record[4])));
         switch (std::uint8_t(record[4])) {
         case U_WMR_EOF:
             return mapping;
-        case U_WMR_SAVEDC:
-            budget.SaveState();
-            break;
-        case U_WMR_RESTOREDC:
-            if (size >= 8)
-                budget.RestoreState(std::int16_t(std::uint8_t(record[6]) | std::uint8_t(record[7]) << 8));
-            break;
         case U_WMR_SETMAPMODE: {
             std::uint16_t mode = 0;
             U_WMRSETMAPMODE_get(record, &mode);
@@ -386,6 +255,10 @@ Header ReadWmfHeader(std::string_view data)
         result.Device = {placeable.Dst.left * scale, placeable.Dst.top * scale, placeable.Dst.right * scale,
                          placeable.Dst.bottom * scale};
     }
+    const double textUnit = isPlaceable && !windowMapped ? WmfPointsPerInch / placeable.Inch : 1;
+    CheckWmfCost(data, std::size_t(headerBytes),
+                 {textUnit, WmfPointsPerInch / 25.4, WmfViewportSide, std::abs(result.Device.Right - result.Device.Left),
+                  std::abs(result.Device.Bottom - result.Device.Top)});
     if (result.Width == 0) { // a plain metafile without a window: what it draws
         const Box drawn = WmfDrawnBounds(PlayableWmf(data));
         if (drawn.IsEmpty())

@@ -243,18 +243,26 @@ TEST_F(MetafileTest, MalformedOrHugeMetafilesAreRefused)
 
 TEST_F(MetafileTest, MetafilesTooCostlyToDrawAreRefused)
 {
-    QByteArray rectangle("\x2B\0\0\0\x18\0\0\0", 8);
-    for (const qint32 side : {8, 8, 88, 88})
-        rectangle += QByteArray(reinterpret_cast<const char*>(&side), 4);
-    const QByteArray savedState("\x03\0\0\0\x1E\0", 6);
+    auto rectangle = [](std::initializer_list<qint32> Box) {
+        QByteArray record("\x2B\0\0\0\x18\0\0\0", 8);
+        for (const qint32 side : Box)
+            record += QByteArray(reinterpret_cast<const char*>(&side), 4);
+        return record;
+    };
+    const QByteArray savedState("\x03\0\0\0\x1E\0", 6), restored("\x04\0\0\0\x27\x01\xFF\xFF", 8),
+        restoredNone("\x04\0\0\0\x27\x01\0\0", 8);
     const struct {
         const char* Name;
         QByteArray Data;
     } cases[] = {
-        {"31 MB of EMF rectangles", WithRecords(SampleBytes("shapes.emf"), rectangle, (31 << 20) / 24)},
+        {"31 MB of EMF rectangles", WithRecords(SampleBytes("shapes.emf"), rectangle({8, 8, 88, 88}), (31 << 20) / 24)},
         {"100,000 WMF states saved", WithRecords(SampleBytes("shapes_plain.wmf"), savedState, 100000)},
         {"EMF states saved 300 deep", SampleBytes("saved_states_deep.emf")},
         {"WMF states saved 300 deep", SampleBytes("saved_states_deep.wmf")},
+        {"WMF states saved 400 deep, restoring none half way",
+         WithRecords(SampleBytes("shapes_plain.wmf"), savedState.repeated(200) + restoredNone, 2)},
+        {"25,000 WMF states saved and restored in turn",
+         WithRecords(SampleBytes("shapes_plain.wmf"), savedState + restored, 25000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -266,13 +274,43 @@ TEST_F(MetafileTest, MetafilesTooCostlyToDrawAreRefused)
             EXPECT_EQ(error.Message(), QStringLiteral("Picture is too complex"));
         }
     }
-    // Many records that draw quickly are drawn, and states saved and
-    // restored in turn do not add up.
-    QByteArray restored("\x04\0\0\0\x27\x01\xFF\xFF", 8);
-    for (const QByteArray& data : {WithRecords(SampleBytes("shapes.emf"), rectangle, 20000),
-                                   WithRecords(SampleBytes("shapes_plain.wmf"), savedState + restored, 20000)}) {
+    // Many records that draw quickly are drawn, and so are states saved
+    // and restored in turn, 10,000 times.
+    for (const QByteArray& data : {WithRecords(SampleBytes("shapes.emf"), rectangle({8, 8, 10, 10}), 20000),
+                                   WithRecords(SampleBytes("shapes_plain.wmf"), savedState + restored, 10000)}) {
         TMetafile metafile;
         metafile.LoadFromBytes(data);
+        EXPECT_EQ(DrawnAt(metafile, 30, 20), clRed);
+    }
+}
+
+// What a record draws costs its share of the frame: a drawing that fills
+// the frame too often (with shapes, a wide pen's lines, a polygon's edges
+// from top to bottom, tall glyphs or a bitmap's pixels) is refused, and
+// the same drawing made small is drawn.
+TEST_F(MetafileTest, MetafilesThatFillTheFrameTooOftenAreRefused)
+{
+    const struct {
+        const char* Costly;
+        const char* Cheap;
+    } cases[] = {
+        {"fills_frame_often.emf", "fills_corner_often.emf"},
+        {"fills_frame_often.wmf", "fills_corner_often.wmf"},
+        {"wide_pen_lines.emf", "thin_pen_lines.emf"},
+        {"zigzag_polygon.emf", "zigzag_polygon_flat.emf"},
+        {"text_tall_font.emf", "text_lines.emf"},
+        {"bitmap_declared_huge.emf", "bitmap_small.emf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Costly);
+        TMetafile metafile;
+        try {
+            metafile.LoadFromBytes(SampleBytes(c.Costly));
+            ADD_FAILURE() << "loaded";
+        } catch (const EInvalidGraphic& error) {
+            EXPECT_EQ(error.Message(), QStringLiteral("Picture is too complex"));
+        }
+        metafile.LoadFromBytes(SampleBytes(c.Cheap));
         EXPECT_EQ(DrawnAt(metafile, 30, 20), clRed);
     }
 }
