@@ -1,12 +1,12 @@
 // What drawing a metafile costs. No Qt here: libuemf's headers define
 // names that Qt uses.
 #include "MetafileCost_p.h"
+#include "MetafileReaders_p.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -49,14 +49,6 @@ constexpr int MaxSavedStates = 256;
 constexpr double Huge = 1e12;
 
 [[noreturn]] void TooComplex() { throw std::runtime_error("Picture is too complex"); }
-
-template <typename T> T Field(std::string_view record, std::size_t at)
-{
-    T value{};
-    if (at + sizeof value <= record.size())
-        std::memcpy(&value, record.data() + at, sizeof value);
-    return value;
-}
 
 std::int32_t I32(std::string_view record, std::size_t at) { return Field<std::int32_t>(record, at); }
 std::int16_t I16(std::string_view record, std::size_t at) { return Field<std::int16_t>(record, at); }

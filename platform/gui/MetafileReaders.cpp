@@ -34,12 +34,7 @@ constexpr std::size_t EmfHeaderMinBytes = 88;
 
 [[noreturn]] void Fail(const char* reason) { throw std::runtime_error(reason); }
 
-std::uint32_t U32(std::string_view data, std::size_t at)
-{
-    std::uint32_t value = 0;
-    std::memcpy(&value, data.data() + at, 4);
-    return value;
-}
+std::uint32_t U32(std::string_view data, std::size_t at) { return Field<std::uint32_t>(data, at); }
 
 int PixelSide(double pixels)
 {

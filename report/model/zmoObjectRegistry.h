@@ -7,8 +7,13 @@
 
 class TBitmap;
 
-// Pages bits: 1 data objects, 2 report objects, 4 dialog objects, 8
-// dot-matrix objects; the designer reads them.
+// The Pages bits: the kinds of page an object goes on; the designer reads
+// them.
+constexpr Byte zmoDataPageBit = 1;
+constexpr Byte zmoReportPageBit = 2;
+constexpr Byte zmoDialogPageBit = 4;
+constexpr Byte zmoDotMatrixPageBit = 8;
+
 class TzmoObjectItem : public TCollectionItem {
     T_CLASS(TzmoObjectItem, TCollectionItem)
 public:

@@ -4,6 +4,7 @@
 // with those of libwmf's headers.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,17 @@ constexpr double MaxSide = 32767;
 constexpr double WmfViewportSide = 1024;
 // libwmf's device unit in the text mapping mode: the point.
 constexpr double WmfPointsPerInch = 72;
+
+// A little-endian field of a record; zero where it would reach past the
+// record's end.
+template <typename T>
+T Field(std::string_view Record, std::size_t At)
+{
+    T value{};
+    if (At + sizeof value <= Record.size())
+        std::memcpy(&value, Record.data() + At, sizeof value);
+    return value;
+}
 
 enum class Kind { Enhanced, Windows };
 

@@ -28,11 +28,13 @@ Byte PageBit(TzmoPage* Page)
 {
     // A dot-matrix page is a report page too: it is asked first.
     const std::pair<TClass, Byte> bits[] = {
-        {TzmoDMPPage::StaticClass(), 8}, {TzmoReportPage::StaticClass(), 2}, {TzmoDialogPage::StaticClass(), 4}};
+        {TzmoDMPPage::StaticClass(), zmoDotMatrixPageBit},
+        {TzmoReportPage::StaticClass(), zmoReportPageBit},
+        {TzmoDialogPage::StaticClass(), zmoDialogPageBit}};
     for (const auto& [pageClass, bit] : bits)
         if (Page->InheritsFrom(pageClass))
             return bit;
-    return 1;
+    return zmoDataPageBit;
 }
 
 bool IsDataComponent(TClass Class)

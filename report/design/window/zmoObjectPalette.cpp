@@ -11,12 +11,6 @@ namespace {
 // The tag of the six fixed buttons.
 constexpr Integer FixedButtonTag = 1000;
 
-// Page-group bits of the registry.
-constexpr Byte DataPageBit = 1;
-constexpr Byte ReportPageBit = 2;
-constexpr Byte DialogPageBit = 4;
-constexpr Byte DotMatrixPageBit = 8;
-
 // Read from a scratch object; a class that cannot be made has none.
 String ClassDescription(TClass ComponentClass)
 {
@@ -148,10 +142,10 @@ void TzmoObjectPalette::ShowFor(TzmoPage* Page)
                 item = FirstOfCategory(item->CategoryName);
             pages = item->Pages;
         }
-        const bool visible = dialog      ? (pages & DialogPageBit) != 0
-                             : dotMatrix ? isTool || (pages & DotMatrixPageBit)
-                             : report    ? isTool || (pages & ReportPageBit)
-                             : data      ? (pages & DataPageBit) != 0
+        const bool visible = dialog      ? (pages & zmoDialogPageBit) != 0
+                             : dotMatrix ? isTool || (pages & zmoDotMatrixPageBit)
+                             : report    ? isTool || (pages & zmoReportPageBit)
+                             : data      ? (pages & zmoDataPageBit) != 0
                                          : false;
         button->SetVisible(visible);
     }
