@@ -4,7 +4,8 @@
 // a parent) and prepared reports of 10 to 1,000 pages beside
 // QXmlStreamReader reading them into nothing. The per_object and per_page
 // counters are the time of one object or page. Beside them, one band of
-// 1,000 to 20,000 memos prepared (per_memo: the time of one memo).
+// 1,000 to 20,000 memos prepared in one row, and 5,000 to 20,000 in rows of
+// 50 (per_memo: the time of one memo).
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./template_bench
 #include "Forms.h"
 #include "kv_iinterpreter.h"
@@ -493,8 +494,36 @@ void BM_PrepareBandOfMemos(benchmark::State& state)
         benchmark::Counter(double(memos), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// One master band of N memos in rows of 50, small enough for the band to
+// fit its page: each memo stands below the memo above it, so the band's
+// shift tree links each memo to one below it.
+void BM_PrepareRowsOfMemos(benchmark::State& state)
+{
+    const auto memos = Integer(state.range(0));
+    constexpr Integer PerRow = 50;
+    auto report = QuietReport();
+    auto* page = new TzmoReportPage(report.get());
+    page->SetName(QStringLiteral("Page1"));
+    auto* band = new TzmoMasterData(page);
+    band->SetName(QStringLiteral("MasterData1"));
+    band->SetBounds(0, 0, 700, Extended(memos / PerRow) * 2.5L);
+    band->SetRowCount(1);
+    for (Integer m = 0; m < memos; ++m) {
+        auto* memo = new TzmoMemoView(band);
+        memo->SetName(QStringLiteral("Memo%1").arg(m + 1));
+        memo->SetBounds((m % PerRow) * 14, (m / PerRow) * 2.5L, 14, 2);
+        memo->SetText(QString::number(m + 1));
+    }
+    for (auto _ : state)
+        if (!report->PrepareReport())
+            state.SkipWithError("not prepared");
+    state.counters["per_memo"] =
+        benchmark::Counter(double(memos), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
+BENCHMARK(BM_PrepareRowsOfMemos)->Arg(5000)->Arg(10000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareBandOfMemos)->Arg(1000)->Arg(10000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlDocumentLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReportLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -6,6 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <limits>
+#include <map>
+#include <optional>
+#include <queue>
+#include <set>
 
 namespace {
 
@@ -189,6 +195,230 @@ void NestDetails(TzmoBand* Band, std::vector<TzmoBand*>& List, size_t From)
     }
 }
 
+// The objects that may stand between an object A and the later objects of
+// the order: those clear of A vertically. Each waits as pending until no
+// later object starts above its bottom; from then on it stands between A
+// and every later object, and its inner horizontal extent (the extent an
+// overlap must reach into, less the tolerance at both ends) joins the
+// settled extents.
+class TBlockers {
+public:
+    TBlockers(const std::deque<TzmoRectArea>& Areas, bool CanSettle)
+        : FAreas(Areas)
+        , FCanSettle(CanSettle)
+    {
+    }
+
+    void Consider(size_t K, const TzmoRectArea& Above)
+    {
+        const TzmoRectArea& area = FAreas[K];
+        if (area.InterceptsY(Above))
+            return;
+        FPending.insert(K);
+        if (FCanSettle)
+            FByBottom.emplace(area.Bottom - zmoTolerance, K);
+    }
+
+    // Settles the pending objects that no object from here on starts above
+    // the bottom of; true when any did.
+    bool Settle(Extended LeastTopAhead)
+    {
+        bool settled = false;
+        while (!FByBottom.empty() && !(LeastTopAhead < FByBottom.top().first)) {
+            const size_t k = FByBottom.top().second;
+            FByBottom.pop();
+            FPending.erase(k);
+            AddInner(FAreas[k].Left + zmoTolerance, FAreas[k].Right - zmoTolerance);
+            settled = true;
+        }
+        return settled;
+    }
+
+    // True when an object before Before stands between A and Below, whose
+    // common horizontal extent with A is Overlap.
+    bool Block(const TzmoRectArea& Below, size_t Before, const TzmoRectArea& Overlap) const
+    {
+        for (const size_t k : FPending) {
+            if (k >= Before)
+                break;
+            if (!FAreas[k].InterceptsY(Below) && FAreas[k].InterceptsX(Overlap))
+                return true;
+        }
+        // The settled extent reaching furthest right among those starting
+        // left of the overlap's right end.
+        auto stair = FStairs.lower_bound(Overlap.Right);
+        return stair != FStairs.begin() && std::prev(stair)->second > Overlap.Left;
+    }
+
+    // The widest gap the settled extents leave inside (Low, High), 0 when
+    // none; nothing when they leave its ends open.
+    std::optional<Extended> WidestGap(Extended Low, Extended High) const
+    {
+        auto run = FUnion.upper_bound(Low);
+        if (run == FUnion.begin() || !(std::prev(run)->second > Low))
+            return std::nullopt;
+        --run;
+        Extended widest = 0;
+        for (Extended reach = run->second; reach < High; reach = run->second) {
+            if (++run == FUnion.end() || !(run->first < High))
+                return std::nullopt;
+            widest = std::max(widest, run->first - reach);
+        }
+        return widest;
+    }
+
+private:
+    void AddInner(Extended Low, Extended High)
+    {
+        AddStair(Low, High);
+        if (Low < High)
+            AddToUnion(Low, High);
+    }
+
+    // Keeps only the extents that no other starts left of and reaches past,
+    // so that the reach grows with the start.
+    void AddStair(Extended Low, Extended High)
+    {
+        auto next = FStairs.upper_bound(Low);
+        if (next != FStairs.begin() && std::prev(next)->second >= High)
+            return;
+        FStairs[Low] = High;
+        next = FStairs.upper_bound(Low);
+        while (next != FStairs.end() && next->second <= High)
+            next = FStairs.erase(next);
+    }
+
+    // Merges the open extent with those it overlaps.
+    void AddToUnion(Extended Low, Extended High)
+    {
+        auto run = FUnion.upper_bound(Low);
+        if (run != FUnion.begin() && std::prev(run)->second > Low)
+            --run;
+        while (run != FUnion.end() && run->first < High) {
+            Low = std::min(Low, run->first);
+            High = std::max(High, run->second);
+            run = FUnion.erase(run);
+        }
+        FUnion.emplace(Low, High);
+    }
+
+    const std::deque<TzmoRectArea>& FAreas;
+    const bool FCanSettle;
+    std::set<size_t> FPending;
+    std::priority_queue<std::pair<Extended, size_t>, std::vector<std::pair<Extended, size_t>>, std::greater<>>
+        FByBottom;
+    std::map<Extended, Extended> FStairs;
+    std::map<Extended, Extended> FUnion;
+};
+
+// Links every object of a band, sorted by top, to the objects directly
+// below it: C below A when they do not overlap vertically, A's top is above
+// C's, they overlap horizontally, and no object between them in the order
+// overlaps neither of them vertically while overlapping their common
+// horizontal extent.
+//
+// A scans the later objects once, and stops as soon as the settled objects
+// cover its extent so that no later object could slip through: in a page
+// of rows an object scans about the two rows below it.
+class TShiftLinks {
+public:
+    explicit TShiftLinks(const std::vector<TzmoReportComponent*>& Objects)
+        : FObjects(Objects)
+    {
+        for (const TzmoReportComponent* object : Objects)
+            FAreas.emplace_back(object);
+        const size_t count = FAreas.size();
+        FSameTopEnd.assign(count, count);
+        for (size_t a = count - 1; a-- > 0;)
+            FSameTopEnd[a] = FAreas[a + 1].Top == FAreas[a].Top ? FSameTopEnd[a + 1] : a + 1;
+        FNextFlat.assign(count, count);
+        for (size_t i = count; i-- > 0;)
+            FNextFlat[i] = IsFlat(FAreas[i]) ? i : i + 1 < FSameTopEnd[i] ? FNextFlat[i + 1] : FSameTopEnd[i];
+        FSameRowsStart.assign(count, 0);
+        for (size_t c = 1; c < count; ++c) {
+            const TzmoRectArea& before = FAreas[c - 1];
+            const TzmoRectArea& here = FAreas[c];
+            const bool sameRows = before.Top == here.Top && before.Bottom == here.Bottom && here.InterceptsY(here);
+            FSameRowsStart[c] = sameRows ? FSameRowsStart[c - 1] : c;
+        }
+        FLeastTopFrom.assign(count + 1, std::numeric_limits<Extended>::infinity());
+        FLeastWidthFrom.assign(count + 1, std::numeric_limits<Extended>::infinity());
+        for (size_t i = count; i-- > 0;) {
+            FLeastTopFrom[i] = std::min(FLeastTopFrom[i + 1], FAreas[i].Top);
+            FLeastWidthFrom[i] = std::min(FLeastWidthFrom[i + 1], FAreas[i].Right - FAreas[i].Left);
+        }
+        FCanSettle = std::all_of(FAreas.begin(), FAreas.end(), [](const TzmoRectArea& area) {
+            return IsPlainPosition(area.Left) && IsPlainPosition(area.Top) && IsPlainPosition(area.Right)
+                   && IsPlainPosition(area.Bottom);
+        });
+    }
+
+    void Build()
+    {
+        for (size_t a = 0; a < FAreas.size(); ++a)
+            LinkBelow(a);
+    }
+
+private:
+    // Settling orders positions and measures gaps between them: only finite
+    // positions of a page's magnitude keep that exact.
+    static bool IsPlainPosition(Extended Value) { return std::abs(Value) < 1e9L; }
+
+    // An object so low that another at its top can lie clear of it, below
+    // or above.
+    static bool IsFlat(const TzmoRectArea& Area) { return !(Area.Top < Area.Bottom - zmoTolerance); }
+
+    void LinkBelow(size_t A)
+    {
+        const size_t runEnd = FSameTopEnd[A];
+        if (runEnd == FAreas.size())
+            return;
+        const TzmoRectArea& above = FAreas[A];
+        TBlockers blockers(FAreas, FCanSettle);
+        // At A's own top only flat objects lie clear of A, unless A is flat.
+        const bool flatAbove = !(above.Bottom > above.Top + zmoTolerance);
+        for (size_t k = flatAbove ? A + 1 : FNextFlat[A + 1]; k < runEnd; k = flatAbove ? k + 1 : FNextFlat[k + 1])
+            blockers.Consider(k, above);
+        for (size_t c = runEnd; c < FAreas.size(); ++c) {
+            if (blockers.Settle(FLeastTopFrom[c]) && NothingSlipsThrough(above, blockers, c))
+                return;
+            const TzmoRectArea& below = FAreas[c];
+            if (!above.InterceptsY(below) && above.Top < below.Top && above.InterceptsX(below)) {
+                const TzmoRectArea overlap(qMax(above.Left, below.Left), 0, qMin(above.Right, below.Right), 0);
+                if (!blockers.Block(below, FSameRowsStart[c], overlap))
+                    FObjects[A]->AddLinkedObject(FObjects[c]);
+            }
+            blockers.Consider(c, above);
+        }
+    }
+
+    // True when every object from From on that overlaps Above horizontally
+    // meets a settled extent: the settled extents cover Above's inner extent
+    // but for gaps narrower than any of those objects.
+    bool NothingSlipsThrough(const TzmoRectArea& Above, const TBlockers& Blockers, size_t From) const
+    {
+        const Extended low = Above.Left + zmoTolerance;
+        const Extended high = Above.Right - zmoTolerance;
+        const Extended narrowest = FLeastWidthFrom[From];
+        if (!(low < high) || narrowest < 0)
+            return false;
+        const std::optional<Extended> gap = Blockers.WidestGap(low, high);
+        return gap && narrowest > *gap + GapMargin;
+    }
+
+    // What the rounding of a gap's and a width's subtractions can differ by.
+    static constexpr Extended GapMargin = 1e-6L;
+
+    const std::vector<TzmoReportComponent*>& FObjects;
+    std::deque<TzmoRectArea> FAreas;     // a deque, as areas do not move
+    std::vector<size_t> FSameTopEnd;     // the end of the run of objects at A's top
+    std::vector<size_t> FNextFlat;       // the next flat object of that run, or its end
+    std::vector<size_t> FSameRowsStart;  // the start of the run of objects on C's very rows
+    std::vector<Extended> FLeastTopFrom;
+    std::vector<Extended> FLeastWidthFrom;
+    bool FCanSettle = false;
+};
+
 } // namespace
 
 void zmoBuildBandTree(TzmoReportPage* Page, bool Vertical, TStrings* Errors)
@@ -249,39 +479,7 @@ void zmoBuildShiftTree(TzmoBand* Band)
     edge.SetBounds(Band->AbsLeft(), Band->AbsTop() - 2, Band->GetWidth(), 1);
     objects.insert(objects.begin(), &edge);
 
-    std::vector<std::unique_ptr<TzmoRectArea>> areas;
-    for (const TzmoReportComponent* object : objects)
-        areas.push_back(std::make_unique<TzmoRectArea>(object));
-    // Runs of neighbours at the very same height, which a row of many
-    // objects makes: the objects just after A at A's top are never linked
-    // below it, and those just before C spanning C's rows never stand
-    // between C and an object above. Skipping them keeps a row linear.
-    const size_t count = objects.size();
-    std::vector<size_t> sameTopEnd(count, count);
-    for (size_t a = count - 1; a-- > 0;)
-        sameTopEnd[a] = areas[a + 1]->Top == areas[a]->Top ? sameTopEnd[a + 1] : a + 1;
-    std::vector<size_t> sameRowsStart(count, 0);
-    for (size_t c = 1; c < count; ++c) {
-        const TzmoRectArea& before = *areas[c - 1];
-        const TzmoRectArea& here = *areas[c];
-        const bool sameRows = before.Top == here.Top && before.Bottom == here.Bottom && here.InterceptsY(here);
-        sameRowsStart[c] = sameRows ? sameRowsStart[c - 1] : c;
-    }
-    for (size_t a = 0; a < count; ++a) {
-        for (size_t c = sameTopEnd[a]; c < count; ++c) {
-            const TzmoRectArea& above = *areas[a];
-            const TzmoRectArea& below = *areas[c];
-            if (above.InterceptsY(below) || !(above.Top < below.Top) || !above.InterceptsX(below))
-                continue;
-            const std::unique_ptr<TzmoRectArea> overlap = above.InterceptX(below);
-            bool blocked = false;
-            for (size_t k = a + 1; k < sameRowsStart[c] && !blocked; ++k)
-                blocked = overlap && !areas[k]->InterceptsY(above) && !areas[k]->InterceptsY(below)
-                          && areas[k]->InterceptsX(*overlap);
-            if (!blocked)
-                objects[a]->AddLinkedObject(objects[c]);
-        }
-    }
+    TShiftLinks(objects).Build();
     Band->ClearLinkedObjects();
     for (TzmoComponent* object : edge.LinkedObjects())
         Band->AddLinkedObject(object);

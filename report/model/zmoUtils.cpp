@@ -30,11 +30,9 @@ TzmoFloatPoint MakeFloatPoint(Extended X, Extended Y)
 
 namespace {
 
-constexpr Extended Tolerance = 1e-4;
-
 bool Overlap(Extended aLow, Extended aHigh, Extended bLow, Extended bHigh)
 {
-    return bLow < aHigh - Tolerance && bHigh > aLow + Tolerance;
+    return bLow < aHigh - zmoTolerance && bHigh > aLow + zmoTolerance;
 }
 
 } // namespace
@@ -72,7 +70,7 @@ std::unique_ptr<TzmoRectArea> TzmoRectArea::InterceptX(const TzmoRectArea& Other
 
 bool zmoFloatDiffers(Extended A, Extended B)
 {
-    return std::abs(A - B) > Tolerance;
+    return std::abs(A - B) > zmoTolerance;
 }
 
 Extended zmoRound8(Extended X)

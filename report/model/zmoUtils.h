@@ -28,6 +28,9 @@ class TzmoComponent;
 
 // An area for overlap tests; extents that overlap by no more than 1e-4
 // only touch.
+// Extents that overlap by no more than this do not overlap.
+inline constexpr Extended zmoTolerance = 1e-4;
+
 class TzmoRectArea : public TObject {
     T_CLASS(TzmoRectArea, TObject)
 public:

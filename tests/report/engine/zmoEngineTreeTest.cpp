@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 namespace {
 
 struct TBandRow {
@@ -211,4 +214,87 @@ TEST_F(BandTree, GrownObjectsShiftTheObjectsBelowThem)
     late->SetBounds(0, 300, 100, 20);
     zmoBuildShiftTree(band);
     EXPECT_EQ(band->LinkedObjects(), top);
+}
+
+namespace {
+
+// The links the rule gives, pair by pair: C below A unless an object between
+// them in the order overlaps neither vertically and overlaps their common
+// horizontal extent. Areas are in the order the builder sorts them, the
+// band's top edge first.
+std::vector<std::vector<size_t>> LinksByTheRule(const std::vector<std::unique_ptr<TzmoRectArea>>& Areas)
+{
+    std::vector<std::vector<size_t>> links(Areas.size());
+    for (size_t a = 0; a < Areas.size(); ++a)
+        for (size_t c = a + 1; c < Areas.size(); ++c) {
+            const TzmoRectArea& above = *Areas[a];
+            const TzmoRectArea& below = *Areas[c];
+            if (above.InterceptsY(below) || !(above.Top < below.Top) || !above.InterceptsX(below))
+                continue;
+            const std::unique_ptr<TzmoRectArea> overlap = above.InterceptX(below);
+            bool blocked = false;
+            for (size_t k = a + 1; k < c && !blocked; ++k)
+                blocked = !Areas[k]->InterceptsY(above) && !Areas[k]->InterceptsY(below)
+                          && Areas[k]->InterceptsX(*overlap);
+            if (!blocked)
+                links[a].push_back(c);
+        }
+    return links;
+}
+
+struct TLayoutRandom {
+    std::mt19937 Engine;
+    Extended Pick(std::initializer_list<Extended> Values)
+    {
+        return Values.begin()[std::uniform_int_distribution<size_t>(0, Values.size() - 1)(Engine)];
+    }
+    Integer Below(Integer Limit) { return std::uniform_int_distribution<Integer>(0, Limit - 1)(Engine); }
+};
+
+} // namespace
+
+// Random layouts on a coarse grid, so that edges touch, tops tie, objects
+// overlap and some are empty or inverted, each checked link by link against
+// the rule. The huge positions take the builder's pairwise path.
+TEST_F(BandTree, ShiftTreeLinksWhatTheRuleLinks)
+{
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        TLayoutRandom random{std::mt19937(seed)};
+        page->Clear();
+        TzmoBand* band = AddBand(Master, "MasterData1", 100);
+        band->SetHeight(1000);
+        const Integer count = 5 + random.Below(40);
+        for (Integer i = 0; i < count; ++i) {
+            auto* view = new TzmoShapeView(band);
+            const Extended left = 10 * random.Below(12) + random.Pick({0, 0, 0, 0.00005L, -0.00005L});
+            const Extended top = 5 * random.Below(30) + random.Pick({0, 0, 0, 0.00005L, 0.004L});
+            view->SetBounds(left, top, random.Pick({0, 10, 10, 20, 20, 30, 60, -10}),
+                            random.Pick({0, 5, 10, 10, 20, 40, -5}));
+            if (seed % 50 == 0 && i == 0)
+                view->SetLeft(1e12L);
+        }
+        std::vector<TzmoReportComponent*> objects;
+        for (TzmoComponent* object : band->Objects())
+            objects.push_back(dynamic_cast<TzmoReportComponent*>(object));
+        std::stable_sort(objects.begin(), objects.end(), [](const TzmoComponent* a, const TzmoComponent* b) {
+            return std::llround(double(a->GetTop()) * 100) < std::llround(double(b->GetTop()) * 100);
+        });
+        std::vector<std::unique_ptr<TzmoRectArea>> areas;
+        areas.push_back(std::make_unique<TzmoRectArea>(band->AbsLeft(), band->AbsTop() - 2,
+                                                       band->AbsLeft() + band->GetWidth(), band->AbsTop() - 1));
+        for (const TzmoReportComponent* object : objects)
+            areas.push_back(std::make_unique<TzmoRectArea>(object));
+        const std::vector<std::vector<size_t>> expected = LinksByTheRule(areas);
+
+        zmoBuildShiftTree(band);
+        auto linkedOf = [&](const TzmoReportComponent* Object) {
+            std::vector<size_t> list;
+            for (const TzmoComponent* linked : Object->LinkedObjects())
+                list.push_back(size_t(std::find(objects.begin(), objects.end(), linked) - objects.begin()) + 1);
+            return list;
+        };
+        ASSERT_EQ(linkedOf(band), expected[0]) << "the band's top edge, seed " << seed;
+        for (size_t i = 0; i < objects.size(); ++i)
+            ASSERT_EQ(linkedOf(objects[i]), expected[i + 1]) << "object " << i + 1 << ", seed " << seed;
+    }
 }
