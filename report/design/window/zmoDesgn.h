@@ -61,6 +61,10 @@ public:
     void UpdateDataTree() override;
     void UpdatePage() override;
 
+    // The zoom the workspace can be drawn at.
+    static constexpr Extended MinScale = 0.1;
+    static constexpr Extended MaxScale = 20;
+
     // The window as the rooms see it (zmoDesignerWindow.h).
     void SetScale(Extended S) override;
     void SetUnits(Integer U) override;

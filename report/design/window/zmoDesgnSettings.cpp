@@ -52,11 +52,48 @@ String StackedLayout(std::initializer_list<TForm*> Windows)
     return zmoStreamToHex(&stream);
 }
 
-// A stored grid step of 0 counts as missing.
-Extended ReadGridStep(TCustomIniFile* Store, const char* Key, Extended Default)
+// Stored values the designer cannot show (out of range, not numbers) read
+// as missing: the default takes their place, and is saved at close.
+Extended ReadFloatIn(TCustomIniFile* Store, const String& Section, const char* Key, Extended Default, Extended Low,
+                     Extended High)
 {
-    const Extended value = Store->ReadFloat(DesignerSection, QString::fromLatin1(Key), Default);
-    return value == 0 ? Default : value;
+    const Extended value = Store->ReadFloat(Section, QString::fromLatin1(Key), Default);
+    return value >= Low && value <= High ? value : Default;
+}
+
+Integer ReadIntegerIn(TCustomIniFile* Store, const String& Section, const char* Key, Integer Default, Integer Low,
+                      Integer High)
+{
+    const Integer value = Store->ReadInteger(Section, QString::fromLatin1(Key), Default);
+    return value >= Low && value <= High ? value : Default;
+}
+
+// A grid step in the given units: a stored 0 counts as missing, and a step
+// counts only when the grid it makes is 0.1 to 1000 pixels wide.
+Extended ReadGridStep(TCustomIniFile* Store, const char* Key, Extended Default, Extended PixelsPerUnit)
+{
+    return ReadFloatIn(Store, DesignerSection, Key, Default, 0.1 / PixelsPerUnit, 1000 / PixelsPerUnit);
+}
+
+// A colour value of RGB or of the system's colour table.
+TColor ReadColor(TCustomIniFile* Store, const char* Key)
+{
+    const LongInt value = Store->ReadInteger(DesignerSection, QString::fromLatin1(Key), LongInt(clWindow));
+    const bool rgb = value >= 0 && value <= 0xFFFFFF;
+    const bool system = value >= LongInt(clScrollBar) && value <= LongInt(clMenuBar);
+    return TColor(rgb || system ? value : LongInt(clWindow));
+}
+
+String ReadFontName(TCustomIniFile* Store, const char* Key, const char* Default)
+{
+    const String name = Store->ReadString(DesignerSection, QString::fromLatin1(Key), String()).trimmed();
+    return name.isEmpty() ? QString::fromLatin1(Default) : name;
+}
+
+// The sizes the font dialog offers.
+Integer ReadFontSize(TCustomIniFile* Store, const char* Key)
+{
+    return ReadIntegerIn(Store, DesignerSection, Key, 10, 1, 1638);
 }
 
 } // namespace
@@ -99,38 +136,36 @@ void TzmoDesignerForm::ReadSettings(TCustomIniFile* Store, bool WindowStateOnly)
         return;
     }
     if (auto* inspector = dynamic_cast<TzmoObjectInspector*>(Inspector)) {
-        const Integer half = inspector->GetWidth() / 2;
-        const Integer split = Store->ReadInteger(InspectorSection, QStringLiteral("SplitPos"), half);
-        inspector->SetSplitPos(split > inspector->GetWidth() - 10 ? half : split);
-        const Integer hint = Store->ReadInteger(InspectorSection, QStringLiteral("Split1Pos"), 65);
-        inspector->SetHintPanelHeight(hint < 10 ? 65 : hint);
+        const Integer width = inspector->GetWidth();
+        inspector->SetSplitPos(ReadIntegerIn(Store, InspectorSection, "SplitPos", width / 2, 10, width - 10));
+        inspector->SetHintPanelHeight(ReadIntegerIn(Store, InspectorSection, "Split1Pos", 65, 10, Screen->GetHeight()));
     }
     const String& s = DesignerSection;
-    SetScale(Store->ReadFloat(s, QStringLiteral("Scale"), 1));
+    SetScale(ReadFloatIn(Store, s, "Scale", 1, MinScale, MaxScale));
     SetShowGrid(Store->ReadBool(s, QStringLiteral("ShowGrid"), true));
     SetGridAlign(Store->ReadBool(s, QStringLiteral("GridAlign"), true));
     SetShowRulers(Store->ReadBool(s, QStringLiteral("ShowRulers"), true));
     SetShowGuides(Store->ReadBool(s, QStringLiteral("ShowGuides"), true));
-    Grid1 = ReadGridStep(Store, "Grid1", 0.1);
-    Grid2 = ReadGridStep(Store, "Grid2", 0.1);
-    Grid3 = ReadGridStep(Store, "Grid3", 4);
-    Grid4 = ReadGridStep(Store, "Grid4", 4);
-    SetUnits(Store->ReadInteger(s, QStringLiteral("Units"), 0));
+    Grid1 = ReadGridStep(Store, "Grid1", 0.1, 37.7953);
+    Grid2 = ReadGridStep(Store, "Grid2", 0.1, 96);
+    Grid3 = ReadGridStep(Store, "Grid3", 4, 1);
+    Grid4 = ReadGridStep(Store, "Grid4", 4, 1);
+    SetUnits(ReadIntegerIn(Store, s, "Units", 0, 0, 3));
     Units = CurrentUnits;
-    ScriptFontName = Store->ReadString(s, QStringLiteral("ScriptFontName"), QStringLiteral("Courier New"));
-    ScriptFontSize = Store->ReadInteger(s, QStringLiteral("ScriptFontSize"), 10);
+    ScriptFontName = ReadFontName(Store, "ScriptFontName", "Courier New");
+    ScriptFontSize = ReadFontSize(Store, "ScriptFontSize");
     FCodeEditor->GetFont()->SetName(ScriptFontName);
     FCodeEditor->GetFont()->SetSize(ScriptFontSize);
-    MemoFontName = Store->ReadString(s, QStringLiteral("MemoFontName"), QStringLiteral("Arial"));
-    MemoFontSize = Store->ReadInteger(s, QStringLiteral("MemoFontSize"), 10);
+    MemoFontName = ReadFontName(Store, "MemoFontName", "Arial");
+    MemoFontSize = ReadFontSize(Store, "MemoFontSize");
     UseObjectFont = Store->ReadBool(s, QStringLiteral("UseObjectFont"), true);
-    SetWorkspaceColor(TColor(Store->ReadInteger(s, QStringLiteral("WorkspaceColor"), LongInt(clWindow))));
-    SetToolsColor(TColor(Store->ReadInteger(s, QStringLiteral("ToolsColor"), LongInt(clWindow))));
+    SetWorkspaceColor(ReadColor(Store, "WorkspaceColor"));
+    SetToolsColor(ReadColor(Store, "ToolsColor"));
     FWorkspace->GridLCD = Store->ReadBool(s, QStringLiteral("GridLCD"), false);
     EditAfterInsert = Store->ReadBool(s, QStringLiteral("EditAfterInsert"), false);
     FFiles->RecentFiles()->SetCommaText(Store->ReadString(s, QStringLiteral("RecentFiles"), String()));
     FWorkspace->FreeBands = Store->ReadBool(s, QStringLiteral("FreeBands"), false);
-    FWorkspace->BandsGap = Store->ReadInteger(s, QStringLiteral("BandsGap"), 4);
+    FWorkspace->BandsGap = ReadIntegerIn(Store, s, "BandsGap", 4, 0, 1000);
     FWorkspace->SetShowBandCaptions(Store->ReadBool(s, QStringLiteral("ShowBandCaptions"), true));
     DropFields = Store->ReadBool(s, QStringLiteral("DropFields"), true);
     ShowStartup = Store->ReadBool(s, QStringLiteral("ShowStartup"), true);

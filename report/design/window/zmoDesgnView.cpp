@@ -16,6 +16,7 @@
 #include "zmoRes.h"
 #include "zmoReportTree.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -204,10 +205,11 @@ void TzmoDesignerForm::SetScale(Extended S)
 {
     const bool autoScroll = ScrollBox->GetAutoScroll();
     ScrollBox->SetAutoScroll(false);
-    if (S == 0)
+    // No scale, or none that can be drawn, is the full size; a scale too
+    // small to draw is the smallest, as a ruler ticks every unit it shows.
+    if (!(S > 0))
         S = 1;
-    if (S > 20)
-        S = 20;
+    S = std::clamp(S, MinScale, MaxScale);
     Scale = S;
     TopRuler->SetScale(S);
     LeftRuler->SetScale(S);

@@ -9,6 +9,8 @@
 #include "zmoInsp.h"
 #include "zmoUtils.h"
 
+#include <cmath>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -186,6 +188,82 @@ TEST_F(DesignerSettings, ALayoutThatWouldLockTheDesignerOutGivesWayToTheFirstRun
                   QStringLiteral("LeftDockSite2"))
             << c.Name;
     }
+}
+
+// Every checked key holds the same hostile value at once: the designer
+// opens with each key's default (the split position with half the
+// inspector's width, whatever it is then) and saves what it showed.
+TEST_F(DesignerSettings, ValuesItCannotShowOpenWithTheirDefaultsWhichAreSaved)
+{
+    using TShown = std::function<Extended(TzmoDesignerForm&)>;
+    auto inspector = [](TzmoDesignerForm& Form) { return dynamic_cast<TzmoObjectInspector*>(Form.Inspector); };
+    const struct {
+        const char* Section;
+        const char* Key;
+        TShown Shown;
+        std::function<bool(Extended, TzmoDesignerForm&)> IsDefault;
+    } settings[] = {
+        {"Form4.TzmoDesignerForm", "Scale", [](auto& F) { return F.Scale; }, [](Extended V, auto&) { return V == 1; }},
+        {"Form4.TzmoDesignerForm", "Units", [](auto& F) { return F.Units; }, [](Extended V, auto&) { return V == 0; }},
+        {"Form4.TzmoDesignerForm", "Grid1", [](auto& F) { return F.Grid1; },
+         [](Extended V, auto&) { return V == 0.1; }},
+        {"Form4.TzmoDesignerForm", "Grid3", [](auto& F) { return F.Grid3; }, [](Extended V, auto&) { return V == 4; }},
+        {"Form4.TzmoDesignerForm", "ScriptFontSize", [](auto& F) { return F.ScriptFontSize; },
+         [](Extended V, auto&) { return V == 10; }},
+        {"Form4.TzmoDesignerForm", "MemoFontSize", [](auto& F) { return F.MemoFontSize; },
+         [](Extended V, auto&) { return V == 10; }},
+        {"Form4.TzmoDesignerForm", "BandsGap", [](auto& F) { return F.Workspace()->BandsGap; },
+         [](Extended V, auto&) { return V == 4; }},
+        {"Form4.TzmoDesignerForm", "ToolsColor", [](auto& F) { return LongInt(F.ToolsColor); },
+         [](Extended V, auto&) { return V == LongInt(clWindow); }},
+        {"Form4.TzmoObjectInspector", "SplitPos", [&](auto& F) { return inspector(F)->GetSplitPos(); },
+         [&](Extended V, auto& F) { return V >= 10 && V <= inspector(F)->GetWidth() - 10; }},
+        {"Form4.TzmoObjectInspector", "Split1Pos", [&](auto& F) { return inspector(F)->GetHintPanelHeight(); },
+         [](Extended V, auto&) { return V == 65; }},
+    };
+    const char* const hostile[] = {"0",           "-5",         "1e-300", "1e300", "nan",
+                                   "-2147483648", "2147483647", "",       "text"};
+    for (const char* value : hostile) {
+        {
+            std::unique_ptr<TCustomIniFile> store(Report->GetIniFile());
+            store->WriteInteger(Section, QStringLiteral("WorkspaceColor"), LongInt(clWindow));
+            for (const auto& setting : settings)
+                store->WriteString(QString::fromLatin1(setting.Section), QString::fromLatin1(setting.Key),
+                                   QString::fromLatin1(value));
+        }
+        std::vector<Extended> shown;
+        Design([&](TzmoDesignerForm& Form) {
+            for (const auto& setting : settings) {
+                shown.push_back(setting.Shown(Form));
+                EXPECT_TRUE(setting.IsDefault(shown.back(), Form))
+                    << setting.Key << "=" << value << " shows " << double(shown.back());
+            }
+            EXPECT_EQ(Form.CurrentUnits, 0) << value;
+            Form.Close();
+        });
+        ASSERT_EQ(shown.size(), std::size(settings)) << value << ": the designer did not open";
+        const auto stored = Stored();
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(stored->ReadFloat(QString::fromLatin1(settings[i].Section),
+                                        QString::fromLatin1(settings[i].Key), -1),
+                      shown[i])
+                << settings[i].Key << "=" << value << ": not saved as shown";
+    }
+    EXPECT_TRUE(Driver.Exceptions.empty()) << Driver.Exceptions.front().toStdString();
+}
+
+// Typed into the zoom box: what cannot be drawn is no zoom.
+TEST_F(DesignerSettings, TheZoomKeepsToWhatCanBeDrawn)
+{
+    Design([&](TzmoDesignerForm& Form) {
+        const struct {
+            Extended Asked, Given;
+        } cases[] = {{0, 1}, {-2, 1}, {std::nan(""), 1}, {1e-8, TzmoDesignerForm::MinScale}, {1e300, 20}, {1.5, 1.5}};
+        for (const auto& c : cases) {
+            Form.SetScale(c.Asked);
+            EXPECT_EQ(Form.Scale, c.Given) << double(c.Asked);
+        }
+    });
 }
 
 TEST_F(DesignerSettings, TheChosenUnitsAreWrittenWhateverThePageShowed)
