@@ -638,8 +638,14 @@ void TzmoDesignerForm::Lock()
     SelectedObjects()->Clear();
     if (FWorkspace)
         FWorkspace->Lock();
-    if (TzmoObjectInspector* inspector = ObjectInspector(Inspector))
+    // The inspector lets go of the objects too: its rows and its object
+    // list could otherwise be clicked while the page shown next, or none,
+    // has not yet replaced them.
+    if (TzmoObjectInspector* inspector = ObjectInspector(Inspector)) {
+        inspector->SetObjects(Objects());
+        inspector->SetSelectedObjects(SelectedObjects());
         inspector->Lock();
+    }
 }
 
 void TzmoDesignerForm::ReloadReport()
@@ -737,12 +743,16 @@ void TzmoDesignerForm::SelectionChanged(TObject* Sender)
         }
         reportTree->UpdateSelection();
     }
-    if (DataTree)
-        static_cast<TzmoDataTreeForm*>(DataTree)->UpdateSelection();
     if (FWorkspace && Sender != FWorkspace)
         FWorkspace->UpdateView();
-    if (Inspector && Sender != Inspector)
-        ObjectInspector(Inspector)->SetSelectedObjects(SelectedObjects());
+    // The object list again first: a delete anywhere else leaves freed
+    // objects in the inspector's combo.
+    if (TzmoObjectInspector* inspector = Sender != Inspector ? ObjectInspector(Inspector) : nullptr) {
+        inspector->SetObjects(Objects());
+        inspector->SetSelectedObjects(SelectedObjects());
+    }
+    if (DataTree)
+        static_cast<TzmoDataTreeForm*>(DataTree)->UpdateSelection();
     UpdateControls();
 }
 
