@@ -172,7 +172,7 @@ void TzmoDesignerForm::SetShowGuides(bool Value)
 {
     ShowGuides = Value;
     static_cast<TCustomAction*>(FindComponent(QStringLiteral("ShowGuidesCmd")))->SetChecked(Value);
-    FWorkspace->Invalidate();
+    static_cast<TDesignerWorkspace*>(FWorkspace)->SetShowGuides(Value);
 }
 
 void TzmoDesignerForm::SetToolsColor(TColor C)
