@@ -553,7 +553,7 @@ void TzmoDesignerForm::SetModified(bool Value)
     }
     if (FUndo)
         RecordChange();
-    static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(Value);
+    static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(SaveEnabled());
     if (ModifiedBy != this)
         UpdateControls();
     // The inspector changes the selected objects alone.
@@ -685,7 +685,7 @@ void TzmoDesignerForm::CodeModified()
     if (Page)
         return;
     TzmoCustomDesigner::SetModified(true);
-    static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(true);
+    static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(SaveEnabled());
 }
 
 void TzmoDesignerForm::UpdateCodePosition()

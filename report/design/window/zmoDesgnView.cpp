@@ -438,10 +438,7 @@ const std::vector<std::pair<const char*, TCommandRule>>& CommandRules()
          }},
         // Saving copies the editor's lines into the script the paused run
         // still uses.
-        {"SaveCmd",
-         [](const TCommandState& s) {
-             return s.Designer->GetModified() && static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
-         }},
+        {"SaveCmd", [](const TCommandState& s) { return s.Form()->SaveEnabled(); }},
         {"SaveAsCmd",
          [](const TCommandState& s) {
              return TzmoDesignerForm::IsAllowed(drDontSaveReport) &&
