@@ -556,6 +556,12 @@ void TzmoDesignerForm::SetModified(bool Value)
     static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(SaveEnabled());
     if (ModifiedBy != this)
         UpdateControls();
+    // A page or subreport renamed in the inspector shows its name in its tab.
+    if (Inspector && ModifiedBy == Inspector && SelectedObjects()->GetCount() > 0) {
+        auto* first = static_cast<TzmoComponent*>(SelectedObjects()->GetItems(0));
+        if (first == Page || ObjectCast<TzmoSubreport>(first))
+            ReloadTabCaptions();
+    }
     // The inspector changes the selected objects alone.
     if (FWorkspace && Inspector && ModifiedBy == Inspector)
         FWorkspace->UpdateObjects(SelectedObjects());

@@ -107,6 +107,8 @@ public:
     void ReloadObjects();
     // As ReloadObjects, but the selection is not yet told around.
     void ListPageObjects();
+    // The tabs' captions anew, the shown page's tab still chosen.
+    void ReloadTabCaptions();
     // The work area's scroll position of the shown tab, kept per tab.
     void SaveTabScroll();
     void RestoreTabScroll();

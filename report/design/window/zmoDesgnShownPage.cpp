@@ -123,6 +123,13 @@ void TzmoDesignerForm::ReloadPages(Integer Index)
     }
 }
 
+void TzmoDesignerForm::ReloadTabCaptions()
+{
+    const Integer tab = TabControl->GetTabIndex();
+    FPageTabs->Reload(Report);
+    TabControl->SetTabIndex(tab);
+}
+
 void TzmoDesignerForm::SetPage(TzmoPage* Value)
 {
     Page = Value;
