@@ -638,6 +638,8 @@ void TzmoSyntaxMemo::DeleteF4Breakpoints()
 bool TzmoSyntaxMemo::Find(const String& Text, bool CaseSensitive, Integer& StartOffset)
 {
     const String whole = JoinLines(FLines.get());
+    // A script of one line is searched like any other: answering "not
+    // found" there would be plainly wrong.
     if (Text.isEmpty() || whole.isEmpty())
         return false;
     const Integer from = std::max<Integer>(1, StartOffset);

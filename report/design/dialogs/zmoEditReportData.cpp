@@ -131,6 +131,13 @@ void TzmoReportDataForm::WriteConnection()
     for (Integer i = 0; i < DatasetsLB->GetItems()->GetCount(); ++i)
         if (DatasetsLB->GetChecked(i))
             name = DatasetsLB->GetItems()->GetStrings(i);
+    // The host connects by the stored string of the chosen name; the
+    // named connections are the designer's, so the report reads none
+    // itself when a template names one.
+    if (name.isEmpty() || !Report->OnEditConnection)
+        return;
+    if (const std::optional<TzmoConnection> stored = zmoConnections::Find(name))
+        Report->OnEditConnection(stored->ConnectionString);
 }
 
 void TzmoReportDataForm::WriteDataSets()

@@ -270,6 +270,9 @@ void TzmoClipboard::Paste()
             object->AfterDesignPaste();
         }
     } catch (...) {
+        // Text that does not read as objects pastes nothing at all: a half
+        // paste would leave the report with what the reader made so far,
+        // which no undo step records.
         for (auto it = created.rbegin(); it != created.rend(); ++it) {
             objects->Remove(*it);
             selected->Remove(*it);

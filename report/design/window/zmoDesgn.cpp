@@ -553,9 +553,15 @@ void TzmoDesignerForm::SetModified(bool Value)
     }
     if (FUndo)
         RecordChange();
-    static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(Value);
+    static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(SaveEnabled());
     if (ModifiedBy != this)
         UpdateControls();
+    // A page or subreport renamed in the inspector shows its name in its tab.
+    if (Inspector && ModifiedBy == Inspector && SelectedObjects()->GetCount() > 0) {
+        auto* first = static_cast<TzmoComponent*>(SelectedObjects()->GetItems(0));
+        if (first == Page || ObjectCast<TzmoSubreport>(first))
+            ReloadTabCaptions();
+    }
     // The inspector changes the selected objects alone.
     if (FWorkspace && Inspector && ModifiedBy == Inspector)
         FWorkspace->UpdateObjects(SelectedObjects());
@@ -638,8 +644,14 @@ void TzmoDesignerForm::Lock()
     SelectedObjects()->Clear();
     if (FWorkspace)
         FWorkspace->Lock();
-    if (TzmoObjectInspector* inspector = ObjectInspector(Inspector))
+    // The inspector lets go of the objects too: its rows and its object
+    // list could otherwise be clicked while the page shown next, or none,
+    // has not yet replaced them.
+    if (TzmoObjectInspector* inspector = ObjectInspector(Inspector)) {
+        inspector->SetObjects(Objects());
+        inspector->SetSelectedObjects(SelectedObjects());
         inspector->Lock();
+    }
 }
 
 void TzmoDesignerForm::ReloadReport()
@@ -679,7 +691,7 @@ void TzmoDesignerForm::CodeModified()
     if (Page)
         return;
     TzmoCustomDesigner::SetModified(true);
-    static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(true);
+    static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(SaveEnabled());
 }
 
 void TzmoDesignerForm::UpdateCodePosition()
@@ -737,12 +749,16 @@ void TzmoDesignerForm::SelectionChanged(TObject* Sender)
         }
         reportTree->UpdateSelection();
     }
-    if (DataTree)
-        static_cast<TzmoDataTreeForm*>(DataTree)->UpdateSelection();
     if (FWorkspace && Sender != FWorkspace)
         FWorkspace->UpdateView();
-    if (Inspector && Sender != Inspector)
-        ObjectInspector(Inspector)->SetSelectedObjects(SelectedObjects());
+    // The object list again first: a delete anywhere else leaves freed
+    // objects in the inspector's combo.
+    if (TzmoObjectInspector* inspector = Sender != Inspector ? ObjectInspector(Inspector) : nullptr) {
+        inspector->SetObjects(Objects());
+        inspector->SetSelectedObjects(SelectedObjects());
+    }
+    if (DataTree)
+        static_cast<TzmoDataTreeForm*>(DataTree)->UpdateSelection();
     UpdateControls();
 }
 

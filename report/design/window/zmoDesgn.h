@@ -111,6 +111,8 @@ public:
     void ReloadObjects();
     // As ReloadObjects, but the selection is not yet told around.
     void ListPageObjects();
+    // The tabs' captions anew, the shown page's tab still chosen.
+    void ReloadTabCaptions();
     // The work area's scroll position of the shown tab, kept per tab.
     void SaveTabScroll();
     void RestoreTabScroll();
@@ -197,6 +199,8 @@ public:
     // nothing while this is False: while a script is being debugged or the
     // report is being prepared, the running engine still uses them.
     bool ChangesAllowed() const { return !Debugging && !Report->Preparing(); }
+    // Save is offered for a modified report that may be saved.
+    bool SaveEnabled() const { return GetModified() && IsAllowed(drDontSaveReport) && ChangesAllowed(); }
     // Puts the designer's texts on the window's controls by number; a
     // number whose control does not exist is skipped.
     void Localize();

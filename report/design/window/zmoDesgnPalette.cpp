@@ -147,6 +147,8 @@ void TzmoDesignerForm::InsertObject()
         }
     } else {
         SetModified(true);
+        if (EditAfterInsert && !ObjectCast<TzmoDialogControl>(object) && !ObjectCast<TzmoDialogComponent>(object))
+            EditSelected();
     }
     FWorkspace->BringToFront();
 }

@@ -112,7 +112,8 @@ void TzmoDesignerForm::ReloadPages(Integer Index)
     if (Index == -1 || count == 0) {
         SetPage(nullptr);
     } else if (Index == -2) {
-        // The first page that is not the data page; none: the code page.
+        // The first page that is not the data page; none: the code page,
+        // as the page shown before may be one just freed.
         TzmoPage* first = nullptr;
         for (Integer i = 0; i < count && !first; ++i)
             if (!ObjectCast<TzmoDataPage>(Report->Pages(i)))
@@ -121,6 +122,13 @@ void TzmoDesignerForm::ReloadPages(Integer Index)
     } else {
         SetPage(Report->Pages(Index < count ? Index : 0));
     }
+}
+
+void TzmoDesignerForm::ReloadTabCaptions()
+{
+    const Integer tab = TabControl->GetTabIndex();
+    FPageTabs->Reload(Report);
+    TabControl->SetTabIndex(tab);
 }
 
 void TzmoDesignerForm::SetPage(TzmoPage* Value)

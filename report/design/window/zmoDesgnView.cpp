@@ -173,7 +173,7 @@ void TzmoDesignerForm::SetShowGuides(bool Value)
 {
     ShowGuides = Value;
     static_cast<TCustomAction*>(FindComponent(QStringLiteral("ShowGuidesCmd")))->SetChecked(Value);
-    FWorkspace->Invalidate();
+    static_cast<TDesignerWorkspace*>(FWorkspace)->SetShowGuides(Value);
 }
 
 void TzmoDesignerForm::SetToolsColor(TColor C)
@@ -440,10 +440,7 @@ const std::vector<std::pair<const char*, TCommandRule>>& CommandRules()
          }},
         // Saving copies the editor's lines into the script the paused run
         // still uses.
-        {"SaveCmd",
-         [](const TCommandState& s) {
-             return s.Designer->GetModified() && static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
-         }},
+        {"SaveCmd", [](const TCommandState& s) { return s.Form()->SaveEnabled(); }},
         {"SaveAsCmd",
          [](const TCommandState& s) {
              return TzmoDesignerForm::IsAllowed(drDontSaveReport) &&

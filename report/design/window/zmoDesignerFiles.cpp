@@ -75,6 +75,9 @@ bool TzmoDesignerFiles::SaveReport(bool SaveAs, bool UseEvent)
     bool saved = true;
     if (UseEvent && settings && settings->OnSaveReport) {
         saved = settings->OnSaveReport(report, SaveAs);
+        // A host that refuses has saved nothing: the answer is False, so a
+        // close or a replace that asked for the save stops, and the report
+        // stays modified with its caption and recent files as they were.
         if (!saved)
             return false;
     } else if (SaveAs || report->FileName.isEmpty()) {

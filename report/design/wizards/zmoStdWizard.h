@@ -90,6 +90,8 @@ String zmoWizardColumnarSample();
 
 // The designer window's save question before a wizard or a template
 // replaces its report (no question for other designers); False: stop.
+// They throw the whole report away, as New Report and Open do, which ask
+// the same question: unsaved changes are not lost without a word.
 bool zmoMayReplaceReport(TzmoCustomDesigner* Designer);
 
 // The wizard dialog: dataset, fields, groups, layout and style pages (no

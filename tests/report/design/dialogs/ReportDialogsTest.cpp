@@ -285,10 +285,17 @@ TEST_F(ReportDialogs, AStandaloneDesignerChoosesOneNamedConnection)
         TRegistry registry;
         registry.SetRootKey(root);
         ASSERT_TRUE(registry.OpenKey(zmoConnections::KeyName, true));
-        registry.WriteString(u"Books"_s, u"Provider=X;Password=a;b;PWD=c"_s);
+        registry.WriteString(u"Books"_s, root == HKEY_LOCAL_MACHINE ? u"Provider=X;Password=a;b;PWD=c"_s : u"Provider=U"_s);
         if (root == HKEY_CURRENT_USER)
             registry.WriteString(u"Mine"_s, u"Provider=M"_s);
     }
+    // The chosen name's stored string, the machine's first, goes to the
+    // report's connection event.
+    QStringList passed;
+    Report->OnEditConnection = [&](const String& Text) {
+        passed << Text;
+        return Text;
+    };
     EXPECT_EQ(zmoConnections::MaskSecrets(u"Provider=X;Password=a;b;PWD=c"_s), u"Provider=X;Password=***;b;PWD=***"_s);
     TzmoDesigner settings(nullptr);
     settings.Standalone = true;
@@ -303,6 +310,7 @@ TEST_F(ReportDialogs, AStandaloneDesignerChoosesOneNamedConnection)
         Ok(form, form.OKB);
     });
     EXPECT_EQ(Report->GetReportOptions()->ConnectionName, u"Books"_s);
+    EXPECT_EQ(passed, QStringList{u"Provider=X;Password=a;b;PWD=c"_s});
 
     ReportData([&](TzmoReportDataForm& form) {
         Driver.Click(form.DatasetsLB, CheckBoxOf(form.DatasetsLB, 0));
@@ -310,4 +318,5 @@ TEST_F(ReportDialogs, AStandaloneDesignerChoosesOneNamedConnection)
         Ok(form, form.OKB);
     });
     EXPECT_TRUE(Report->GetReportOptions()->ConnectionName.isEmpty()) << "nothing checked";
+    EXPECT_EQ(passed.size(), 1) << "no connection, nothing passed";
 }

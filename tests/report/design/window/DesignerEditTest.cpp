@@ -11,6 +11,7 @@
 #include "zmoDesgnCtrls.h"
 #include "zmoDsgnIntf.h"
 #include "zmoEditTabOrder.h"
+#include "zmoInsp.h"
 #include "zmoUtils.h"
 
 #include <QMenu>
@@ -297,6 +298,64 @@ TEST_F(DesignerEdit, CutAndDeleteOfAnInheritedObjectFreeNothing)
         Form.TimerTimer();
         Form.PasteCmdExecute();
         EXPECT_NE(Named(Form, "Memo1"), nullptr) << "the cut object comes back by its name";
+    });
+}
+
+// Whichever way objects go, the inspector's object list keeps none of them:
+// choosing from it afterwards hands the inspector only living objects.
+TEST_F(DesignerEdit, TheInspectorsObjectListLosesWhatADeleteFreed)
+{
+    const std::pair<const char*, std::function<void(TzmoDesignerForm&)>> routes[] = {
+        {"Delete key",
+         [&](TzmoDesignerForm& Form) {
+             Select(Form, {"Memo1"});
+             Form.ScrollBox->SetFocus();
+             Driver.PressKey(VK_DELETE);
+         }},
+        {"Cut",
+         [&](TzmoDesignerForm& Form) {
+             Select(Form, {"Memo3"});
+             Form.CutCmdExecute();
+         }},
+        {"undo of an inserted band",
+         [&](TzmoDesignerForm& Form) {
+             Select(Form, {"MasterData1"});
+             Form.AddChildMIClick();
+             Form.UndoCmdExecute();
+         }},
+    };
+    // One report for all: each route frees objects of its own.
+    for (const auto& [route, deleteSome] : routes) {
+        SCOPED_TRACE(route);
+        Design([&](TzmoDesignerForm& Form) {
+            auto* inspector = static_cast<TzmoObjectInspector*>(Form.Inspector);
+            deleteSome(Form);
+            TStrings* entries = inspector->ObjectsCB->GetItems();
+            EXPECT_EQ(entries->GetCount(), Form.Objects()->GetCount());
+            for (Integer i = 0; i < entries->GetCount(); ++i)
+                EXPECT_GE(Form.Objects()->IndexOf(entries->GetObjects(i)), 0) << entries->GetStrings(i).toStdString();
+            inspector->ObjectsCB->SetItemIndex(entries->IndexOf(QStringLiteral("Memo2: TzmoMemoView")));
+            inspector->ObjectsCB->OnClick(inspector->ObjectsCB);
+            EXPECT_EQ(Selection(Form), std::vector<String>{"Memo2"});
+            Form.SetModified(false);
+        });
+    }
+}
+
+// Lock comes before objects are freed: the inspector then shows none of
+// them, and a page shown again gives it the page's objects back.
+TEST_F(DesignerEdit, ALockedInspectorHoldsNoObject)
+{
+    Design([&](TzmoDesignerForm& Form) {
+        auto* inspector = static_cast<TzmoObjectInspector*>(Form.Inspector);
+        Select(Form, {"Memo1"});
+        ASSERT_GT(inspector->Rows.RowCount(), 0);
+        Form.Lock();
+        EXPECT_EQ(inspector->ObjectsCB->GetItems()->GetCount(), 0);
+        EXPECT_EQ(inspector->Rows.RowCount(), 0);
+        Form.ReloadPages(-2);
+        EXPECT_EQ(inspector->ObjectsCB->GetItems()->GetCount(), Form.Objects()->GetCount());
+        EXPECT_GT(inspector->Rows.RowCount(), 0) << "the page's rows";
     });
 }
 

@@ -223,6 +223,34 @@ TEST_F(DesignerFile, SaveRoads)
     }
 }
 
+// Save is offered exactly for a modified report that may be saved, after a
+// change of the page, of the code, and when the command states are updated.
+TEST_F(DesignerFile, SaveIsEnabledForAModifiedReportThatMayBeSaved)
+{
+    for (const bool restricted : {false, true}) {
+        SCOPED_TRACE(restricted ? "saving restricted" : "saving allowed");
+        delete Settings;
+        Settings = new TzmoDesigner(nullptr);
+        if (restricted)
+            Settings->Restrictions = {drDontSaveReport};
+        Design([&](TzmoDesignerForm& Form) {
+            auto* save = static_cast<TAction*>(Form.FindComponent(QStringLiteral("SaveCmd")));
+            EXPECT_FALSE(save->GetEnabled());
+            Change(Form, QStringLiteral("Changed"));
+            EXPECT_EQ(save->GetEnabled(), !restricted) << "a change of the page";
+            Form.SetModified(false);
+            EXPECT_FALSE(save->GetEnabled());
+            Form.SetPage(nullptr);
+            Form.CodeEditor()->InsertText(QStringLiteral("x"));
+            EXPECT_EQ(save->GetEnabled(), !restricted) << "a change of the code";
+            Form.UpdateControls();
+            EXPECT_EQ(save->GetEnabled(), !restricted) << "the command states";
+            Form.SetModified(false);
+            Form.Close();
+        });
+    }
+}
+
 TEST_F(DesignerFile, AnEventAnsweringFalseKeepsTheCloseRefused)
 {
     Settings = new TzmoDesigner(nullptr);

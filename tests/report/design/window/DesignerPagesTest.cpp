@@ -8,6 +8,7 @@
 #include "zmoDMPClass.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoInsp.h"
 
 #include <QTabBar>
 
@@ -78,6 +79,35 @@ TEST_F(DesignerPages, TabCaptionsOfEveryKind)
         EXPECT_EQ(form.Page, Report->Pages(1)) << "the first page that is not the data page";
         EXPECT_EQ(form.TabControl->GetTabIndex(), 2);
         EXPECT_TRUE(unnamed->InDesigner && dialog->InDesigner);
+    });
+}
+
+// A name changed in the inspector shows in the tab at once when it is the
+// shown page's or a subreport's; the shown page stays, and so does the selection.
+TEST_F(DesignerPages, APageOrSubreportRenamedInTheInspectorRenamesItsTab)
+{
+    ThreePages();
+    auto* subreport = new TzmoSubreport(Report->Pages(1));
+    subreport->SetName(QStringLiteral("Sub1"));
+    auto* subPage = new TzmoReportPage(Report.get());
+    subreport->SetPage(subPage);
+    Design([&](TzmoDesignerForm& Form) {
+        auto* inspector = static_cast<TzmoObjectInspector*>(Form.Inspector);
+        Form.ReloadPages(1);
+        Form.Page->SetName(QStringLiteral("Sales"));
+        inspector->OnModify(inspector);
+        EXPECT_EQ(Tabs(Form)[2], QStringLiteral("Sales"));
+        EXPECT_EQ(Form.TabControl->GetTabIndex(), 2);
+        EXPECT_EQ(Form.Page, Report->Pages(1));
+
+        Form.SelectedObjects()->Clear();
+        Form.SelectedObjects()->Add(subreport);
+        subreport->SetName(QStringLiteral("Details"));
+        inspector->OnModify(inspector);
+        EXPECT_EQ(Tabs(Form)[4], QStringLiteral("Details"));
+        EXPECT_EQ(Form.TabControl->GetTabIndex(), 2);
+        EXPECT_EQ(Form.SelectedObjects()->GetItems(0), subreport);
+        Form.SetModified(false);
     });
 }
 

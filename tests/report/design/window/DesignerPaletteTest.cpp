@@ -58,6 +58,20 @@ public:
     static inline bool Answer = true;
 };
 
+// Counts the objects it was asked to edit.
+class TPalEditor : public TzmoComponentEditor {
+    T_CLASS(TPalEditor, TzmoComponentEditor)
+public:
+    using TzmoComponentEditor::TzmoComponentEditor;
+    bool HasEditor() override { return true; }
+    bool Edit() override
+    {
+        Edited.push_back(Component);
+        return false;
+    }
+    static inline std::vector<TObject*> Edited;
+};
+
 class DesignerPalette : public DesignerFixture {
 protected:
     void SetUp() override
@@ -248,6 +262,34 @@ TEST_F(DesignerPalette, DrawnObjectsAreNamedFormattedSelectedAndReported)
         EXPECT_FALSE(box->GetName().isEmpty());
         EXPECT_EQ(TPalContainer::Adopted, std::vector<TzmoComponent*>{box});
         EXPECT_LT(form.Objects()->IndexOf(box), 0) << "the container keeps it";
+    });
+}
+
+// With "edit after insert" on, an inserted object opens its editor at once,
+// unless it is a dialog page's component.
+TEST_F(DesignerPalette, InsertedObjectsOpenTheirEditorWhenTheSettingSaysSo)
+{
+    zmoComponentEditors()->Register(TPalBoxView::StaticClass(), TPalEditor::StaticClass());
+    zmoComponentEditors()->Register(TPalDialogThing::StaticClass(), TPalEditor::StaticClass());
+    TPalEditor::Edited.clear();
+    Design([&](TzmoDesignerForm& form) {
+        const auto insert = [&](Integer PageIndex, TClass Class) {
+            form.ReloadPages(PageIndex);
+            form.Workspace()->SetInsertion(Class, 40, 40, 0);
+            form.Workspace()->Insertion.Left = 10;
+            form.Workspace()->Insertion.Top = 10;
+            form.InsertObject();
+            return static_cast<TObject*>(form.SelectedObjects()->GetItems(0));
+        };
+        EXPECT_TRUE(form.EditAfterInsert) << "on by default";
+        TObject* box = insert(1, TPalBoxView::StaticClass());
+        EXPECT_EQ(TPalEditor::Edited, std::vector<TObject*>{box});
+        insert(2, TPalDialogThing::StaticClass());
+        EXPECT_EQ(TPalEditor::Edited.size(), 1u) << "a dialog component opens nothing";
+        form.EditAfterInsert = false;
+        insert(1, TPalBoxView::StaticClass());
+        EXPECT_EQ(TPalEditor::Edited.size(), 1u);
+        form.SetModified(false);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "IniFiles.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoDesgnWorkspaceTools.h"
 #include "zmoInsp.h"
 #include "zmoUtils.h"
 
@@ -77,6 +78,9 @@ TEST_F(DesignerSettings, ChangedSettingsComeBackWhenTheDesignerOpensAgain)
         Form.SetShowGrid(false);
         Form.SetGridAlign(false);
         Form.SetShowRulers(false);
+        // View > Guides hides the workspace's guides.
+        static_cast<TCustomAction*>(Form.FindComponent(QStringLiteral("ShowGuidesCmd")))->Execute();
+        EXPECT_FALSE(static_cast<TDesignerWorkspace*>(Form.Workspace())->GetShowGuides());
         Form.Grid1 = 0.5;
         Form.Grid4 = 8;
         Form.Units = 1;
@@ -97,6 +101,8 @@ TEST_F(DesignerSettings, ChangedSettingsComeBackWhenTheDesignerOpensAgain)
         EXPECT_FALSE(Form.GridAlign);
         EXPECT_FALSE(Form.ShowRulers);
         EXPECT_FALSE(Form.TopRuler->GetVisible());
+        EXPECT_FALSE(Form.ShowGuides);
+        EXPECT_FALSE(static_cast<TDesignerWorkspace*>(Form.Workspace())->GetShowGuides());
         EXPECT_EQ(Form.Grid1, 0.5);
         EXPECT_EQ(Form.Grid4, 8);
         EXPECT_EQ(Form.Units, 1);
