@@ -217,11 +217,16 @@ TEST_F(EntryTest, TotalsOfStoredTexts)
     EXPECT_TRUE(Driver.Exceptions.empty());
     EXPECT_EQ(Status(0), QStringLiteral(u"收入累计金额：0.25"));
     EXPECT_EQ(Status(1), QStringLiteral(u"支出累计金额：0"));
+    // The row-by-row sums give the same.
+    EXPECT_EQ(AmountText(Form4->SumIncome(Form4->ADOQuery3)), QStringLiteral("0.25"));
+    EXPECT_EQ(AmountText(Form4->SumExpense(Form4->ADOQuery3)), QStringLiteral("0"));
 
     Restart();
     AddRows({u"1|2016-05-01|期初余额|||0|", u"2|2016-05-01|a|1a||0|"});
     OpenEntry();
     EXPECT_EQ(Driver.Exceptions, std::vector<String>{QStringLiteral("'1a' is not a valid floating point value")});
+    EXPECT_THROW(Form4->SumIncome(Form4->ADOQuery3), Exception);
+    EXPECT_TRUE(Form4->SumExpense(Form4->ADOQuery3).IsZero());
 }
 
 // An amount whose stored text would not read back is refused before any
