@@ -288,6 +288,23 @@ void TForm4::ShowTotals()
     ShowKeptTotals();
 }
 
+TAmount TForm4::SumIncome(TADOQuery* Query) { return SumColumn(Query, QStringLiteral(u"收入金额")); }
+
+TAmount TForm4::SumExpense(TADOQuery* Query) { return SumColumn(Query, QStringLiteral(u"支出金额")); }
+
+TAmount TForm4::SumColumn(TADOQuery* Query, const String& FieldName)
+{
+    Reopen(Query, QStringLiteral("select * from xianjing"));
+    TField* field = Query->FieldByName(FieldName);
+    TAmount total;
+    for (Query->First(); !Query->GetEof(); Query->Next()) {
+        const String text = field->GetAsString();
+        if (!text.isEmpty())
+            total += StoredAmount(text);
+    }
+    return total;
+}
+
 void TForm4::ShowKeptTotals()
 {
     if (!FTotalsKnown) {

@@ -42,6 +42,11 @@ public:
     // Reads the totals of 收入金额 and 支出金额 over the whole journal
     // through ADOQuery3 and puts them into the status bar.
     void ShowTotals();
+    // The total of 收入金额 (SumExpense: 支出金额) over the whole journal,
+    // read row by row through Query reopened on it; empty texts add
+    // nothing, a text that is no amount raises the conversion error.
+    TAmount SumIncome(TADOQuery* Query);
+    TAmount SumExpense(TADOQuery* Query);
     // Empties ComboBox1 and lists the 常用摘要 of every row of Summaries,
     // from the first row; Summaries is left at its end.
     void FillSummaryList(TDataSet* Summaries);
@@ -88,6 +93,7 @@ private:
     void AddColumn(const String& FieldName, Integer Width, TAlignment Alignment);
     void CreateStatusBar();
     void CreateQueries();
+    TAmount SumColumn(TADOQuery* Query, const String& FieldName);
     void SetFocusColours(TWinControl* Control);
 
     // Reopens ADOQuery1 on Sql; the loaded row is forgotten.

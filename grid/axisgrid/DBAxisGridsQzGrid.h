@@ -277,6 +277,8 @@ private:
     friend class TAxisGridDataLinkQz;
     friend class TDBAxisGridInplaceEdit;
     void CreateOwnedObjects();
+    // The editor when the cell-parameter events changed its read-only state.
+    TDBAxisGridInplaceEdit* ReadOnlyByParamsEditor();
     void WMNCCalcSize(TMessageView& Message);
     void WMNCPaint(TWMNCPaint& Message);
     void WMEraseBkgnd(TWMEraseBkgnd& Message);

@@ -66,11 +66,21 @@ bool TCustomDBAxisGridQz::SelectedBarFieldEditable(TAxisBarQz* Bar)
 // May the current cell change now; puts the dataset into edit. The editor's
 // read-only state from the cell-parameter events is not set by the base
 // editor, so that step never applies here.
+// The read-only state the cell-parameter events gave the editor, when they
+// changed it, decides first.
 bool TCustomDBAxisGridQz::BeginEditData()
 {
     TAxisGridDataLinkQz* link = GetDataLink();
+    bool answer = false;
+    if (const TDBAxisGridInplaceEdit* editor = ReadOnlyByParamsEditor()) {
+        if (editor->GetReadOnly())
+            return false;
+        link->Edit();
+        link->SetModified();
+        answer = true;
+    }
     if (FReadOnly || !link->GetActive() || link->GetReadOnly())
-        return false;
+        return answer;
     TAxisBarQz* bar = SelectedBar();
     if (!bar || !SelectedBarFieldEditable(bar))
         return false;
@@ -87,9 +97,17 @@ bool TCustomDBAxisGridQz::CanEditAcceptKey(Char Key)
 {
     TAxisBarQz* bar = SelectedBar();
     TField* field = bar ? bar->GetField() : nullptr;
+    const TDBAxisGridInplaceEdit* editor = ReadOnlyByParamsEditor();
+    const bool writable = editor ? !editor->GetReadOnly() : true;
     if (!GetDataLink()->GetActive() || !field)
-        return false;
-    return bar->GetKeyList()->GetCount() > 0 || field->IsValidChar(Key);
+        return editor && writable;
+    return writable && (bar->GetKeyList()->GetCount() > 0 || field->IsValidChar(Key));
+}
+
+TDBAxisGridInplaceEdit* TCustomDBAxisGridQz::ReadOnlyByParamsEditor()
+{
+    auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(GetInplaceEditor());
+    return editor && editor->GetReadOnlyByParams() ? editor : nullptr;
 }
 
 bool TCustomDBAxisGridQz::CanEditShow()
@@ -261,13 +279,22 @@ void TCustomDBAxisGridQz::CreateEditButtonControl(TEditButtonControlQz*& Control
     Control->SetTransparent(false);
 }
 
-// The editor's own change notice does not run while the grid reloads it.
+// The editor's own change notice does not run while the grid reloads it,
+// and its open list stays open.
 void TCustomDBAxisGridQz::InvalidateEditor()
 {
     const bool suppress = IsInplaceEditorVisible();
     const bool before = FEditorChangeSuppressed;
     FEditorChangeSuppressed = FEditorChangeSuppressed || suppress;
-    const auto restore = qScopeGuard([this, before] { FEditorChangeSuppressed = before; });
+    auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(GetInplaceEditor());
+    const bool keptOpen = editor && editor->GetKeepListOpen();
+    if (editor)
+        editor->SetKeepListOpen(true);
+    const auto restore = qScopeGuard([this, before, editor, keptOpen] {
+        FEditorChangeSuppressed = before;
+        if (editor)
+            editor->SetKeepListOpen(keptOpen);
+    });
     inherited::InvalidateEditor();
 }
 

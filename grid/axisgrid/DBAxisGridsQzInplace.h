@@ -26,6 +26,9 @@ public:
     // A change makes the window again.
     void SetWordWrapMode(bool Value);
     bool GetListVisible() const { return FListVisible; }
+    // Set while the grid reloads the editor: the open list stays open.
+    bool GetKeepListOpen() const { return FKeepListOpen; }
+    void SetKeepListOpen(bool Value) { FKeepListOpen = Value; }
     bool GetReadOnlyByParams() const { return FReadOnlyByParams; }
     // -1 after UpdateContents.
     Integer GetFormShownMarker() const { return FFormShownMarker; }
@@ -163,6 +166,7 @@ private:
     bool FOpenedByButton = false;
     bool FWordWrapMode = false;
     bool FReadOnlyByParams = false;
+    bool FKeepListOpen = false;
     Integer FFormShownMarker = -1;
     TMRUListQz* FMRUSettings = nullptr;
     // A high surrogate typed alone, held until its low surrogate arrives.

@@ -218,6 +218,8 @@ void TDBAxisGridInplaceEdit::CloseUp(bool Accept)
     const Integer main = GetMainButtonIndex();
     if (main >= 0)
         FButtonsBox->Entry(main).Control->SetAlwaysDown(false);
+    if (FKeepListOpen)
+        return;
     if (TControl* capture = GetCaptureControl())
         capture->Perform(WM_CANCELMODE);
     TAxisBarQz* bar = GetBar();

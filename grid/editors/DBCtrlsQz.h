@@ -712,10 +712,12 @@ protected:
     void PaintWindow(HDC DC) override;
     void PaintNonClient(HDC DC) override;
     // DataChanged of an edit that holds a value: the value OnGetFieldData
-    // gives, else the field's (repainting); without a field its own value
-    // when data-independent, else Null. Then the read-only state, and the
-    // edit unmodified.
+    // gives, else the field's (taking over the field's alignment); without
+    // a field its own value when data-independent, else Null. Then the
+    // read-only state, and the edit unmodified.
     void LoadDataValue();
+    // The field's alignment may have changed: show the text by it.
+    virtual void TakeFieldAlignment() { Invalidate(); }
 
 public:
     void DefaultHandler(TMessage& Message) override;

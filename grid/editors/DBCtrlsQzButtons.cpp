@@ -252,14 +252,16 @@ void FillCallContext(TDropDownFormCallParamsQz* Params, TCustomDBEditQz* Edit, T
     Params->DataLink = DataLink;
     Params->Field = Field;
     Params->ValueSetter = [Edit](const Variant& Value) { Edit->IntfSetValue(Value); };
-    Params->OnCloseDropDownForm = [Edit](TControl* EditControl, TEditButtonQz* Button, bool Accept,
-                                         TCustomForm* Form, TDynVarsQz* DynParams) {
+    // The edit's handler is told the form its parameters name (none when a
+    // registered class or the shared memo editor supplied it).
+    Params->OnCloseDropDownForm = [Edit, Params](TControl* EditControl, TEditButtonQz* Button, bool Accept,
+                                                 TCustomForm*, TDynVarsQz* DynParams) {
         Edit->EndButtonPress();
         for (Integer i = 0; i < Edit->GetButtonsBox()->GetButtonCount(); ++i)
             if (TEditButtonControlQz* control = Edit->GetButtonsBox()->Entry(i).Control)
                 control->SetAlwaysDown(false);
         if (Edit->OnCloseDropDownForm)
-            Edit->OnCloseDropDownForm(EditControl, Button, Accept, Form, DynParams);
+            Edit->OnCloseDropDownForm(EditControl, Button, Accept, Params->GetDropDownForm(), DynParams);
     };
 }
 
@@ -368,10 +370,9 @@ void TCustomDBEditQz::DropDownMRUList()
     const bool complete = FMRUList->SelectMatchingItems(items, GetText());
     items->EndUpdate();
     FMRUListBox->ItemsChanged();
-    if (!complete) {
+    // A key typed meanwhile will filter again: show what was found so far.
+    if (!complete)
         CloseMRUList(false);
-        return;
-    }
     const Integer rows = std::min(items->GetCount(), FMRUList->GetRows());
     TRect formatting;
     Perform(EM_GETRECT, 0, LPARAM(&formatting));
@@ -433,10 +434,18 @@ void TCustomDBEditQz::MRUListResized()
 }
 
 // While the list is open the paging keys go to it, Enter and Escape close
-// it and the wheel scrolls it.
+// it, the wheel scrolls it and a mouse press anywhere on the edit closes it.
 bool TCustomDBEditQz::HandleMRUListMessage(TMessage& Message)
 {
     switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+        CloseMRUList(false);
+        return false;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_CHAR: {
@@ -457,8 +466,8 @@ bool TCustomDBEditQz::HandleMRUListMessage(TMessage& Message)
         return false;
     }
     case WM_MOUSEWHEEL:
-        FMRUListBox->Perform(Message.Msg, Message.WParam, Message.LParam);
-        return true;
+        Message.Result = FMRUListBox->Perform(Message.Msg, Message.WParam, Message.LParam);
+        return Message.Result != 0;
     default:
         return false;
     }

@@ -455,7 +455,7 @@ void TCustomDBEditQz::LoadDataValue()
             OnGetFieldData(this, value, handled);
         if (!handled) {
             value = field->GetAsVariant();
-            Invalidate();
+            TakeFieldAlignment();
         }
         InternalSetValue(value);
     } else {

@@ -304,11 +304,22 @@ TAlignment TCustomDBNumberEditQz::DefaultAlignment()
 void TCustomDBNumberEditQz::CreateParams(TCreateParams& Params)
 {
     TCustomDBEditQz::CreateParams(Params);
-    TAlignment alignment = GetAlignment();
+    FWindowAlignment = GetAlignment();
+    TAlignment alignment = FWindowAlignment;
     if (UseRightToLeftAlignment() && alignment != taCenter)
         alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
     Params.Style &= ~(ES_LEFT | ES_RIGHT | ES_CENTER);
     Params.Style |= alignment == taRightJustify ? ES_RIGHT : alignment == taCenter ? ES_CENTER : ES_LEFT;
+}
+
+// The window aligns the focused text by its style: a field alignment that
+// changed (and is not overridden by Alignment) makes the window again.
+void TCustomDBNumberEditQz::TakeFieldAlignment()
+{
+    if (HandleAllocated() && GetAlignment() != FWindowAlignment)
+        RecreateWnd();
+    else
+        Invalidate();
 }
 
 // ---------------------------------------------------------------------------

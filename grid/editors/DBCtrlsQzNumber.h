@@ -65,6 +65,7 @@ public:
     Variant GetValue() override;
     bool IsValidChar(Char InputChar) override;
     void DataChanged() override;
+    void TakeFieldAlignment() override;
     void EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled) override;
     void DropDownFormAccepted(TEditButtonQz* Button, TEditButtonControlQz* Control, bool& Handled,
                               bool TopButton) override;
@@ -110,6 +111,7 @@ private:
     String FOwnDisplayFormat;
     TPopupCalculatorQz* FCalculator = nullptr;
     String FNumberEditFormat;
+    TAlignment FWindowAlignment = taRightJustify; // the alignment the window was made with
     Extended FIncrement = 1;
     Extended FOwnMinValue = 0;
     Extended FOwnMaxValue = 0;

@@ -217,11 +217,16 @@ TEST_F(EntryTest, TotalsOfStoredTexts)
     EXPECT_TRUE(Driver.Exceptions.empty());
     EXPECT_EQ(Status(0), QStringLiteral(u"收入累计金额：0.25"));
     EXPECT_EQ(Status(1), QStringLiteral(u"支出累计金额：0"));
+    // The row-by-row sums give the same.
+    EXPECT_EQ(AmountText(Form4->SumIncome(Form4->ADOQuery3)), QStringLiteral("0.25"));
+    EXPECT_EQ(AmountText(Form4->SumExpense(Form4->ADOQuery3)), QStringLiteral("0"));
 
     Restart();
     AddRows({u"1|2016-05-01|期初余额|||0|", u"2|2016-05-01|a|1a||0|"});
     OpenEntry();
     EXPECT_EQ(Driver.Exceptions, std::vector<String>{QStringLiteral("'1a' is not a valid floating point value")});
+    EXPECT_THROW(Form4->SumIncome(Form4->ADOQuery3), Exception);
+    EXPECT_TRUE(Form4->SumExpense(Form4->ADOQuery3).IsZero());
 }
 
 // An amount whose stored text would not read back is refused before any
@@ -249,6 +254,26 @@ TEST_F(EntryTest, AmountsNearTheLimit)
     EXPECT_TRUE(Driver.Exceptions.empty());
     EXPECT_EQ(Status(0), QStringLiteral(u"收入累计金额：9.99999999999999E18"));
     EXPECT_EQ(Balances().back(), QStringLiteral("9.99999999999999E18"));
+}
+
+// The grid selects whole rows: Tab and Shift+Tab go from row to row, and
+// past the last row Tab appends nothing (the grid does not edit).
+TEST_F(EntryTest, TabMovesTheGridByRows)
+{
+    AddRows({Opening, u"20160502|2016-05-01|房租||800|1200|", u"20160503|2016-05-01|退款|50||1250|"});
+    OpenEntry();
+    Form4->DBGridQz1->SetFocus();
+    GoToRow(1);
+    Driver.ProcessEvents();
+    std::vector<Integer> rows;
+    for (TShiftState shift : {TShiftState{}, TShiftState{}, TShiftState{}, TShiftState{ssShift}}) {
+        Driver.PressKey(VK_TAB, shift);
+        Driver.ProcessEvents();
+        rows.push_back(Form4->ADOQuery1->GetRecNo());
+    }
+    EXPECT_EQ(rows, (std::vector<Integer>{2, 3, 3, 2}));
+    EXPECT_TRUE(Form4->DBGridQz1->Focused());
+    EXPECT_EQ(Rows().size(), 3u);
 }
 
 TEST_F(EntryTest, CellClickCopiesRowForANewSave)

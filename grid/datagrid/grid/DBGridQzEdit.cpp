@@ -12,10 +12,6 @@
 
 #include <QScopeGuard>
 
-TShortCut DBGridQzIncSearchShortCut = ShortCut('F', TShiftState{ssCtrl});
-TShortCut DBGridQzFindDialogShortCut = ShortCut('F', TShiftState{ssCtrl});
-TShortCut DBGridQzCopyFromAboveShortCut = ShortCut(222, TShiftState{ssCtrl});
-
 namespace {
 
 // The node glyph takes the last strip of a tree indent.
@@ -71,18 +67,18 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
     const TShortCut pressed = ShortCut(Key, Shift);
     if (Key == VK_RETURN && !GetListVisible() && options.Contains(dghEnterAsTab)) {
         PassKeyToGrid(Key, Shift);
-    } else if (pressed == DBGridQzCopyFromAboveShortCut) {
+    } else if (pressed == CopyFromPriorRowShortCut) {
         PassKeyToGrid(Key, Shift);
-    } else if (pressed == DBGridQzIncSearchShortCut && options.Contains(dghIncSearch)) {
+    } else if (pressed == IncSearchShortCut && options.Contains(dghIncSearch)) {
         if (grid->GetInIncSearch() && options.Contains(dghDialogFind) &&
-            DBGridQzFindDialogShortCut == DBGridQzIncSearchShortCut) {
+            FindDialogShortCut == IncSearchShortCut) {
             grid->StopInplaceSearch();
             OpenFindDialog();
         } else {
             grid->IncrementalSearch(String(), -1, 2);
         }
         Key = 0;
-    } else if (pressed == DBGridQzFindDialogShortCut && options.Contains(dghDialogFind)) {
+    } else if (pressed == FindDialogShortCut && options.Contains(dghDialogFind)) {
         OpenFindDialog();
         Key = 0;
     } else {

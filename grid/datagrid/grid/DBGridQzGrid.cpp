@@ -269,7 +269,7 @@ void TCustomDBGridQz::ReadLegacyFooterColor(TReader* Reader)
 // the data-row height gives RowHeight (RowLines 0).
 void TCustomDBGridQz::RowHeightsChanged()
 {
-    if (!FOptionsQz.Contains(dghAutoFitRowHeight) && FRowsSizedByUser) {
+    if (!FOptionsQz.Contains(dghAutoFitRowHeight) && !OnGetRowHeight && FRowsSizedByUser) {
         FRowsSizedByUser = false;
         const Integer dataRowHeight = GetDataRowHeight();
         for (Integer row = GetTopDataOffset(); row < GetFixedRowCount() + GetRolRowCount(); ++row) {

@@ -782,6 +782,8 @@ public:
     TNotifyEvent OnSortMarkingChanged;
     // Fired after the grid scrolled.
     TNotifyEvent OnScrollNotify;
+    // While searching the focus goes to the search panel's find edit.
+    void SetFocus() override;
 
 protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -805,6 +807,8 @@ private:
     // Messages.
     void HandleSize(TMessage& Message);
     void HandleKillFocus(TMessage& Message);
+    void HandleSetFocus(TMessage& Message);
+    void HandleCommand(TMessage& Message);
     void HandleCancelMode(TMessage& Message);
     void HandleAutomaticDragPress(TMessage& Message);
 

@@ -118,7 +118,7 @@ void TCustomDBGridQz::SelectColumnIndex(Integer Index, Integer Direction, bool E
             HideEditor();
         if (IsRowPanelActive())
             FRowPanelView->SetRowPanelFocusColumn(Index);
-        else
+        else if (!FOptions.Contains(dgRowSelect))
             SetSelectedIndex(Index);
         const Integer kind = columns->GetColumn(Index)->GetCellKind();
         if (kind != 4 && kind != 5 && FOptions.Contains(dgAlwaysShowEditor) && !IsFilterEditing())
@@ -129,6 +129,7 @@ void TCustomDBGridQz::SelectColumnIndex(Integer Index, Integer Direction, bool E
         selection->GetRect()->Select(GetSelectedIndex(), CurrentBookmark(link->GetDataSet()), true);
     if (GetInIncSearch())
         StopInplaceSearch();
+    columns->SetVertNavigationAnchor(SelectedColumn());
 }
 
 // ---------------------------------------------------------------------------

@@ -294,6 +294,7 @@ void TCustomDBGridQz::ChangeScale(Integer M, Integer D)
     if (M != D && scaleFonts) {
         if (!GetParentFont())
             GetFooterFont()->SetSize(MulDiv(GetFooterFont()->GetSize(), M, D));
+        FGroupedRows->ScaleFonts(M, D);
         TDBGridColumnsQz* columns = GetColumns();
         columns->BeginUpdate();
         const auto end = qScopeGuard([columns] { columns->EndUpdate(); });

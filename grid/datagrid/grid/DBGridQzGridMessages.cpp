@@ -7,6 +7,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzMouse.h"
 #include "DBGridQzSelection.h"
+#include "DBGridQzToolCtrls.h"
 #include "IDBGridFilterRowViewQz.h"
 #include "IDBGridGroupPanelViewQz.h"
 #include "IDBGridRowPanelViewQz.h"
@@ -277,9 +278,11 @@ void TCustomDBGridQz::WndProc(TMessage& Message)
             Message.Result |= DLGC_WANTCHARS;
         return;
     case WM_SETFOCUS:
-        if (FOptions.Contains(dgRowSelect) && GetRow() < GetFullRowCount())
-            InvalidateRow(GetRow());
-        break;
+        HandleSetFocus(Message);
+        return;
+    case WM_COMMAND:
+        HandleCommand(Message);
+        return;
     case WM_KILLFOCUS:
         HandleKillFocus(Message);
         return;
@@ -298,6 +301,31 @@ void TCustomDBGridQz::WndProc(TMessage& Message)
         break;
     }
     TCustomDBAxisGridQz::WndProc(Message);
+}
+
+void TCustomDBGridQz::HandleSetFocus(TMessage& Message)
+{
+    if (FOptions.Contains(dgRowSelect) && GetRow() < GetFullRowCount())
+        InvalidateRow(GetRow());
+    TCustomDBAxisGridQz::WndProc(Message);
+    FFilterRowView->PassFocusToFilterEditor(HWND(Message.WParam));
+}
+
+// A change no child took through the reflected command.
+void TCustomDBGridQz::HandleCommand(TMessage& Message)
+{
+    TCustomDBAxisGridQz::WndProc(Message);
+    if (Message.Result == 0 && Message.WParamHi() == EN_CHANGE)
+        FFilterRowView->FilterEditorTextChanged(HWND(Message.LParam));
+}
+
+void TCustomDBGridQz::SetFocus()
+{
+    TDBGridSearchPanelControlQz* panel = GetSearchPanelControl();
+    if (GetSearchingState() && panel && panel->GetVisible() && panel->GetFindEdit()->CanFocus())
+        panel->GetFindEdit()->SetFocus();
+    else
+        TCustomDBAxisGridQz::SetFocus();
 }
 
 // ---------------------------------------------------------------------------

@@ -260,16 +260,23 @@ void TDBGridKeyboardQz::RunPlainKey(Word& Key, TShiftState Shift)
         const Integer step = Key == VK_RIGHT ? 1 : -1;
         if (rowSelect)
             Grid.DefaultKeyDown(Key, Shift);
+        else if (!select && CellToCellPanel())
+            MoveToPanelCell(columns->FindRowPanelNeighbour(Grid.SelectedColumn(), step > 0, false, true));
         else
             Grid.SelectColumnIndex(Grid.GetSelectedIndex() + step, step, select);
         break;
     }
     case VK_UP:
-        MoveUpBehaviour(Shift);
+        if (CellToCellPanel())
+            MoveToPanelCellVertically(false, Shift);
+        else
+            MoveUpBehaviour(Shift);
         break;
     case VK_DOWN:
         if (Grid.GetRowDetailPanel()->GetVisible())
             Grid.GetRowDetailView()->FocusRowDetailPanel();
+        else if (CellToCellPanel())
+            MoveToPanelCellVertically(true, Shift);
         else
             MoveDownBehaviour(Shift);
         break;
@@ -346,26 +353,73 @@ void TDBGridKeyboardQz::MoveUpBehaviour(TShiftState Shift)
     Grid.MoveBySelecting(Shift.Contains(ssShift), -1, !Grid.CanSelectType(gstRectangle), false);
 }
 
-// Tab past the last column goes on to the next record's first column,
-// before the first to the previous record's last.
+// Arrow keys go from cell to cell in a row panel set to do so.
+bool TDBGridKeyboardQz::CellToCellPanel()
+{
+    return Grid.IsRowPanelActive() && Grid.GetRowPanel()->GetNavKeysNavigationType() == rpntCellToCellQz &&
+           Grid.SelectedColumn();
+}
+
+void TDBGridKeyboardQz::MoveToPanelCell(TColumnQz* Column)
+{
+    if (Column != Grid.SelectedColumn())
+        Grid.SelectColumnIndex(Column->GetIndex(), 0, false);
+}
+
+// Up and Down in the row panel: the nearest cell above or below the column
+// the vertical moves started from; from the top or bottom cell on to the
+// previous or next record, at its bottom or top cell. The column they
+// started from stays their anchor.
+void TDBGridKeyboardQz::MoveToPanelCellVertically(bool Down, TShiftState Shift)
+{
+    TDBGridColumnsQz* columns = Grid.GetColumns();
+    TColumnQz* current = Grid.SelectedColumn();
+    TColumnQz* anchor = columns->GetVertNavigationAnchor() ? columns->GetVertNavigationAnchor() : current;
+    TColumnQz* next = columns->FindVerticalNeighbour(current, Down);
+    if (next == current) {
+        TDataSet* dataSet = Grid.GetDataLink()->GetDataSet();
+        const String before = CurrentBookmark(dataSet);
+        const TDataSetState state = dataSet->GetState();
+        if (Down)
+            MoveDownBehaviour(Shift);
+        else
+            MoveUpBehaviour(Shift);
+        if (CurrentBookmark(dataSet) == before && dataSet->GetState() == state)
+            return;
+        next = Down ? columns->GetTopmostNeighbour(current) : columns->GetBottommostNeighbour(current);
+    }
+    MoveToPanelCell(next);
+    columns->SetVertNavigationAnchor(anchor);
+}
+
+// Tab goes to the next column that takes focus (in a row panel by its tab
+// navigation); past the last one on to the next record's first column,
+// before the first to the previous record's last. A grid that selects
+// whole rows has no column to go to: Tab moves by records.
 void TDBGridKeyboardQz::TabToColumn(bool Backward, TShiftState Shift)
 {
     TDBGridColumnsQz* columns = Grid.GetColumns();
     const Integer last = columns->GetCount() - Grid.GetContraColCount() - 1;
-    const Integer step = Backward ? -1 : 1;
-    for (Integer index = Grid.GetSelectedIndex() + step; index >= 0 && index <= last; index += step)
-        if (columns->GetColumn(index)->GetVisible()) {
-            Grid.SelectColumnIndex(index, step, false);
+    TColumnQz* current = Grid.SelectedColumn();
+    const bool byColumns = Grid.IsRowPanelActive() || !Grid.GetOptions().Contains(dgRowSelect);
+    if (current && byColumns) {
+        TColumnQz* next = columns->GetNextTabColumn(current, !Backward);
+        if (next != current) {
+            Grid.SelectColumnIndex(next->GetIndex(), 0, false);
             return;
         }
-    Shift.Exclude(ssShift);
-    if (Backward) {
-        MoveUpBehaviour(Shift);
-        Grid.SelectColumnIndex(last, -1, false);
-    } else {
-        MoveDownBehaviour(Shift);
-        Grid.SelectColumnIndex(0, 1, false);
     }
+    Shift.Exclude(ssShift);
+    if (Backward)
+        MoveUpBehaviour(Shift);
+    else
+        MoveDownBehaviour(Shift);
+    if (TColumnQz* end = Backward ? columns->GetLastTabColumn() : columns->GetFirstTabColumn())
+        Grid.SelectColumnIndex(end->GetIndex(), 0, false);
+    else if (Backward)
+        Grid.SelectColumnIndex(last, -1, false);
+    else
+        Grid.SelectColumnIndex(0, 1, false);
 }
 
 // Ctrl+Delete without a selection to delete: the bookmarked records, or

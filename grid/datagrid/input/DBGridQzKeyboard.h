@@ -32,6 +32,9 @@ private:
     void MoveDownBehaviour(TShiftState Shift);
     void MoveUpBehaviour(TShiftState Shift);
     void TabToColumn(bool Backward, TShiftState Shift);
+    bool CellToCellPanel();
+    void MoveToPanelCell(TColumnQz* Column);
+    void MoveToPanelCellVertically(bool Down, TShiftState Shift);
     void DeleteRecordsByKey();
     void SelectAllByKey();
     void PasteByKey();

@@ -66,11 +66,15 @@ bool TDBGridMouseQz::IsColumnSelectZone(Integer X, Integer Y)
 
 void TDBGridMouseQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
+    // A press in the grid ends the search panel's searching.
+    if (Grid.GetSearchingState())
+        Grid.SetSearchingState(false);
     if (Button == mbLeft)
         Grid.SetMouseCapture(true);
     FMouseDownPos = Point(X, Y);
     FMouseDownShift = Shift;
     FMouseDownCell = GridCoord(-1, -1);
+    FTreeButtonClicked = false;
     FHeldButton.ForgetColumn();
     FPressIgnored = !Grid.AcquireFocus();
     if (FPressIgnored) {
@@ -232,6 +236,10 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
 {
     if (Grid.CheckStartRecordMoving(X, Y, false))
         return;
+    if (Grid.CheckTreeNodeButtonClick(X, Y, false)) {
+        FTreeButtonClicked = true;
+        return;
+    }
     if (Grid.GetGroupedRows()->GroupDataRowMouseDown(Button, Shift, X, Y, Cell))
         return;
     if (Button == mbLeft && Grid.GetRowDetailView()->IsRowDetailButtonHit(X, Y)) {
@@ -478,10 +486,8 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     }
     if (Screen->GetCursor() == crVSplit)
         Grid.SetRowsSizedByUser(true);
-    if (FHeldButton.IsTitleButtonHeld()) {
+    if (FHeldButton.IsTitleButtonHeld())
         FHeldButton.ReleaseTitleButton(Shift, X, Y);
-        return;
-    }
     if (FTrackingState != 0 || FRowTracking || FColTracking)
         StopTracking();
     const TGridState baseState = Grid.GetGridState();
@@ -509,11 +515,13 @@ void TDBGridMouseQz::ReleaseClicks(TMouseButton Button, TShiftState Shift, Integ
         FMouseDownCell = GridCoord(-1, -1);
     if (Button == mbLeft && kind == 0 && column)
         Grid.TitleClick(column);
-    else if (kind == 2)
+    else if (kind == 2 && !FTreeButtonClicked)
         Grid.CellClick(column, Button);
     const bool stepped = kind == 2 && column && cell == FMouseDownCell && IsSteppedCellKind(column) &&
-                         !column->GetDblClickNextVal() && !FMouseDownShift.Contains(ssDouble);
-    if (stepped && column->CanModify(true) && Grid.DataCanModify())
+                         !FTreeButtonClicked && !column->GetDblClickNextVal() && !FMouseDownShift.Contains(ssDouble);
+    if (!stepped || (Grid.IsRowDetailPanelActive() && Grid.GetRowDetailView()->IsRowDetailButtonHit(X, Y)))
+        return;
+    if (column->CanModify(true) && Grid.DataCanModify())
         StepCellValue(column, Shift.Contains(ssShift));
 }
 

@@ -100,6 +100,8 @@ private:
     bool FPressIgnored = false;
     TPoint FMouseDownPos;
     TGridCoord FMouseDownCell{-1, -1};
+    // The press expanded or collapsed a tree node: its release clicks no cell.
+    bool FTreeButtonClicked = false;
     // A selection dragged along the rows or the titles; a press under
     // dmAutomatic arms the drag of a selection.
     bool FRowTracking = false;

@@ -54,6 +54,12 @@ public:
     // Characters typed into the grid while filter editing is on go to the
     // editor.
     virtual void PassCharsToFilterEditor(const String& Text) = 0;
+    // The focus reached the grid from window From: while editing is on it
+    // goes on into the editor, unless it came from there.
+    virtual void PassFocusToFilterEditor(HWND From) = 0;
+    // Window Sender reported a change of its text: the editor's text goes
+    // into its column's filter when it differs from the filter's.
+    virtual void FilterEditorTextChanged(HWND Sender) = 0;
 
     // A left press on an editable filter cell opens that cell's editor and
     // replays the press into it; false for a press elsewhere.

@@ -48,6 +48,9 @@ public:
     virtual void ColumnsChanged() = 0;
     virtual void ResolveLevelColumns() = 0;
     virtual void ColumnRemoved(TColumnQz* Column) = 0;
+    // The grid scales by M/D: the grouping's own fonts, its levels' and its
+    // footers' follow.
+    virtual void ScaleFonts(Integer M, Integer D) = 0;
     // The grid let its in-memory table go: the current node and the data
     // rows go, and the groups left empty.
     virtual void MemTableReleased() = 0;

@@ -164,6 +164,8 @@ void TDBGridFilterRowViewQz::LoadFilterEditorValue(Integer DataCol)
 {
     TSTColumnFilterQz* filter = FGrid->GetColumns()->GetColumn(DataCol)->GetSTFilter();
     TInplaceFilterEditQz* editor = FEditor;
+    FLoading = true;
+    const auto loaded = qScopeGuard([this] { FLoading = false; });
     editor->GetItems()->Clear();
     editor->CloseUpHook = [this](TObject*, bool& Accept) { FilterEditCloseUp(Accept); };
     editor->OnDropDown = [this](TObject*) { FilterEditDropDown(); };
@@ -285,6 +287,28 @@ void TDBGridFilterRowViewQz::PassCharsToFilterEditor(const String& Text)
     FGrid->UpdateFilterEditPosition();
     for (QChar c : Text)
         PostMessage(FEditor->GetHandle(), WM_CHAR, c.unicode(), 0);
+}
+
+void TDBGridFilterRowViewQz::PassFocusToFilterEditor(HWND From)
+{
+    if (FEditing && FEditor && FEditor->HandleAllocated() && From != FEditor->GetHandle() &&
+        FEditor->GetVisible() && FEditor->CanFocus())
+        FEditor->SetFocus();
+}
+
+void TDBGridFilterRowViewQz::FilterEditorTextChanged(HWND Sender)
+{
+    if (FLoading || !FEditing || !FEditor || !FEditor->HandleAllocated() || Sender != FEditor->GetHandle() ||
+        FEditColumn < 0 || FEditColumn >= FGrid->GetColumns()->GetCount())
+        return;
+    if (FEditor->GetText() == FGrid->GetColumns()->GetColumn(FEditColumn)->GetSTFilter()->GetExpressionText())
+        return;
+    // A text half typed need not read yet: the filter keeps its last
+    // expression, and applying the filter reports the text that is wrong.
+    try {
+        ApplyFilterEditorText(FEditColumn);
+    } catch (const Exception&) {
+    }
 }
 
 // Ctrl+Space on a value line of the dropped-down list toggles it, keeping

@@ -47,6 +47,8 @@ public:
     void FilterEditorKeyDown(TControl* Editor, Word& Key, TShiftState Shift) override;
     void FilterEditorKeyPress(TControl* Editor, Char& Key) override;
     void PassCharsToFilterEditor(const String& Text) override;
+    void PassFocusToFilterEditor(HWND From) override;
+    void FilterEditorTextChanged(HWND Sender) override;
 
     bool FilterRowPress(TMessage& Message) override;
     bool PaintFilterCell(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State, const TRect& Rect,
@@ -84,6 +86,8 @@ private:
     TInplaceFilterEditQz* FEditor = nullptr; // owned as a component of the grid
     // Editing is on (the editor may be hidden meanwhile).
     bool FEditing = false;
+    // The editor is being loaded from a filter: its text changes are not the user's.
+    bool FLoading = false;
     // The data column the editor edits, -1 when none.
     Integer FEditColumn = -1;
     // A Ctrl+Space handled in the key's press: its character is dropped.

@@ -146,6 +146,11 @@ void TDBGridGroupedRowsQz::ColumnRemoved(TColumnQz* Column)
     FDataGrouping->ColumnRemoved(Column);
 }
 
+void TDBGridGroupedRowsQz::ScaleFonts(Integer M, Integer D)
+{
+    FDataGrouping->ScaleFonts(M, D);
+}
+
 void TDBGridGroupedRowsQz::MemTableReleased()
 {
     FDataGrouping->GetGroupDataTree()->SetCurrentNode(nullptr);

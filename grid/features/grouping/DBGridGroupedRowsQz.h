@@ -32,6 +32,7 @@ public:
     void ColumnsChanged() override;
     void ResolveLevelColumns() override;
     void ColumnRemoved(TColumnQz* Column) override;
+    void ScaleFonts(Integer M, Integer D) override;
     void MemTableReleased() override;
     void GroupedRowsChanged(Integer Index, Integer Kind, Integer OtherIndex) override;
     void GroupDataTreeChanged() override;

@@ -2,6 +2,7 @@
 
 #include "DBGridQzColumns.h"
 #include "DBGridQzGrid.h"
+#include "Math.h"
 #include "SysUtils.h"
 #include "TypInfo.h"
 
@@ -2014,6 +2015,19 @@ void TGridDataGroupsQz::RefreshParentFont()
     RefreshFont();
     for (Integer i = 0; i < FGroupLevels->GetCount(); ++i)
         FGroupLevels->GetItem(i)->RefreshFont();
+}
+
+void TGridDataGroupsQz::ScaleFonts(Integer M, Integer D)
+{
+    const auto scale = [M, D](auto* Look) {
+        if (!Look->GetParentFont())
+            Look->GetFont()->SetSize(MulDiv(Look->GetFont()->GetSize(), M, D));
+    };
+    scale(this);
+    for (Integer i = 0; i < FGroupLevels->GetCount(); ++i)
+        scale(FGroupLevels->GetItem(i));
+    for (Integer i = 0; i < FFooters->GetCount(); ++i)
+        scale(FFooters->GetItem(i));
 }
 
 void TGridDataGroupsQz::SetGroupPanelVisible(bool Value)

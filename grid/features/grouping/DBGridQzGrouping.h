@@ -651,6 +651,9 @@ public:
     // After the grid was loaded: binds the levels by their names.
     void ResolveLevelColumns();
     void RefreshParentFont();
+    // Scales by M/D the fonts set on the grouping, its levels and footers
+    // (the others follow their parent's).
+    void ScaleFonts(Integer M, Integer D);
     // A level was added, removed, moved or rebound.
     void LevelsChanged();
 

@@ -216,6 +216,23 @@ TEST(AxisGridDropDown, TheMainButtonOpensAndTheNextClickCloses)
     EXPECT_EQ(g.Items.Field("NAME")->GetAsString(), "pen");
 }
 
+// The grid reloading its editor leaves an open list open.
+TEST(AxisGridDropDown, AnOpenListStaysOpenWhileTheGridReloadsTheEditor)
+{
+    DropDownGrid g;
+    g.Grid.Bar(1)->GetPickList()->SetText("pen\nink");
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    g.Form.Driver.PressKey(VK_DOWN, TShiftState{ssAlt});
+    ASSERT_TRUE(editor->GetListVisible());
+    g.Grid.InvalidateEditor();
+    g.Form.Driver.ProcessEvents();
+    EXPECT_TRUE(editor->GetListVisible());
+    EXPECT_TRUE(editor->GetPickListBox()->GetVisible());
+    EXPECT_FALSE(editor->GetKeepListOpen());
+    editor->CloseUp(false);
+    EXPECT_FALSE(editor->GetListVisible());
+}
+
 // Picking a date keeps the time of a date-time field.
 TEST(AxisGridDropDown, ThePickedDateKeepsTheTime)
 {

@@ -118,6 +118,36 @@ TEST(AxisGridEditor, OpensOnTheCurrentBarWithItsText)
     EXPECT_FALSE(editor->GetReadOnlyByParams());
 }
 
+// The read-only state the cell-parameter events give the editor (and not
+// the cell) decides whether the cell may be edited and keys typed, either
+// way.
+TEST(AxisGridEditor, TheEditorsReadOnlyStateFromTheCellParametersDecidesEditing)
+{
+    EditorGrid g;
+    bool editorReadOnly = true;
+    g.Grid.Bar(1)->OnColCellParams = [&](bool Editing, TAxisColCellParamsQz* Params) {
+        TInplaceEdit* editor = g.Grid.GetInplaceEditor();
+        if (Editing && editor && Params->Font == editor->GetFont())
+            Params->ReadOnly = editorReadOnly;
+    };
+    ASSERT_TRUE(g.Open(1)->GetReadOnlyByParams());
+    EXPECT_FALSE(g.Grid.BeginEditData());
+    EXPECT_FALSE(g.Grid.CanEditAcceptKey(u'a'));
+    EXPECT_NE(g.Items.Items->GetState(), dsEdit);
+
+    // Writable by the parameters over a read-only field and grid.
+    editorReadOnly = false;
+    g.Items.Field("NAME")->SetReadOnly(true);
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    ASSERT_TRUE(editor->GetReadOnlyByParams());
+    g.Grid.SetReadOnly(true);
+    ASSERT_EQ(g.Grid.GetInplaceEditor(), editor);
+    EXPECT_TRUE(g.Grid.CanEditAcceptKey(u'a'));
+    EXPECT_TRUE(g.Grid.BeginEditData());
+    EXPECT_EQ(g.Items.Items->GetState(), dsEdit);
+    EXPECT_TRUE(g.Grid.GetDataLink()->GetModified());
+}
+
 // A plain cell after a pick-list cell does not keep the pick-list style:
 // its first button, a glyph, gives no style.
 TEST(AxisGridEditor, AStyleFromThePreviousCellDoesNotStay)

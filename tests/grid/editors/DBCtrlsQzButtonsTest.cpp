@@ -318,6 +318,14 @@ TEST(EditDropDown, TheResultComesBackThroughTheEditsValue)
 {
     DropDownFixture f;
     f.Bind("NAME");
+    // The close event names the form the parameters name: none here, the
+    // form came from its registered class.
+    TCustomForm* closedForm = f.Form.get();
+    bool closedAccepted = false;
+    f.Control->OnCloseDropDownForm = [&](TControl*, TEditButtonQz*, bool Accept, TCustomForm* Form, TDynVarsQz*) {
+        closedForm = Form;
+        closedAccepted = Accept;
+    };
     f.ClickButton();
     ASSERT_TRUE(f.FormShown());
     TDynVarsQz* bag = LastForm->GetDynParams();
@@ -329,6 +337,8 @@ TEST(EditDropDown, TheResultComesBackThroughTheEditsValue)
     LastForm->Close();
     f.Driver.ProcessEvents();
     EXPECT_EQ(f.Field("NAME")->GetAsString(), QStringLiteral("选中"));
+    EXPECT_TRUE(closedAccepted);
+    EXPECT_EQ(closedForm, nullptr);
 }
 
 TEST(EditDropDown, TheEllipsisOpensTheMemoEditorModally)
@@ -476,4 +486,44 @@ TEST(EditMRUList, APasswordEditNeverAddsOrShows)
     f.Driver.PressKey(VK_BACK);
     mru->NotifyDropDown();
     EXPECT_FALSE(f.Control->MRUListDroppedDown());
+}
+
+// A press in the edit's own text closes the list and leaves the text as typed.
+TEST(EditMRUList, APressInTheTextClosesWithoutAccepting)
+{
+    EditOnForm f;
+    TMRUListQz* mru = f.Control->GetMRUList();
+    mru->SetActive(true);
+    for (const char* item : {"上海一", "上海二"})
+        mru->AddItem(QString::fromUtf8(item));
+    f.Enter();
+    f.Driver.TypeText(QStringLiteral("上海"));
+    ASSERT_TRUE(f.Control->MRUListDroppedDown());
+    f.Control->GetMRUListBox()->SetItemIndex(1);
+    f.Driver.Click(f.Control, Point(4, f.Control->GetHeight() / 2));
+    EXPECT_FALSE(f.Control->MRUListDroppedDown());
+    EXPECT_EQ(f.Control->GetText(), QStringLiteral("上海"));
+}
+
+// A key waiting while the list is filtered cuts the filtering short: the
+// list shows the entries found until then, the key filters again.
+TEST(EditMRUList, AWaitingKeyShowsTheEntriesFoundSoFar)
+{
+    EditOnForm f;
+    TMRUListQz* mru = f.Control->GetMRUList();
+    mru->SetActive(true);
+    mru->SetLimit(150);
+    for (Integer i = 0; i < 150; ++i)
+        mru->AddItem(QStringLiteral("k%1").arg(i));
+    f.Enter();
+    f.Control->SetText(QStringLiteral("k"));
+    Integer filtered = 0;
+    mru->OnFilterItem = [&](TObject*, bool&) {
+        if (++filtered == 50)
+            PostMessage(f.Control->GetHandle(), WM_KEYDOWN, VK_SHIFT, 0);
+    };
+    mru->NotifyDropDown();
+    ASSERT_TRUE(f.Control->MRUListDroppedDown());
+    EXPECT_EQ(f.Control->GetMRUListBox()->GetItems()->GetCount(), 101);
+    f.Driver.ProcessEvents();
 }

@@ -289,19 +289,31 @@ TEST(DBNumberEdit, TextHelpers)
     EXPECT_EQ(GroupThousands(QStringLiteral("1234567"), false), QStringLiteral("1234567"));
 }
 
-TEST(DBNumberEdit, WithoutAFieldTheWindowRightAlignsTheText)
+// Without a field the text is right-aligned; with one the window follows
+// the field's alignment, also when it changes while the edit has the focus,
+// until Alignment is set.
+TEST(DBNumberEdit, TheWindowAlignsByTheFieldUntilAlignmentIsSet)
 {
     NumberEditForm f;
     auto alignment = [&f] {
-        return qobject_cast<QPlainTextEdit*>(f.Control->Widget())->document()->defaultTextOption().alignment();
+        return qobject_cast<QPlainTextEdit*>(f.Control->Widget())->document()->defaultTextOption().alignment() &
+               Qt::AlignHorizontal_Mask;
     };
     EXPECT_EQ(f.Control->GetAlignment(), taRightJustify);
-    EXPECT_TRUE(alignment() & Qt::AlignRight);
+    EXPECT_EQ(alignment(), Qt::AlignRight);
     f.Field("PRICE")->SetAlignment(taLeftJustify);
     f.Bind("PRICE");
     EXPECT_EQ(f.Control->GetAlignment(), taLeftJustify);
-    f.Control->SetAlignment(taCenter);
-    EXPECT_TRUE(alignment() & Qt::AlignHCenter);
+    EXPECT_EQ(alignment(), Qt::AlignLeft);
+    f.Enter();
+    f.Field("PRICE")->SetAlignment(taCenter);
+    f.Control->GetDataLink()->Reset();
+    EXPECT_EQ(alignment(), Qt::AlignHCenter);
+    EXPECT_TRUE(f.Control->Focused());
+    f.Control->SetAlignment(taRightJustify);
+    f.Field("PRICE")->SetAlignment(taLeftJustify);
+    f.Control->GetDataLink()->Reset();
+    EXPECT_EQ(alignment(), Qt::AlignRight);
 }
 
 TEST(DBNumberEdit, ATextLeftWithoutExponentDigitsReadsAsNoValue)

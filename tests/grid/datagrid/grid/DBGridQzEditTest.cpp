@@ -2,11 +2,14 @@
 // to the grid, the tree glyph, the required-field mark, closing the title
 // filter's list when the focus leaves, and the scroll bars following the
 // dataset's opening and closing.
+#include "DBGridQzKeys.h"
 #include "RecordingGridFixture.h"
 
 #include "WinGdi.h"
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -204,6 +207,29 @@ TEST(DBGridEditor, ShortcutsReachTheGridOperationsInTheirOrder)
         EXPECT_EQ(handedOn, c.KeyHandedOn != nullptr) << c.Name;
         EXPECT_EQ(editor->GetText(), QStringLiteral("pen")) << c.Name << ": the key changed nothing in the editor";
     }
+}
+
+// The editor answers the grid's shortcuts as the program set them.
+TEST(DBGridEditor, ShortcutsTheProgramChangedReachTheGridFromTheEditor)
+{
+    const TShortCut incSearch = IncSearchShortCut;
+    const TShortCut findDialog = FindDialogShortCut;
+    const auto restore = qScopeGuard([&] {
+        IncSearchShortCut = incSearch;
+        FindDialogShortCut = findDialog;
+    });
+    IncSearchShortCut = ShortCut('G', TShiftState{ssCtrl});
+    FindDialogShortCut = ShortCut('H', TShiftState{ssCtrl});
+    RecordingGridForm f;
+    f.Grid->SetOptionsQz({dghIncSearch, dghDialogFind});
+    TDBGridInplaceEdit* editor = f.OpenEditor(0);
+    ASSERT_NE(editor, nullptr);
+    editor->SelectAll();
+    f.Grid->Log.clear();
+    for (Word key : {'F', 'G', 'H'})
+        f.Driver.PressKey(key, TShiftState{ssCtrl});
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Grid->Calls(), Strings({"IncrementalSearch(,-1,2)", "ShowFindDialog(pen,,1)"}));
 }
 
 TEST(DBGridEditor, TheTreeGlyphTogglesTheNodeOnlyInsideTheIndentsLastStrip)

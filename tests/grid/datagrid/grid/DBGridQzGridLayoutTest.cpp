@@ -2,6 +2,7 @@
 // row and title heights, auto-fit spreading with its re-passes and
 // leftover pixels, and widths changed by the user.
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrouping.h"
 #include "DBGridQzHeadTree.h"
 #include "GridFixtures.h"
 
@@ -14,6 +15,7 @@ class TLayoutGridQz : public TCustomDBGridQz {
     T_CLASS(TLayoutGridQz, TCustomDBGridQz)
 public:
     using TCustomDBGridQz::TCustomDBGridQz;
+    using TCustomDBGridQz::ChangeScale;
     using TCustomDBGridQz::ColWidthsChanged;
 };
 
@@ -286,4 +288,27 @@ TEST(GridLayout, TitleHeightFromTitleParamsAndFromTheTitleTree)
         EXPECT_EQ(g.Grid->GetRowHeights(0), treeHeight + c.Adjust)
             << c.RowLines << c.HorzLines << c.BorderInFillStyle;
     }
+}
+
+// Scaling keeps the sum of the widths; the grouping's fonts that were set
+// scale, the others follow their parent's.
+TEST(GridLayout, ScalingWidthsAndTheGroupingFonts)
+{
+    LayoutGrid f;
+    for (Integer i = 0; i < 3; ++i)
+        f.Column(i)->SetWidth(i < 2 ? 33 : 34);
+    TDBGridQzDataGroupsQz* grouping = f.Grid->GetDataGrouping();
+    TDBGridQzDataGroupLevelQz* own = grouping->GetGroupLevels()->Add();
+    TDBGridQzDataGroupLevelQz* inherited = grouping->GetGroupLevels()->Add();
+    TGridDataGroupFooterQz* footer = grouping->GetFooters()->Add();
+    grouping->GetFont()->SetSize(10);
+    own->GetFont()->SetSize(8);
+    footer->GetFont()->SetSize(12);
+    ASSERT_TRUE(inherited->GetParentFont());
+    f.Grid->ChangeScale(3, 2);
+    EXPECT_EQ(f.Widths(), (std::vector<Integer>{50, 49, 51}));
+    EXPECT_EQ(grouping->GetFont()->GetSize(), 15);
+    EXPECT_EQ(own->GetFont()->GetSize(), 12);
+    EXPECT_EQ(inherited->GetFont()->GetSize(), 15);
+    EXPECT_EQ(footer->GetFont()->GetSize(), 18);
 }

@@ -34,15 +34,23 @@ TEST(DBGridMouse, TitlePressIsAClickWithinThreePixelsAndAColumnMoveBeyond)
         SCOPED_TRACE(c.Dx);
         MouseGrid f;
         f.Column(0)->GetTitle()->SetTitleButton(true);
-        int clicks = 0;
-        f.Grid->OnTitleBtnClick = [&](TObject*, Integer, TAxisBarQz*) { ++clicks; };
+        std::vector<String> events;
+        f.Grid->OnTitleBtnClick = [&](TObject*, Integer, TAxisBarQz*) { events.push_back(u"button"_qs); };
+        f.Grid->OnTitleClick = [&](TColumnQz*) { events.push_back(u"title"_qs); };
+        f.Grid->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+            events.push_back(u"up"_qs);
+        };
         const TPoint p = f.Center(1, 0);
         f.Driver.MouseDown(f.Grid, p);
         EXPECT_EQ(PressedTitleCell(f.Grid), GridCoord(1, 0));
         f.Driver.MouseMove(f.Grid, Point(p.X + c.Dx, p.Y), {ssLeft});
         EXPECT_EQ(f.Grid->GetGridState() == gsColMoving, !c.Click);
         f.Driver.MouseUp(f.Grid, Point(p.X + c.Dx, p.Y));
-        EXPECT_EQ(clicks, c.Click ? 1 : 0);
+        // The button's click does not keep the release from the grid's own
+        // mouse up and title click.
+        const std::vector<String> want = c.Click ? std::vector<String>{u"button"_qs, u"up"_qs, u"title"_qs}
+                                                 : std::vector<String>{u"up"_qs, u"title"_qs};
+        EXPECT_EQ(events, want);
         EXPECT_EQ(PressedTitleCell(f.Grid), GridCoord(-1, -1));
     }
 }
@@ -237,6 +245,16 @@ TEST(DBGridMouse, APressOnTheCurrentCellShowsTheEditor)
     EXPECT_FALSE(f.Grid->IsInplaceEditorVisible());
     f.Driver.Click(f.Grid, f.Center(2, f.DataRow(3)));
     EXPECT_TRUE(f.Grid->IsInplaceEditorVisible());
+}
+
+TEST(DBGridMouse, APressEndsTheSearchPanelsSearching)
+{
+    MouseGrid f;
+    f.Grid->GetSearchPanel()->SetEnabled(true);
+    f.Grid->SetSearchingState(true);
+    ASSERT_TRUE(f.Grid->GetSearchingState());
+    f.Driver.Click(f.Grid, f.Center(1, f.DataRow(2)));
+    EXPECT_FALSE(f.Grid->GetSearchingState());
 }
 
 TEST(DBGridMouse, PressWhileTheGridCannotTakeTheFocusDoesNothing)

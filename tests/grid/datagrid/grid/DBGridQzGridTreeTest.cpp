@@ -64,6 +64,28 @@ TEST(GridTree, OnlyTheLast18PixelsToggleTheNode)
     EXPECT_EQ(g.Data->GetRecNo(), 4) << "the record the view answers becomes current";
 }
 
+// Through the mouse: a press on a node's button toggles the node and its
+// release clicks no cell; a press on the text moves to the record and
+// clicks the cell.
+TEST(GridTree, APressOnTheNodeButtonTogglesItAndClicksNoCell)
+{
+    TreeGrid g({1, 2, 1});
+    g.Data->SetRecNo(1);
+    std::vector<Integer> cellClicks;
+    g.Grid->OnCellClick = [&](TColumnQz*) { cellClicks.push_back(g.Data->GetRecNo()); };
+    const TRect cell = g.Cell(2);
+    g.Driver.Click(g.Grid, Point(cell.Left + 28, cell.Top + 2));
+    ASSERT_EQ(g.Data->Toggles.size(), 1u);
+    EXPECT_EQ(g.Data->Toggles[0], std::make_pair(Integer(1), true));
+    EXPECT_TRUE(cellClicks.empty());
+    g.Driver.Click(g.Grid, Point(cell.Left + 10, cell.Top + 2));
+    EXPECT_EQ(g.Data->Toggles.size(), 1u) << "the indent before the button toggles nothing";
+    EXPECT_TRUE(cellClicks.empty());
+    g.Driver.Click(g.Grid, Point(cell.Left + 80, cell.Top + 2));
+    EXPECT_EQ(g.Data->Toggles.size(), 1u);
+    EXPECT_EQ(cellClicks, std::vector<Integer>{2});
+}
+
 TEST(GridTree, NoDoubleClickOnTheIndent)
 {
     TreeGrid g({2, 1});

@@ -292,6 +292,13 @@ TEST(GridSettingsWiring, RowsSizedByTheUserGiveTheRowHeight)
     grid->SetRowsSizedByUser(true);
     grid->SetRowContentHeight(row, dataRowHeight + 5);
     EXPECT_EQ(grid->GetRowHeight(), 0);
+
+    // Nor while a handler gives the rows their heights.
+    grid->SetOptionsQz(grid->GetOptionsQz() - TDBGridQzOptions{dghAutoFitRowHeight});
+    grid->OnGetRowHeight = [](TCustomDBGridQz*, Integer&) {};
+    grid->SetRowsSizedByUser(true);
+    grid->SetRowContentHeight(row, dataRowHeight + 3);
+    EXPECT_EQ(grid->GetRowHeight(), 0);
 }
 
 TEST(GridSettingsWiring, AFreedDataSetLeavesTheGridAndItsSumList)

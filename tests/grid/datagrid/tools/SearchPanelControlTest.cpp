@@ -184,6 +184,18 @@ TEST(SearchPanelControl, AClickStartsSearchingAndTabEndsIt)
     EXPECT_TRUE(g.Grid->Focused());
 }
 
+// While searching, the focus given to the grid goes to the find edit.
+TEST(SearchPanelControl, WhileSearchingTheGridsFocusGoesToTheEdit)
+{
+    PanelGrid g;
+    g.ClickEdit();
+    ASSERT_TRUE(g.Grid->GetSearchingState());
+    g.Grid->SetFocus();
+    g.Driver.ProcessEvents();
+    EXPECT_TRUE(g.Edit->Focused());
+    EXPECT_TRUE(g.Grid->GetSearchingState());
+}
+
 TEST(SearchPanelControl, TheEditTakesTheWindowColourWhileFocused)
 {
     PanelGrid g;

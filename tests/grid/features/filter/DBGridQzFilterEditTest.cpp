@@ -82,6 +82,41 @@ TEST(FilterRowList, EnterAppliesTheTypedFilterOnce)
     EXPECT_EQ(f.Applied, 1);
 }
 
+// What is typed reaches the column's filter as it changes; a text that
+// does not read yet leaves the filter as it was.
+TEST(FilterRowList, TheTypedTextReachesTheFilterAsItChanges)
+{
+    FilterRowForm f;
+    f.Open("AMOUNT");
+    f.Driver.TypeText(QStringLiteral("> 5"));
+    EXPECT_EQ(f.Filter("AMOUNT")->GetExpressionText(), QStringLiteral("> 5"));
+    EXPECT_EQ(f.Filter("AMOUNT")->GetExpression().FirstOp, stfoGreaterQz);
+    f.Driver.TypeText(QStringLiteral("x"));
+    EXPECT_EQ(f.Filter("AMOUNT")->GetExpressionText(), QStringLiteral("> 5"));
+    EXPECT_TRUE(f.Driver.Exceptions.empty());
+    EXPECT_EQ(f.Applied, 0);
+    EXPECT_TRUE(f.Grid->IsFilterEditing());
+}
+
+// While the filter row is edited, the focus given to the grid goes on into
+// the editor; the editor giving the focus back keeps it in the grid.
+TEST(FilterRowList, TheGridPassesItsFocusToTheEditor)
+{
+    FilterRowForm f;
+    auto* other = new TEdit(f.Form.get());
+    other->SetParent(f.Form.get());
+    TInplaceFilterEditQz* editor = f.Open("NAME");
+    ASSERT_TRUE(editor->Focused());
+    other->SetFocus();
+    f.Driver.ProcessEvents();
+    f.Grid->SetFocus();
+    f.Driver.ProcessEvents();
+    EXPECT_TRUE(editor->Focused());
+    f.Grid->HideFilterEditor();
+    f.Driver.ProcessEvents();
+    EXPECT_TRUE(f.Grid->Focused());
+}
+
 TEST(FilterRowList, TheListIsFilledByTheEventsOrTheCentre)
 {
     FilterRowForm f;
