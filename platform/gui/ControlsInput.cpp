@@ -6,6 +6,7 @@
 #include "Docking_p.h"
 #include "ShellAPI.h"
 #include "Forms.h"
+#include "Forms_p.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -301,6 +302,9 @@ bool TWidgetBridge::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::Show:
     case QEvent::Hide: {
+        // A popup stays above the window it belongs to.
+        if (event->type() == QEvent::Show && FControl->Widget()->isWindow() && FControl->IsPopupWindow())
+            RunGuarded([&] { NameWindowOwner(*FControl->Widget()); });
         const UINT shown = event->type() == QEvent::Show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
         TWindowPos pos{FControl->GetHandle(), 0, FControl->GetLeft(), FControl->GetTop(), FControl->GetWidth(),
                        FControl->GetHeight(), UINT(shown | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)};
