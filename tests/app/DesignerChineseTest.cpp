@@ -220,8 +220,11 @@ protected:
         if (auto* page = dynamic_cast<TzmoPageEditorForm*>(&Form))
             Texts.NameLists = {page->SizeCB, page->Tray1CB, page->Tray2CB};
         Texts.Walk(Form.ClassName(), &Form);
-        if (auto* search = dynamic_cast<TzmoSearchDialog*>(&Form); search && search->ReplacePanel->GetVisible())
+        if (auto* search = dynamic_cast<TzmoSearchDialog*>(&Form); search && search->ReplacePanel->GetVisible()) {
             EXPECT_NE(search->GetCaption(), ResourceText(300)) << "the replace dialog has a title of its own";
+            EXPECT_TRUE(search->TextL->GetCaption().endsWith(u':') && search->ReplaceL->GetCaption().endsWith(u':'))
+                << "both labels end in a colon";
+        }
         if (dynamic_cast<TzmoOptionsEditor*>(&Form))
             EXPECT_FALSE(Texts.Shown.contains(u"磅"_qs)) << "the grid steps are pixels, not points";
         if (auto* wizard = dynamic_cast<TzmoStdWizardForm*>(&Form)) {
