@@ -25,3 +25,10 @@ String SCallDepthExceeded = QStringLiteral("Call depth limit exceeded");
 String SAbstractClass = QStringLiteral("Cannot create an instance of abstract class %s");
 String SAccessNotAllowed = QStringLiteral("Access not allowed: '%s'");
 String SByteExpected = QStringLiteral("Byte value expected");
+
+TkvSyntaxMessageTranslator kvSyntaxMessageTranslator = nullptr;
+
+String kvSyntaxMessage(const String& Message)
+{
+    return kvSyntaxMessageTranslator && !Message.isEmpty() ? kvSyntaxMessageTranslator(Message) : Message;
+}

@@ -30,3 +30,12 @@ extern String SCallDepthExceeded;
 extern String SAbstractClass;
 extern String SAccessNotAllowed;
 extern String SByteExpected;
+
+// The grammars' syntax messages ("Expression expected", "';' expected") are
+// the grammar's own English texts; a host may set a translator that puts
+// them in its language, as it replaces the texts above.
+using TkvSyntaxMessageTranslator = String (*)(const String& Message);
+extern TkvSyntaxMessageTranslator kvSyntaxMessageTranslator;
+
+// Message through the host's translator, unchanged without one.
+String kvSyntaxMessage(const String& Message);

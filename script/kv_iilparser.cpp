@@ -169,7 +169,7 @@ bool TkvILParser::TranslateSource(const String& Text)
     const bool matched = Walk(GrammarRoot()->Items(start));
     if (!matched && FErrorText.isEmpty()) {
         const String message = ErrorMessage(QStringLiteral("err3"));
-        FErrorText = message.isEmpty() ? QStringLiteral("Statement expected") : message;
+        FErrorText = message.isEmpty() ? kvSyntaxMessage(QStringLiteral("Statement expected")) : message;
         FErrorPos = PositionText(FFurthest);
     }
     const bool success = matched && FErrorText.isEmpty();
@@ -227,7 +227,7 @@ String TkvILParser::ErrorMessage(const String& Code) const
         return String();
     TkvXMLItem* errorsItem = parserItem->Items(errors);
     const Integer index = errorsItem->Find(Code);
-    return index < 0 ? String() : errorsItem->Items(index)->GetProp(QStringLiteral("text"));
+    return index < 0 ? String() : kvSyntaxMessage(errorsItem->Items(index)->GetProp(QStringLiteral("text")));
 }
 
 String TkvILParser::PositionText(Integer Pos)

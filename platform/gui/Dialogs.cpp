@@ -62,6 +62,14 @@ protected:
     }
 };
 
+// A file dialog's title: the one it was given, else its own.
+String FileDialogTitle(const String& Title, bool Save)
+{
+    if (!Title.isEmpty())
+        return Title;
+    return Save ? QStringLiteral(u"另存为") : QStringLiteral(u"打开");
+}
+
 String TitleOfApplication()
 {
     const String title = Application->GetTitle();
@@ -306,7 +314,7 @@ bool TOpenDialog::ShowQtDialog()
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite); // asked below, as the options say
-    dialog.setWindowTitle(FTitle);
+    dialog.setWindowTitle(FileDialogTitle(FTitle, IsSaveDialog()));
     dialog.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(IsSaveDialog() ? QFileDialog::AnyFile
                        : FOptions.Contains(ofAllowMultiSelect) ? QFileDialog::ExistingFiles
@@ -316,8 +324,10 @@ bool TOpenDialog::ShowQtDialog()
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(FFilterIndex - 1, filters.first()));
     }
+    // The size and date columns as wide as their texts.
     if (auto* list = dialog.findChild<QTreeView*>()) {
         list->setItemDelegateForColumn(3, new TFileDateDelegate(list));
+        list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
         list->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     }
     if (!FInitialDir.isEmpty())
@@ -360,7 +370,7 @@ bool TOpenDialog::ConfirmOverwrite() const
     if (!QFileInfo::exists(FFileName))
         return true;
     const String text = QStringLiteral(u"%1 已存在。\n要替换它吗?").arg(FFileName);
-    return MessageBox(0, text, FTitle.isEmpty() ? QStringLiteral(u"另存为") : FTitle,
+    return MessageBox(0, text, FileDialogTitle(FTitle, IsSaveDialog()),
                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -418,11 +428,17 @@ bool TFontDialog::Execute()
         initial.setItalic(FFont->GetStyle().Contains(fsItalic));
         initial.setUnderline(FFont->GetStyle().Contains(fsUnderline));
         initial.setStrikeOut(FFont->GetStyle().Contains(fsStrikeOut));
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, initial, nullptr, QString(), QFontDialog::DontUseNativeDialog);
-        if (!ok)
+        QFontDialog dialog;
+        dialog.setOption(QFontDialog::DontUseNativeDialog);
+        dialog.setCurrentFont(initial);
+        // A font missing here is shown as the family that stands in for it;
+        // that family left as it was keeps the font's own name.
+        const String shownFamily = dialog.currentFont().family();
+        if (dialog.exec() != QDialog::Accepted)
             return false;
-        FFont->SetName(chosen.family());
+        const QFont chosen = dialog.selectedFont();
+        if (chosen.family() != shownFamily)
+            FFont->SetName(chosen.family());
         FFont->SetSize(chosen.pointSize());
         TFontStyles style;
         if (chosen.bold()) style.Include(fsBold);

@@ -2,6 +2,8 @@
 
 #include "zmoUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr Integer SplitterThickness = 6;
@@ -289,6 +291,41 @@ void TzmoDockSite::DockDrop(TControl* Source)
         Source->SetAlign(alRight);
     }
     FSplitter->Show();
+}
+
+void TzmoDockSite::ArrangeControls()
+{
+    const std::vector<TControl*> clients = DockClients(this);
+    const auto filler = [this](const TControl* c) { return c != FStandIn && c->GetAlign() == alClient; };
+    const bool fillerShown = std::ranges::any_of(clients, [&](const TControl* c) { return filler(c) && c->GetVisible(); });
+    const bool fillerHidden = std::ranges::any_of(clients, [&](const TControl* c) { return filler(c) && !c->GetVisible(); });
+    if (FStandIn) {
+        // One aligned anew by its owner, or left alone in the site, keeps
+        // what it has.
+        const bool standing = std::ranges::find(clients, FStandIn) != clients.end() && FStandIn->GetAlign() == alClient;
+        const bool needed = standing && FStandIn->GetVisible() && fillerHidden && !fillerShown;
+        if (standing && !needed && (fillerShown || fillerHidden)) {
+            FStandIn->SetAlign(FStandInAlign);
+            if (Vertical(GetAlign()))
+                FStandIn->SetHeight(FStandInSize);
+            else
+                FStandIn->SetWidth(FStandInSize);
+        }
+        if (!needed)
+            FStandIn = nullptr;
+    }
+    if (!FStandIn && fillerHidden && !fillerShown) {
+        const auto shown = std::ranges::find_if(clients.rbegin(), clients.rend(), [](const TControl* c) {
+            return c->GetVisible() && c->GetAlign() != alNone;
+        });
+        if (shown != clients.rend()) {
+            FStandIn = *shown;
+            FStandInAlign = FStandIn->GetAlign();
+            FStandInSize = Vertical(GetAlign()) ? FStandIn->GetHeight() : FStandIn->GetWidth();
+            FStandIn->SetAlign(alClient);
+        }
+    }
+    inherited::ArrangeControls();
 }
 
 // "Undocking leaves at most one client" counts the clients while the

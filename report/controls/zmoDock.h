@@ -79,8 +79,17 @@ public:
     // when the site has other clients.
     TRect PositionDockRect(TControl* Source, const TRect& FloatRect) override;
 
+protected:
+    // As a dock manager gives a hidden window's space to the others: while
+    // the client that fills the site is hidden, the last one shown fills
+    // it, and takes its own alignment and size again when that one is back.
+    void ArrangeControls() override;
+
 private:
     TDockSplitter* FSplitter;
+    TControl* FStandIn = nullptr;
+    TAlign FStandInAlign = alNone;
+    Integer FStandInSize = 0;
 };
 
 // The restoring routines check what they read first: bounds beyond the

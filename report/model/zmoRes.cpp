@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <zlib.h>
 
@@ -60,6 +61,41 @@ const TScriptMessage ScriptMessages[] = {
     {"SForError", &SForError},
     {"SEventError", &SEventError},
 };
+
+// The text of Key in the global table; Otherwise when the table lacks it
+// (a language file of an older program).
+String TextOr(const char* Key, const String& Otherwise)
+{
+    const String key = QString::fromLatin1(Key);
+    const String text = zmoResources()->Get(key);
+    return text == key ? Otherwise : text;
+}
+
+// A grammar's syntax message in the table's language: what the grammars
+// expect by name ("Expression expected") under keys of their own, a symbol
+// or keyword ("';' expected", "'FINALLY' or 'EXCEPT' expected") through
+// "SSymbolExpected" with the symbols kept. Other messages stay as written.
+String ScriptSyntaxMessage(const String& Message)
+{
+    static const struct {
+        const char* Text;
+        const char* Key;
+    } expected[] = {
+        {"Identifier expected", "SIdentExpected"},
+        {"Expression expected", "SExprExpected"},
+        {"Statement expected", "SStmtExpected"},
+        {"End of line expected", "SEolExpected"},
+    };
+    for (const auto& thing : expected)
+        if (Message == QLatin1String(thing.Text))
+            return TextOr(thing.Key, Message);
+    static const QRegularExpression symbols(QStringLiteral("^('[^']*'(?: or '[^']*')*) expected$"));
+    const QRegularExpressionMatch match = symbols.match(Message);
+    if (!match.hasMatch())
+        return Message;
+    const String list = match.captured(1).replace(QStringLiteral(" or "), u' ' + TextOr("SOr", QStringLiteral("or")) + u' ');
+    return Format(TextOr("SSymbolExpected", QStringLiteral("%s expected")), {list});
+}
 
 TzmoHelpLauncher& HelpLauncher()
 {
@@ -147,10 +183,12 @@ void TzmoResources::LoadFromStream(TStream* Stream)
     UpdateScriptMessages();
 }
 
+// The grammars' syntax messages go through the global table too.
 void TzmoResources::UpdateScriptMessages()
 {
     for (const TScriptMessage& message : ScriptMessages)
         *message.Message = Get(QString::fromLatin1(message.Key));
+    kvSyntaxMessageTranslator = ScriptSyntaxMessage;
 }
 
 // ---------------------------------------------------------------------------

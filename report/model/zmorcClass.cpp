@@ -195,7 +195,13 @@ String zmorcClassWindowTexts()
 {
     return QStringLiteral(u"clPrintToFile=Print To File\n"
                           "clPrnFiles=Printer files (*.prn)|*.prn\n"
-                          "clShowTemplate=Show template\n");
+                          "clShowTemplate=Show template\n"
+                          "SIdentExpected=Identifier expected\n"
+                          "SExprExpected=Expression expected\n"
+                          "SStmtExpected=Statement expected\n"
+                          "SEolExpected=End of line expected\n"
+                          "SSymbolExpected=%s expected\n"
+                          "SOr=or\n");
 }
 
 String zmorcClassChineseTexts()
@@ -289,7 +295,7 @@ String zmorcClassChineseTexts()
                           "300=查找文本\n"
                           "301=查找内容:\n"
                           "302=查找选项\n"
-                          "303=替换为\n"
+                          "303=替换为:\n"
                           "304=从头开始查找\n"
                           "305=区分大小写\n"
                           "400=页面设置\n"
@@ -361,6 +367,29 @@ String zmorcClassChineseTexts()
                           "dupVert=长边翻转\n"
                           "dupHorz=短边翻转\n"
                           "dupSimpl=单面\n"
+                          "SLangNotFound=找不到语言 '%s'\n"
+                          "SInvalidLanguage=无效的语言定义\n"
+                          "SIdRedeclared=标识符重复声明：\n"
+                          "SUnknownType=未知类型：\n"
+                          "SIncompatibleTypes=类型不兼容\n"
+                          "SIdUndeclared=未声明的标识符：\n"
+                          "SClassRequired=需要类类型\n"
+                          "SIndexRequired=需要索引\n"
+                          "SStringError=字符串没有属性或方法\n"
+                          "SClassError=类 %s 没有默认属性\n"
+                          "SArrayRequired=需要数组类型\n"
+                          "SVarRequired=需要变量\n"
+                          "SNotEnoughParams=实际参数不足\n"
+                          "STooManyParams=实际参数过多\n"
+                          "SLeftCantAssigned=左边不能被赋值\n"
+                          "SForError=循环变量必须是数值变量\n"
+                          "SEventError=事件处理程序必须是过程\n"
+                          "SIdentExpected=应为标识符\n"
+                          "SExprExpected=应为表达式\n"
+                          "SStmtExpected=应为语句\n"
+                          "SEolExpected=应为行尾\n"
+                          "SSymbolExpected=应为 %s\n"
+                          "SOr=或\n"
                           "600=全部展开\n"
                           "601=全部折叠\n");
 }

@@ -1,7 +1,8 @@
 // The designer in the Chinese program: every window and dialog the
 // journal's preview leads to shows its captions and titles, menu items,
 // tabs, labels, buttons, hints, list items and the samples it draws in
-// Chinese; only names (of objects, classes, languages, fonts) keep their
+// Chinese, and so do the script engine's messages on the code page; only
+// names (of objects, classes, languages, fonts) keep their
 // Latin letters.
 #include "JournalReportFixture.h"
 
@@ -16,16 +17,20 @@
 #include "zmoEditFrame.h"
 #include "zmoEditOptions.h"
 #include "zmoEditPage.h"
+#include "zmoEvaluateForm.h"
 #include "zmoNewItem.h"
 #include "zmoPrintDialog.h"
+#include "zmoReportTree.h"
 #include "zmoRes.h"
 #include "zmoSearchDialog.h"
 #include "zmoStdWizard.h"
+#include "zmoSynMemo.h"
 #include "zmoWatchForm.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <set>
 
@@ -66,7 +71,8 @@ QStringList EnglishWords(String Text)
 // the captions of its labels, buttons, group boxes, panels and tabs, the
 // tool buttons whose bar shows captions, every control's hint, status
 // panels, the items of lists and boxes (but the screen's font names) and
-// list views' columns and cells.
+// list views' columns and cells, the code page's error bar and the result
+// of 计算表达式.
 class TTextWalk {
 public:
     std::vector<std::string> Found;
@@ -78,6 +84,8 @@ public:
             if (form->HandleAllocated() && form->Widget()->isWindow())
                 Check(Where + QStringLiteral(" title"), form->Widget()->windowTitle());
         }
+        if (auto* evaluate = dynamic_cast<TzmoEvaluateForm*>(Root))
+            Check(Where + QStringLiteral(" result"), evaluate->ResultM->GetText());
         for (Integer i = 0; i < Root->GetComponentCount(); ++i)
             Look(Where, Root->GetComponent(i));
     }
@@ -136,6 +144,8 @@ private:
                    dynamic_cast<TSpeedButton*>(C) || dynamic_cast<TCustomGroupBox*>(C) ||
                    dynamic_cast<TTabSheet*>(C) || dynamic_cast<TCustomPanel*>(C)) {
             Check(where, static_cast<TControl*>(C)->GetCaption());
+        } else if (auto* code = dynamic_cast<TzmoSyntaxMemo*>(C)) {
+            Check(where + QStringLiteral(" error bar"), code->GetMessage());
         } else if (auto* status = dynamic_cast<TStatusBar*>(C)) {
             for (Integer i = 0; i < status->GetPanels()->GetCount(); ++i)
                 Check(where, status->GetPanels()->Items(i)->GetText());
@@ -174,6 +184,9 @@ protected:
         for (TForm* tool : {Designer.Inspector, Designer.DataTree, Designer.ReportTree, Designer.WatchWindow})
             if (tool)
                 Texts.Walk(where + u'.' + tool->ClassName(), tool);
+        // The report tree's root; the other nodes are the objects' names.
+        if (auto* tree = dynamic_cast<TzmoReportTreeForm*>(Designer.ReportTree))
+            Texts.Check(where + QStringLiteral(" report tree root"), tree->Tree->Items()->GetFirstNode()->Text);
     }
     // The memo's popup menu, opened by a right click on it.
     void WalkPopup(TzmoDesignerForm& Designer)
@@ -207,8 +220,11 @@ protected:
         if (auto* page = dynamic_cast<TzmoPageEditorForm*>(&Form))
             Texts.NameLists = {page->SizeCB, page->Tray1CB, page->Tray2CB};
         Texts.Walk(Form.ClassName(), &Form);
-        if (auto* search = dynamic_cast<TzmoSearchDialog*>(&Form); search && search->ReplacePanel->GetVisible())
+        if (auto* search = dynamic_cast<TzmoSearchDialog*>(&Form); search && search->ReplacePanel->GetVisible()) {
             EXPECT_NE(search->GetCaption(), ResourceText(300)) << "the replace dialog has a title of its own";
+            EXPECT_TRUE(search->TextL->GetCaption().endsWith(u':') && search->ReplaceL->GetCaption().endsWith(u':'))
+                << "both labels end in a colon";
+        }
         if (dynamic_cast<TzmoOptionsEditor*>(&Form))
             EXPECT_FALSE(Texts.Shown.contains(u"磅"_qs)) << "the grid steps are pixels, not points";
         if (auto* wizard = dynamic_cast<TzmoStdWizardForm*>(&Form)) {
@@ -302,6 +318,78 @@ TEST_F(DesignerChineseTest, ThePrintDialogsFileDialogSpeaksChinese)
     TzmoPrintDialog dialog(nullptr);
     Texts.Check(QStringLiteral("print dialog's file dialog"), dialog.FileDlg->GetTitle());
     Texts.Check(QStringLiteral("print dialog's file filter"), dialog.FileDlg->GetFilter().section(u'|', 0, 0));
+    for (const std::string& text : Texts.Found)
+        ADD_FAILURE() << "English text: " << text;
+}
+
+// The script engine's messages where the code page shows them: the error
+// bar after a run whose script does not compile, and, while a run stands at
+// a breakpoint, the watch list and 计算表达式.
+TEST_F(DesignerChineseTest, TheScriptEnginesMessagesSpeakChinese)
+{
+    TzmoReport report(nullptr);
+    report.GetEngineOptions()->NewSilentMode = simSilent;
+    report.OldStyleProgress = true; // the script runs inside the run command
+    new TzmoReportPage(&report);
+    // An undeclared name, a missing expression, a missing symbol.
+    const char* broken[] = {"begin\r\n  Zahl1 := 1;\r\nend.", "begin\r\n  Zahl1 := ;\r\nend.",
+                            "begin\r\n  Zahl1 := (1;\r\nend."};
+    const String paused = QStringLiteral("var\r\n  Zahl1: Integer;\r\nbegin\r\n  Zahl1 := 1;\r\n  Zahl1 := 2;\r\nend.");
+    std::vector<String> messages;
+    String evaluated;
+    Driver.OnModal([&](TCustomForm& Form) {
+        if (auto* evaluate = dynamic_cast<TzmoEvaluateForm*>(&Form)) {
+            for (const char* expression : {"Zahl2 + 1", "1 +"}) {
+                evaluate->ExpressionE->SetText(QString::fromLatin1(expression));
+                evaluate->ExpressionE->SetFocus();
+                Driver.PressKey(VK_RETURN);
+                evaluated += evaluate->ResultM->GetText();
+                Texts.Walk(QStringLiteral("evaluate ") + QString::fromLatin1(expression), evaluate);
+            }
+            return;
+        }
+        auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form);
+        if (!designer)
+            return; // the run's preview
+        designer->SetPage(nullptr);
+        for (const char* code : broken) {
+            designer->CodeEditor()->GetLines()->SetText(QString::fromLatin1(code));
+            designer->RunScriptBClick(designer->RunScriptB);
+            messages.push_back(designer->CodeEditor()->GetMessage());
+            WalkDesigner(code, *designer);
+        }
+        designer->CodeEditor()->GetLines()->SetText(paused);
+        designer->CodeEditor()->AddBreakpoint(5, String());
+        auto* watches = static_cast<TzmoWatchForm*>(designer->WatchWindow);
+        watches->Watches()->Add(QStringLiteral("Zahl1"));
+        watches->Watches()->Add(QStringLiteral("Zahl2"));
+        watches->Watches()->Add(QStringLiteral("1 +"));
+        QTimer atPause;
+        atPause.setInterval(0);
+        QObject::connect(&atPause, &QTimer::timeout, [&] {
+            if (!designer->Paused)
+                return;
+            atPause.stop();
+            Texts.Walk(QStringLiteral("watch list"), watches);
+            designer->EvaluateBClick();
+            designer->RunScriptBClick(designer->RunScriptB);
+        });
+        atPause.start();
+        designer->RunScriptBClick(designer->RunScriptB);
+        EXPECT_FALSE(atPause.isActive()) << "the run stood at the breakpoint";
+        designer->SetModified(false);
+        designer->Close();
+    });
+    report.DesignReport();
+    Driver.OnModal(nullptr);
+
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], u"未声明的标识符：'Zahl1'"_qs);
+    EXPECT_EQ(messages[1], u"应为表达式"_qs);
+    EXPECT_EQ(messages[2], u"应为 ')'"_qs);
+    EXPECT_TRUE(evaluated.contains(u"未声明的标识符：'Zahl2'"_qs)) << evaluated.toStdString();
+    EXPECT_TRUE(evaluated.contains(u"应为表达式"_qs)) << evaluated.toStdString();
+    EXPECT_TRUE(Texts.Shown.contains(u"Zahl1: 1"_qs)) << "the watch list was read at the pause";
     for (const std::string& text : Texts.Found)
         ADD_FAILURE() << "English text: " << text;
 }

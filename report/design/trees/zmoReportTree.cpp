@@ -75,7 +75,7 @@ Integer TzmoReportTreeForm::ImageOf(const TzmoComponent* Object) const
 
 String TzmoReportTreeForm::TextOf(const TzmoComponent* Object) const
 {
-    return Object == FRoot ? QStringLiteral("Report") : Object->GetName();
+    return Object == FRoot ? zmoResources()->Get(QStringLiteral("rtReport")) : Object->GetName();
 }
 
 void TzmoReportTreeForm::ListObject(TzmoComponent* Parent, TzmoComponent* Object, std::vector<TListed>& Listed) const

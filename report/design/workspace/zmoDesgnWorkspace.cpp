@@ -822,8 +822,9 @@ void TzmoDesignerWorkspace::StartInsertion(Integer Y)
 }
 
 // The grid snap truncates, and a band's edge is drawn at its rounded top:
-// a press on the edge may leave the top a step above the band, in its
-// caption strip, where the object would belong to the page.
+// a press on the edge, or above it on the band's caption strip, would leave
+// the top in the strip, where the object would belong to the page though
+// drawn in the band's frame. The strip belongs to its band.
 Extended TzmoDesignerWorkspace::TopInBand(Integer Y, Extended Top) const
 {
     for (Integer i = 0; i < Objects->GetCount(); ++i) {
@@ -831,7 +832,8 @@ Extended TzmoDesignerWorkspace::TopInBand(Integer Y, Extended Top) const
         if (!band || band->GetVertical())
             continue;
         const Extended bandTop = band->GetTop();
-        const bool onBand = Round(bandTop * Scale) <= Y && Y <= Round((bandTop + band->GetHeight()) * Scale);
+        const bool onBand = Round((bandTop - BandCaptionHeight) * Scale) <= Y
+                            && Y <= Round((bandTop + band->GetHeight()) * Scale);
         if (onBand && Top < bandTop)
             return bandTop;
     }

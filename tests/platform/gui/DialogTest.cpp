@@ -5,13 +5,18 @@
 #include "GuiDriver.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QFontDialog>
+#include <QHeaderView>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 #include <deque>
 
@@ -332,8 +337,10 @@ TEST(QtTranslations, FileDialogSpeaksChinese)
 namespace {
 
 // Runs Show with no answering handler, so that the layer shows its Qt
-// dialog; Look reads the dialog once it is up, and the dialog is closed.
-void LookAtShownDialog(const std::function<void()>& Show, const std::function<void(QDialog&)>& Look)
+// dialog; Look reads the dialog once it is up, and the dialog is closed,
+// cancelled unless Accept.
+void LookAtShownDialog(const std::function<void()>& Show, const std::function<void(QDialog&)>& Look,
+                       bool Accept = false)
 {
     Application->Initialize();
     bool seen = false;
@@ -342,7 +349,10 @@ void LookAtShownDialog(const std::function<void()>& Show, const std::function<vo
         ASSERT_NE(dialog, nullptr);
         seen = true;
         Look(*dialog);
-        dialog->reject();
+        if (Accept)
+            dialog->accept();
+        else
+            dialog->reject();
     });
     Show();
     EXPECT_TRUE(seen);
@@ -362,6 +372,61 @@ TEST(DialogFile, FilterTextsAreNotGivenTheirPatternsTwice)
                       [&](QDialog& d) { shown = static_cast<QFileDialog&>(d).nameFilters(); });
     EXPECT_EQ(shown, (QStringList{u"Report (*.zmt)"_qs, u"Text (*.txt *.csv)"_qs, u"Pictures (*.bmp;*.jpg)"_qs,
                                   u"Bitmaps (*.bmp) (*.bmp *.dib)"_qs}));
+}
+
+// A file dialog without a title of its own takes the dialog's own, not the
+// program's name; its size column is as wide as the sizes it shows.
+TEST(DialogFile, UntitledDialogsTakeTheirOwnTitleAndShowWholeSizes)
+{
+    QTemporaryDir folder;
+    {
+        QFile file(folder.filePath(QStringLiteral("journal.dat")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(26000, 'x'));
+    }
+    TOpenDialog open(nullptr);
+    TSaveDialog save(nullptr);
+    TSaveDialog export_(nullptr);
+    export_.SetTitle(u"导出"_qs);
+    const struct {
+        TOpenDialog* Dialog;
+        String Title;
+    } cases[] = {{&open, u"打开"_qs}, {&save, u"另存为"_qs}, {&export_, u"导出"_qs}};
+    for (const auto& c : cases) {
+        c.Dialog->SetInitialDir(folder.path());
+        LookAtShownDialog([&] { c.Dialog->Execute(); },
+                          [&](QDialog& d) {
+                              EXPECT_EQ(d.windowTitle(), c.Title);
+                              auto* list = d.findChild<QTreeView*>();
+                              ASSERT_NE(list, nullptr);
+                              auto* files = qobject_cast<QFileSystemModel*>(list->model());
+                              ASSERT_NE(files, nullptr);
+                              QDeadlineTimer loading(10000);
+                              while (files->rowCount(list->rootIndex()) == 0 && !loading.hasExpired())
+                                  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                              ASSERT_EQ(files->rowCount(list->rootIndex()), 1);
+                              QCoreApplication::processEvents();
+                              EXPECT_GE(list->header()->sectionSize(1), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(1))
+                                  << "the size " << files->index(0, 1, list->rootIndex()).data().toString().toStdString();
+                          });
+    }
+}
+
+// A font the screen lacks is kept when the font dialog is confirmed without
+// another family chosen: the family shown for it only stands in.
+TEST(DialogFont, AMissingFontIsKeptWhenConfirmedUnchanged)
+{
+    TFontDialog dialog(nullptr);
+    dialog.GetFont()->SetName(QStringLiteral("Brevane"));
+    dialog.GetFont()->SetSize(10);
+    LookAtShownDialog([&] { EXPECT_TRUE(dialog.Execute()); },
+                      [&](QDialog& d) {
+                          EXPECT_NE(static_cast<QFontDialog&>(d).currentFont().family(), u"Brevane"_qs)
+                              << "the screen has no such font";
+                      },
+                      true);
+    EXPECT_EQ(dialog.GetFont()->GetName(), u"Brevane"_qs);
+    EXPECT_EQ(dialog.GetFont()->GetSize(), 10);
 }
 
 // Message and input boxes paint with the program's button face, as its

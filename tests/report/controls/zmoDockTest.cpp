@@ -123,6 +123,38 @@ TEST(Dock, TheSplitterStaysWhileTheSiteShowsAWindowAndGoesWithTheLast)
     EXPECT_EQ(site->GetWidth(), 0);
 }
 
+// A window hidden in a site leaves its space to the one above it, which
+// takes its own size again when the window is shown.
+TEST(Dock, AHiddenWindowLeavesItsSpaceToTheOthers)
+{
+    DockFixture f;
+    auto* site = f.Add<TzmoDockSite>(f.Form.get(), "LeftSite");
+    auto* tree = f.Add<TPanel>(f.Form.get(), "Tree");
+    auto* inspector = f.Add<TPanel>(f.Form.get(), "Inspector");
+    tree->SetBounds(300, 10, 160, 200);
+    inspector->SetBounds(300, 10, 160, 200);
+    ManualDock(tree, site);
+    tree->SetAlign(alTop);
+    tree->SetHeight(150);
+    ManualDock(inspector, site);
+    f.Show();
+    const Integer height = site->GetClientHeight();
+    ASSERT_GT(height, 300);
+    EXPECT_EQ(inspector->GetBoundsRect(), Rect(0, 150, site->GetClientWidth(), height));
+
+    inspector->Hide();
+    EXPECT_EQ(tree->GetBoundsRect(), Rect(0, 0, site->GetClientWidth(), height)) << "no empty half below";
+    inspector->Show();
+    EXPECT_EQ(tree->GetAlign(), alTop);
+    EXPECT_EQ(tree->GetBoundsRect(), Rect(0, 0, site->GetClientWidth(), 150));
+    EXPECT_EQ(inspector->GetBoundsRect(), Rect(0, 150, site->GetClientWidth(), height));
+
+    tree->Hide();
+    EXPECT_EQ(inspector->GetBoundsRect(), Rect(0, 0, site->GetClientWidth(), height)) << "the filling one fills";
+    tree->Show();
+    EXPECT_EQ(tree->GetHeight(), 150);
+}
+
 TEST(Dock, ToolbarsComeBackFloatingOrInTheirControlBar)
 {
     DockFixture f;

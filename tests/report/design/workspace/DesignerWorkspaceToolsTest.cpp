@@ -84,7 +84,8 @@ TEST_F(DesignerWorkspaceTools, TextToolDrawsAMemoOnTheGridAndEditsIt)
 // Drawn from a band's top edge, on the grid, an object lands in the band,
 // though the edge's pixel row lies a little above the band's top and the
 // grid snaps down to the step above it: a memo and a line from the palette,
-// and a memo of the text tool.
+// and a memo of the text tool. So does one drawn from a pixel or two above
+// the edge, on the band's caption strip.
 TEST_F(DesignerWorkspaceTools, ObjectsDrawnFromABandsTopEdgeLandInTheBand)
 {
     const struct {
@@ -92,10 +93,14 @@ TEST_F(DesignerWorkspaceTools, ObjectsDrawnFromABandsTopEdgeLandInTheBand)
         TClass Class;
         TzmoWorkspaceTool Tool;
         TPoint Span;
+        Integer Above;
     } cases[] = {
-        {"memo", TzmoMemoView::StaticClass(), wtSelect, Point(90, 45)},
-        {"line", TzmoLineView::StaticClass(), wtSelect, Point(90, 0)},
-        {"text tool", nullptr, wtText, Point(90, 45)},
+        {"memo", TzmoMemoView::StaticClass(), wtSelect, Point(90, 45), 0},
+        {"line", TzmoLineView::StaticClass(), wtSelect, Point(90, 0), 0},
+        {"text tool", nullptr, wtText, Point(90, 45), 0},
+        {"memo on the strip", TzmoMemoView::StaticClass(), wtSelect, Point(90, 45), 2},
+        {"line on the strip", TzmoLineView::StaticClass(), wtSelect, Point(90, 0), 1},
+        {"text tool on the strip", nullptr, wtText, Point(90, 45), 2},
     };
     for (const auto& c : cases)
         Look([&](TzmoDesignerForm& Form) {
@@ -108,14 +113,16 @@ TEST_F(DesignerWorkspaceTools, ObjectsDrawnFromABandsTopEdgeLandInTheBand)
             Workspace->SetTool(c.Tool);
             if (c.Class)
                 Workspace->SetInsertion(c.Class, 50, 20, 0);
-            Drag(Point(150, edge), {Point(c.Span.X / 2, c.Span.Y / 2), c.Span});
+            ASSERT_GT(Workspace->BandCaptionHeight * Workspace->Scale, c.Above + 1) << "the press is on the strip";
+            Drag(Point(150, edge - c.Above), {Point(c.Span.X / 2, c.Span.Y / 2), c.Span});
             ASSERT_EQ(Form.SelectedObjects()->GetCount(), 1);
             auto* object = ObjectCast<TzmoView>(static_cast<TObject*>(Form.SelectedObjects()->GetItems(0)));
             ASSERT_NE(object, nullptr);
             EXPECT_EQ(object->Parent(), Master);
             EXPECT_NEAR(object->GetTop(), 0, 1e-6);
             const Extended step = Workspace->GridY;
-            EXPECT_NEAR(object->GetHeight(), c.Span.Y ? Trunc(c.Span.Y / 1.5 / step) * step : 0, 1e-6);
+            if (!c.Above)
+                EXPECT_NEAR(object->GetHeight(), c.Span.Y ? Trunc(c.Span.Y / 1.5 / step) * step : 0, 1e-6);
             Workspace->SetTool(wtSelect);
         });
 }
