@@ -616,6 +616,8 @@ void TzmoFontComboBox::CreateWnd()
 void TzmoFontComboBox::DropDown()
 {
     inherited::DropDown();
+    if (GetItemIndex() < 5)
+        PostMessage(GetHandle(), WM_USER + 1, 0, 0);
     if (!FPreview)
         return;
     const Integer width = FPreview->GetWidth();
