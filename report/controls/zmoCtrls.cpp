@@ -70,6 +70,14 @@ TRect TzmoScrollWin::NonClientBorders() const
     return r;
 }
 
+void TzmoScrollWin::ArrangeControls()
+{
+    inherited::ArrangeControls();
+    // The second bar does not exist yet while the first is being added.
+    if (FVertBar && FHorzBar)
+        PlaceScrollBars();
+}
+
 void TzmoScrollWin::SetBorderStyle(TBorderStyle Value)
 {
     if (Value == FBorderStyle)

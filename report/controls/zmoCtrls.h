@@ -67,6 +67,9 @@ protected:
     void CreateParams(TCreateParams& Params) override;
     // The shown scroll bars take their width off the client area.
     TRect NonClientBorders() const override;
+    // The scroll bars keep their strips whatever moves the children (a
+    // right-to-left window flipping them, say).
+    void ArrangeControls() override;
     void Paint() override;
 
     BEGIN_MESSAGE_MAP
