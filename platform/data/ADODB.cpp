@@ -343,6 +343,25 @@ Integer TADOQuery::ExecSQL()
     return Integer(db.Changes());
 }
 
+namespace {
+
+// The columns of a prepared query from their declared types, from First
+// on; a column without one (an expression) is of unknown type.
+std::vector<TDataSet::TColumnDef> DeclaredColumns(const TSqlStatement& stmt, int first)
+{
+    std::vector<TDataSet::TColumnDef> columns(stmt.ColumnCount() - first);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int column = int(i) + first;
+        columns[i].Name = stmt.ColumnName(column);
+        const QByteArray declared = stmt.ColumnDeclaredType(column);
+        columns[i].DataType = declared.isEmpty() ? ftUnknown : TypeOfDeclared(declared);
+        columns[i].Size = columns[i].DataType == ftWideString ? 50 : 0;
+    }
+    return columns;
+}
+
+} // namespace
+
 void TADOQuery::InternalOpen()
 {
     TJetDatabase& db = CheckConnection().Database();
@@ -359,14 +378,7 @@ void TADOQuery::InternalOpen()
     auto endRead = qScopeGuard([&stmt] { stmt.Reset(); });
     const int first = FTable.isEmpty() ? 0 : 1; // the hidden rowid
     const int count = stmt.ColumnCount() - first;
-
-    std::vector<TColumnDef> columns(count);
-    for (int i = 0; i < count; ++i) {
-        columns[i].Name = stmt.ColumnName(i + first);
-        const QByteArray declared = stmt.ColumnDeclaredType(i + first);
-        columns[i].DataType = declared.isEmpty() ? ftUnknown : TypeOfDeclared(declared);
-        columns[i].Size = columns[i].DataType == ftWideString ? 50 : 0;
-    }
+    std::vector<TColumnDef> columns = DeclaredColumns(stmt, first);
 
     std::vector<TFieldType> valueTypes(count, ftUnknown); // of the undeclared columns
     const bool undeclared = std::any_of(columns.begin(), columns.end(), [](const TColumnDef& c) {
@@ -390,6 +402,11 @@ void TADOQuery::InternalOpen()
         }
     }
     SetColumns(columns);
+}
+
+std::vector<TDataSet::TColumnDef> TADOQuery::InternalFieldDefs()
+{
+    return DeclaredColumns(CheckConnection().Database().Prepare(FSQL->GetText()), 0);
 }
 
 // The statement that writes the columns a post writes. A walk over many

@@ -95,6 +95,7 @@ public:
 
 protected:
     void InternalOpen() override;
+    std::vector<TColumnDef> InternalFieldDefs() override;
     void InternalPost(Int64& Id, const TRowValues& Values, bool Inserting, const std::vector<bool>& Changed) override;
     void InternalDelete(Int64 Id) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -173,6 +173,13 @@ void TDataSet::DoClose()
 void TDataSet::SetColumns(const std::vector<TColumnDef>& Columns)
 {
     FColumns = Columns;
+    FFieldDefs = Columns;
+}
+
+void TDataSet::UpdateFieldDefs()
+{
+    if (!GetActive())
+        FFieldDefs = InternalFieldDefs();
 }
 
 void TDataSet::AppendRow(Int64 Id, const TRowValues& Values)

@@ -592,13 +592,20 @@ public:
     TDataSetNotifyEvent OnNewRecord, OnCalcFields;
     TFilterRecordEvent OnFilterRecord;
 
-protected:
+    // A column the dataset gives: its name, type and size (of a text).
     struct TColumnDef {
         String Name;
         TFieldType DataType = ftUnknown;
         Integer Size = 0;
     };
+    // The field definitions: the columns of the last open, or those that
+    // UpdateFieldDefs read; they stay while the dataset is closed.
+    const std::vector<TColumnDef>& FieldDefs() const { return FFieldDefs; }
+    // Reads the field definitions from the source without opening the
+    // dataset; an open dataset's are up to date already.
+    void UpdateFieldDefs();
 
+protected:
     // Subclasses: InternalOpen gives the rows in record order and calls
     // SetColumns, before or after the rows. A row is given whole
     // (AppendRow), or value by value into RowArena() after its BeginRow and
@@ -607,6 +614,8 @@ protected:
     // row; `Changed` flags the changed columns; a new row gets its Id there.
     virtual void InternalOpen() = 0;
     virtual void InternalClose() {}
+    // The columns InternalOpen would give, read without the rows.
+    virtual std::vector<TColumnDef> InternalFieldDefs() { return FFieldDefs; }
     virtual void InternalPost(Int64& Id, const TRowValues& Values, bool Inserting,
                               const std::vector<bool>& Changed) = 0;
     virtual void InternalDelete(Int64 Id) = 0;
@@ -707,6 +716,7 @@ private:
     TFields FFields;
     std::vector<TField*> FDefaultFields; // fields this dataset made and frees on close
     std::vector<TColumnDef> FColumns;
+    std::vector<TColumnDef> FFieldDefs;
     Integer FCalcFieldCount = 0;
     TRowArena FArena;
     // The rows the filter lets through, in record order, with a new row

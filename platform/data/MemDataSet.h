@@ -33,6 +33,7 @@ public:
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void InternalOpen() override;
+    std::vector<TColumnDef> InternalFieldDefs() override { return FColumnDefs; }
     void InternalPost(Int64& Id, const TRowValues& Values, bool Inserting, const std::vector<bool>& Changed) override;
     void InternalDelete(Int64 Id) override;
 

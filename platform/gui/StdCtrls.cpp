@@ -403,6 +403,16 @@ TRect TCustomComboBox::ListWindowRect() const
     return RectOfQt(Combo()->view()->window()->geometry());
 }
 
+void TCustomComboBox::SetListIndex(Integer Index)
+{
+    if (!Combo() || !Combo()->view()->isVisible())
+        return;
+    QAbstractItemView* list = Combo()->view();
+    const QModelIndex row = Combo()->model()->index(Index, Combo()->modelColumn());
+    list->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    list->scrollTo(row);
+}
+
 TRect TCustomComboBox::EditPartRect() const
 {
     if (!Combo() || !Combo()->lineEdit())

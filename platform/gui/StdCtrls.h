@@ -378,6 +378,10 @@ public:
     void SetEditReadOnly(bool Value);
     // The open list window in screen coordinates; empty while closed.
     TRect ListWindowRect() const;
+    // Highlights a row of the open list (LB_SETCURSEL on the list window);
+    // nothing while the list is closed. The box's own selection follows
+    // only when the list closes on the row.
+    void SetListIndex(Integer Index);
     // The edit part in client coordinates; empty without one.
     TRect EditPartRect() const;
 

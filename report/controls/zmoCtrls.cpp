@@ -70,6 +70,14 @@ TRect TzmoScrollWin::NonClientBorders() const
     return r;
 }
 
+void TzmoScrollWin::ArrangeControls()
+{
+    inherited::ArrangeControls();
+    // The second bar does not exist yet while the first is being added.
+    if (FVertBar && FHorzBar)
+        PlaceScrollBars();
+}
+
 void TzmoScrollWin::SetBorderStyle(TBorderStyle Value)
 {
     if (Value == FBorderStyle)
@@ -616,6 +624,8 @@ void TzmoFontComboBox::CreateWnd()
 void TzmoFontComboBox::DropDown()
 {
     inherited::DropDown();
+    if (GetItemIndex() < 5)
+        PostMessage(GetHandle(), WM_USER + 1, 0, 0);
     if (!FPreview)
         return;
     const Integer width = FPreview->GetWidth();

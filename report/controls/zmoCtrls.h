@@ -67,6 +67,9 @@ protected:
     void CreateParams(TCreateParams& Params) override;
     // The shown scroll bars take their width off the client area.
     TRect NonClientBorders() const override;
+    // The scroll bars keep their strips whatever moves the children (a
+    // right-to-left window flipping them, say).
+    void ArrangeControls() override;
     void Paint() override;
 
     BEGIN_MESSAGE_MAP
@@ -261,7 +264,14 @@ protected:
     void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State) override;
     void PaintImage(TCanvas* Canvas, const TRect& Rect) override;
 
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(WM_USER + 1, TMessageView, WMListToTop)
+    END_MESSAGE_MAP
+
 private:
+    // Posted when the list opens on one of the first rows: the list shows
+    // from its top, the recent fonts first.
+    void WMListToTop(TMessageView&) { SetListIndex(0); }
     String RegistryKey() const;
     // Fills the list without click events; a text not listed selects the
     // first entry.

@@ -65,17 +65,14 @@ void TzmoEngine::StartReportPage()
 
 void TzmoEngine::OpenPage()
 {
+    // The page's objects outside bands are not output here: the page body
+    // outputs them once, on its first page.
     PreviewPages->AddPage(CurReportPage);
-    const bool reused = PreviewPages->CurPageObjectCount() > 0;
     CurY = 0;
     if (TzmoOverlay* overlay = FindBand<TzmoOverlay>(CurReportPage); overlay && !overlay->PrintOnTop) {
         ShowBand(overlay);
         CurY = 0;
     }
-    // The page body shows the page's own objects on its first page; the
-    // pages after it get them here, once.
-    if (!FirstPage && !reused)
-        ShowPageObjects(CurReportPage);
     ColumnTop = 0;
     const Extended x = CurX;
     for (Integer i = 0; i < FHeaderList->Count(); ++i)

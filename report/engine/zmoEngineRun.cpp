@@ -205,11 +205,11 @@ void TzmoEngine::RunAllPages()
 {
     for (TzmoReportPage* page : ReportPages(Report)) {
         CurReportPage = page;
-        if (page->IsSubReport() || !page->GetVisible())
-            continue;
-        RunPage(page);
+        if (!page->IsSubReport() && page->GetVisible())
+            RunPage(page);
         if (Terminated(Report))
             return;
+        // Also after a skipped page: only the report's first page counts.
         FirstReportPage = false;
     }
 }

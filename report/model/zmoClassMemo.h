@@ -144,6 +144,9 @@ public:
 protected:
     // The layout object to use: the report's, or the global one.
     TzmoDrawText* SharedLayout() const;
+    // A memo that sizes itself to its text leaves its width out of a
+    // difference.
+    bool WritesWidth() const override { return !AutoWidth; }
 
 private:
     void SetUpLayout(TzmoDrawText* Layout);

@@ -234,6 +234,12 @@ void TzmoReport::DefineProperties(TFiler* Filer)
     define("Datasets", FDataSets.get());
     define("Variables", FVariables.get());
     define("Style", FStyles.get());
+    // An inherited object is owned by the report, not by the object it is
+    // stored under: the reader finds it by its name in the report.
+    if (auto* reader = dynamic_cast<TReader*>(Filer))
+        reader->OnAncestorNotFound = [this](TReader*, const String& Name, TClass, TComponent*& Component) {
+            Component = FindObject(Name);
+        };
 }
 
 void TzmoReport::GetChildren(const TGetChildProc& Proc, TComponent* Root)

@@ -332,8 +332,29 @@ String TzmoDBDataset::DisplayText(const String& FieldName)
 Integer TzmoDBDataset::DisplayWidth(const String& FieldName)
 {
     TDataSet* dataSet = ActiveDataSet();
-    TField* field = dataSet ? dataSet->FindField(AliasToField(FieldName)) : nullptr;
-    return field ? field->GetDisplayWidth() : 10;
+    if (!dataSet)
+        return 10;
+    const String name = AliasToField(FieldName);
+    if (TField* field = dataSet->FindField(name))
+        return field->GetDisplayWidth();
+    // No field (a closed dataset): the width its definition gives. A source
+    // that cannot tell leaves the definitions as they were.
+    try {
+        dataSet->UpdateFieldDefs();
+    } catch (const Exception&) {
+    }
+    for (const TDataSet::TColumnDef& def : dataSet->FieldDefs()) {
+        if (def.Name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        switch (def.DataType) {
+        case ftString:
+        case ftWideString: return def.Size;
+        case ftDateTime: return 20;
+        case ftLargeint: return 15;
+        default: return 10;
+        }
+    }
+    return 10;
 }
 
 TzmoFieldType TzmoDBDataset::FieldType(const String& FieldName)

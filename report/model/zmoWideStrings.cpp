@@ -1,5 +1,7 @@
 #include "zmoWideStrings.h"
 
+#include "ClassesFiler.h"
+
 namespace {
 
 constexpr char16_t LineSeparator = 0x2028;
@@ -176,6 +178,32 @@ void TWideStrings::SaveToFile(const String& FileName) const
 {
     TFileStream stream(FileName, fmCreate);
     SaveToStream(&stream);
+}
+
+void TWideStrings::DefineProperties(TFiler* Filer)
+{
+    inherited::DefineProperties(Filer);
+    // Each element of a stored list becomes a line.
+    auto readLines = [this](TReader* Reader, const std::function<String()>& ReadLine) {
+        Clear();
+        Reader->ReadListBegin();
+        while (!Reader->EndOfList())
+            Add(ReadLine());
+        Reader->ReadListEnd();
+    };
+    Filer->DefineProperty(
+        QStringLiteral("Strings"), [readLines](TReader* r) { readLines(r, [r] { return r->ReadString(); }); },
+        nullptr, false);
+    Filer->DefineProperty(
+        QStringLiteral("UTF8"),
+        [readLines](TReader* r) { readLines(r, [r] { return QString::fromUtf8(r->ReadLStringBytes()); }); },
+        [this](TWriter* w) {
+            w->WriteListBegin();
+            for (const TEntry& entry : FList)
+                w->WriteLStringBytes(entry.S.toUtf8());
+            w->WriteListEnd();
+        },
+        GetCount() > 0);
 }
 
 void zmoWideStringsInitialization()

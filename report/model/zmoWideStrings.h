@@ -24,8 +24,9 @@ public:
 
     Integer Add(const String& S) { return AddObject(S, 0); }
     Integer AddObject(const String& S, Integer Value);
-    // Inserts before Index, shifting the lines that follow; Index = Count
-    // appends; other indexes raise "Wide String Out of Bounds".
+    // Inserts before Index, shifting the lines that follow (an insert that
+    // overwrote the line at Index would lose it); Index = Count appends;
+    // other indexes raise "Wide String Out of Bounds".
     void Insert(Integer Index, const String& S);
     // Raises EListError outside the list.
     void Delete(Integer Index);
@@ -51,6 +52,9 @@ public:
 
 protected:
     void AssignTo(TPersistent* Dest) const override;
+    // Component streams: "UTF8", the lines UTF-8 encoded, written when
+    // there are lines; "Strings", plain lines, read only.
+    void DefineProperties(TFiler* Filer) override;
 
 private:
     struct TEntry {

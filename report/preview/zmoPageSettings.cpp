@@ -52,6 +52,8 @@ void zmoLayOutPaper(const String& PaperName, TPrinterOrientation Orientation, TP
 {
     TzmoCustomPrinter* printer = zmoPrinters()->Printer();
     const Integer paper = printer->PaperNameToNumber(PaperName);
+    // Only a turn of the page exchanges a custom size: choosing the custom
+    // entry again, or typing a size, must not lay the paper on its side.
     if (paper == zmoCustomPaper && Orientation != ShownOrientation)
         std::swap(Width, Height);
     printer->SetViewParams(paper, Width, Height, Orientation);

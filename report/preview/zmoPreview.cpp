@@ -115,6 +115,7 @@ void TzmoPreview::PublishProperties(TPropPublisher& p)
     using P = TzmoPreview;
     p.Add("ActiveFrameColor", &P::GetActiveFrameColor, &P::SetActiveFrameColor).TypeName("TColor");
     p.Add("BackColor", &P::GetBackColor, &P::SetBackColor).TypeName("TColor");
+    p.Add("BorderStyle", &P::GetBorderStyle, &P::SetBorderStyle).Default(bsSingle);
     p.Add("FrameColor", &P::GetFrameColor, &P::SetFrameColor).TypeName("TColor");
     p.Add("OutlineColor", &P::GetOutlineColor, &P::SetOutlineColor).TypeName("TColor");
     p.Add("OutlineVisible", &P::GetOutlineVisible, &P::SetOutlineVisible);
@@ -370,6 +371,23 @@ void TzmoPreview::UpdatePages()
         form->ShowZoom();
     FWorkspace->SetDoubleBuffered(false);
     FThumbnails->SetDoubleBuffered(false);
+}
+
+void TzmoPreview::SetBorderStyle(TBorderStyle Value)
+{
+    if (Value == FBorderStyle)
+        return;
+    FBorderStyle = Value;
+    RecreateWnd();
+    // The new frame changes the client area, which the pages fill.
+    AlignControls();
+}
+
+void TzmoPreview::CreateParams(TCreateParams& Params)
+{
+    inherited::CreateParams(Params);
+    if (FBorderStyle == bsSingle)
+        AddSingleBorder(Params);
 }
 
 void TzmoPreview::Resize()

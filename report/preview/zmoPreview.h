@@ -197,6 +197,8 @@ public:
     void SetBackColor(TColor Value) { FWorkspace->BackColor = Value; }
     TColor GetFrameColor() const { return FWorkspace->FrameColor; }
     void SetFrameColor(TColor Value) { FWorkspace->FrameColor = Value; }
+    TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
     TColor GetOutlineColor() const { return FOutline->GetColor(); }
     void SetOutlineColor(TColor Value) { FOutline->SetColor(Value); }
 
@@ -217,6 +219,7 @@ public:
     std::function<void(TObject* Sender, Integer PageNo)> OnPageChanged;
 
 protected:
+    void CreateParams(TCreateParams& Params) override;
     void Resize() override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -231,6 +234,8 @@ private:
     // The trust a temporary report of the store's pages gets.
     bool TemplatesTrusted() const;
     friend class TzmoPreviewWorkspace;
+    // The preview window hands on the keys pressed in its other controls.
+    friend class TzmoPreviewForm;
     void WMGetDlgCode(TWMGetDlgCode& Message) { Message.Result = DLGC_WANTARROWS; }
     void WMEraseBkgnd(TWMEraseBkgnd& Message) { Message.Result = 1; }
     class TzmoPreviewForm* Form() const;
@@ -252,6 +257,7 @@ private:
     TPanel* FMessagePanel;
     TLabel* FMessageLabel;
     TButton* FMessageCancel;
+    TBorderStyle FBorderStyle = bsSingle;
     Integer FPageNo = 1;
     Extended FZoom = 1;
     TzmoZoomMode FZoomMode = zmDefault;

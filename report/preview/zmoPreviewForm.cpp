@@ -46,6 +46,7 @@ TzmoPreviewForm::TzmoPreviewForm(TComponent* AOwner) : TzmoCustomPreviewForm(AOw
 
     FPreview = new TzmoPreview(this);
     FPreview->SetAlign(alClient);
+    FPreview->SetBorderStyle(bsNone);
     FPreview->OnPageChanged = [this](TObject*, Integer PageNo) { PageChanged(PageNo); };
     FPreview->Workspace()->OnDblClick = [this](TObject*) { SetFullScreen(false); };
     FPreview->SetParent(this);
@@ -144,6 +145,8 @@ TzmoPreviewForm::TzmoPreviewForm(TComponent* AOwner) : TzmoCustomPreviewForm(AOw
     };
     CancelB->SetParent(ToolBar);
     SetActiveControl(FPreview);
+    if (UseRightToLeftAlignment())
+        FlipChildren(true);
 }
 
 TzmoPreviewForm::~TzmoPreviewForm() = default;
@@ -456,6 +459,10 @@ void TzmoPreviewForm::KeyDown(Word& Key, TShiftState Shift)
     } else if (Key == VK_F1) {
         zmoResources()->Help(this);
         Key = 0;
+    } else if (GetActiveControl() != FPreview) {
+        // Paging and the Ctrl shortcuts work from the page edit, the zoom
+        // box and the outline too; the preview hears its own keys itself.
+        FPreview->KeyDown(Key, Shift);
     }
     inherited::KeyDown(Key, Shift);
 }

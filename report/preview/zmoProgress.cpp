@@ -65,6 +65,14 @@ void SetUpDialog(TCustomForm* Form, Integer CaptionKey, Integer ClientWidth, Int
     Form->SetCaption(ResourceText(CaptionKey));
 }
 
+// A window built for left-to-right reading, mirrored when the application
+// reads right to left.
+void MirrorForReading(TCustomForm* Form)
+{
+    if (Form->UseRightToLeftAlignment())
+        Form->FlipChildren(true);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -104,6 +112,7 @@ TzmoProgress::TzmoProgress(TComponent* AOwner) : TzmoCustomProgress(AOwner)
     Bar->SetMin(0);
     Bar->SetMax(100);
     SetPosition(0);
+    MirrorForReading(this);
 }
 
 TzmoProgress::~TzmoProgress()
@@ -204,6 +213,7 @@ TzmoPasswordForm::TzmoPasswordForm(TComponent* AOwner) : TzmoCustomPasswordForm(
     OkB = AddButton(this, 88, 60, 1, mrOk);
     CancelB = AddButton(this, 168, 60, 2, mrCancel);
     SetActiveControl(PasswordE);
+    MirrorForReading(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -231,6 +241,7 @@ TzmoInheritErrorForm::TzmoInheritErrorForm(TComponent* AOwner) : TzmoCustomInher
     RenameRB->SetCaption(ResourceText(6003));
     OkB = AddButton(this, 48, 120, 1, mrOk);
     CancelB = AddButton(this, 128, 120, 2, mrCancel);
+    MirrorForReading(this);
 }
 
 namespace {

@@ -432,6 +432,10 @@ private:
         auto* first = index < 0 ? nullptr : dynamic_cast<TzmoReportPage*>(FPages->GetPage(index));
         if (!first)
             return;
+        // The grid holds the pages that fit on the sheet, and the sheet is
+        // turned when that fits more: a grid that covered the sheet (pieces
+        // rounded up, as split printing counts them) would draw pages past
+        // its edge, and the one with fewer cells would waste the sheet.
         const Extended pageWidth = first->GetPaperWidth(), pageHeight = first->GetPaperHeight();
         Integer columns = Fit(FSheetWidth, pageWidth), rows = Fit(FSheetHeight, pageHeight);
         const Integer turnedColumns = Fit(FSheetHeight, pageWidth), turnedRows = Fit(FSheetWidth, pageHeight);

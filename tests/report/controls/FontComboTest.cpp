@@ -5,6 +5,7 @@
 #include "GuiDriver.h"
 #include "Registry.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -169,4 +170,23 @@ TEST_F(FontCombo, ThePreviewShowsBesideTheOpenList)
     combo->SetDroppedDown(false);
     Driver.ProcessEvents();
     EXPECT_FALSE(preview->GetVisible());
+}
+
+// Opened on one of the first five rows the list highlights its first row,
+// so it shows from the top; the chosen font stays until the list closes on
+// another. Further down the list opens on the chosen row.
+TEST_F(FontCombo, TheListOpensAtTheTopWhenTheChoiceIsNearIt)
+{
+    TzmoFontComboBox* combo = NewCombo();
+    ASSERT_GE(combo->GetItems()->GetCount(), 7);
+    auto* box = static_cast<QComboBox*>(combo->Widget());
+    for (const auto& [chosen, highlighted] : {std::pair{3, 0}, {-1, 0}, {4, 0}, {6, 6}}) {
+        combo->SetItemIndex(chosen);
+        combo->SetDroppedDown(true);
+        Driver.ProcessEvents();
+        EXPECT_EQ(box->view()->currentIndex().row(), highlighted) << chosen;
+        EXPECT_EQ(combo->GetItemIndex(), chosen);
+        combo->SetDroppedDown(false);
+        Driver.ProcessEvents();
+    }
 }

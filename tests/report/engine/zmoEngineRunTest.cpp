@@ -229,31 +229,67 @@ TEST_F(EngineRun, TerminatedEndsTheRunWithThePagesSoFar)
     EXPECT_EQ(Texts(QStringLiteral("No")), (QStringList{"1", "2", "3"}));
 }
 
-TEST_F(EngineRun, ObjectsOutsideBandsAppearOnEveryPage)
+TEST_F(EngineRun, ObjectsOutsideBandsAppearOnTheFirstPageOfEachPageBody)
 {
     Build(20);
     AddMemo(page, QStringLiteral("Stamp"), 50, 500, QStringLiteral("stamp"));
     ASSERT_TRUE(Prepare());
-    ASSERT_GT(PageCount(), 1);
+    const Integer pages = PageCount();
+    ASSERT_GT(pages, 1);
+    std::vector<Integer> once(size_t(pages), 0);
+    once[0] = 1;
+    EXPECT_EQ(PerPage(QStringLiteral("Stamp")), once);
+    const TDumpLine stamp = Lines(QStringLiteral("Stamp")).at(0);
+    EXPECT_EQ(stamp.Left, 50);
+    EXPECT_EQ(stamp.Top, 500);
+    EXPECT_EQ(stamp.Text, QStringLiteral("stamp"));
+
+    // A page over a dataset has a page body per record, each with its stamp
+    // on its own first page.
+    page->SetDataSet(Query(QStringLiteral("Two"), QStringLiteral("SELECT 1 UNION ALL SELECT 2")));
+    ASSERT_TRUE(Prepare());
     const std::vector<TDumpLine> stamps = Lines(QStringLiteral("Stamp"));
-    ASSERT_EQ(Integer(stamps.size()), PageCount());
-    for (const TDumpLine& stamp : stamps) {
-        EXPECT_EQ(stamp.Left, 50);
-        EXPECT_EQ(stamp.Top, 500);
-        EXPECT_EQ(stamp.Text, QStringLiteral("stamp"));
-    }
+    ASSERT_EQ(stamps.size(), 2u);
+    EXPECT_EQ(stamps[0].Page, 0);
+    EXPECT_EQ(stamps[1].Page, pages);
+    EXPECT_EQ(PageCount(), 2 * pages);
 
     // An event that raises while the page's objects are out leaves them
     // with their page.
-    TzmoComponent* stamp = report->FindObject(QStringLiteral("Stamp"));
-    report->OnBeforePrint = [stamp](TzmoReportComponent* Object) {
-        if (Object == stamp)
+    TzmoComponent* source = report->FindObject(QStringLiteral("Stamp"));
+    report->OnBeforePrint = [source](TzmoReportComponent* Object) {
+        if (Object == source)
             throw Exception(QStringLiteral("stamp failed"));
     };
     ASSERT_TRUE(report->PrepareScript());
     EXPECT_THROW(report->Engine()->Run(), Exception);
-    EXPECT_EQ(stamp->Parent(), page);
-    EXPECT_EQ(std::count(page->Objects().begin(), page->Objects().end(), stamp), 1);
+    EXPECT_EQ(source->Parent(), page);
+    EXPECT_EQ(std::count(page->Objects().begin(), page->Objects().end(), source), 1);
+}
+
+TEST_F(EngineRun, OnlyTheReportsFirstPageIsItsFirstPageEvenWhenSkipped)
+{
+    // A first page that does not print (invisible, or a subreport's) still
+    // ends the report's first page: the page after it is not the first.
+    TzmoReportPage* skipped = AddPage(QStringLiteral("Skipped"));
+    skipped->SetVisible(false);
+    Build(3);
+    std::vector<bool> seen;
+    report->OnBeforePrint = [&](TzmoReportComponent* Object) {
+        if (Object == master)
+            seen.push_back(Engine()->FirstReportPage);
+    };
+    ASSERT_TRUE(Prepare());
+    EXPECT_EQ(seen, std::vector<bool>(3, false));
+
+    skipped->SetVisible(true);
+    auto* subreport = new TzmoSubreport(title);
+    subreport->SetName(QStringLiteral("Sub1"));
+    subreport->SetBounds(0, 0, 200, 20);
+    subreport->SetPage(skipped);
+    seen.clear();
+    ASSERT_TRUE(Prepare());
+    EXPECT_EQ(seen, std::vector<bool>(3, false));
 }
 
 TEST_F(EngineRun, TheSecondPassKnowsTheTotalAndRestartsTheAggregates)

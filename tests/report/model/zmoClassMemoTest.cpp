@@ -323,6 +323,21 @@ TEST_F(MemoView, DiffCarriesTheText)
     EXPECT_TRUE(diff.contains(QStringLiteral(" HAlign=\"1\" u=\"现金&#13;&#10;日记帐\""))) << diff.toStdString();
 }
 
+// A memo that sizes itself to its text leaves its width out: drawing the
+// prepared page sizes it again. Its other bounds are written as always.
+TEST_F(MemoView, DiffLeavesTheWidthOfAnAutoWidthMemoOut)
+{
+    TzmoMemoView templateMemo(nullptr);
+    Memo->SetBounds(templateMemo.GetLeft() + 5, templateMemo.GetTop(), templateMemo.GetWidth() + 40,
+                    templateMemo.GetHeight());
+    EXPECT_TRUE(Memo->Diff(&templateMemo).contains(QStringLiteral(" w=\"")));
+    Memo->AutoWidth = true;
+    const String diff = Memo->Diff(&templateMemo);
+    EXPECT_FALSE(diff.contains(QStringLiteral(" w=\""))) << diff.toStdString();
+    EXPECT_TRUE(diff.contains(QStringLiteral(" l=\""))) << diff.toStdString();
+    EXPECT_TRUE(diff.contains(QStringLiteral(" AutoWidth=\"1\""))) << diff.toStdString();
+}
+
 TEST_F(MemoView, StylesApply)
 {
     TzmoStyleItem* title = Report->Styles()->Add();

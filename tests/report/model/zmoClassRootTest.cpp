@@ -314,6 +314,46 @@ TEST_F(ReportRoot, RestoreAfterRunUndoesTheRunAndKeepsThePassword)
     EXPECT_EQ(after->GetTagStr(), QStringLiteral("run"));
 }
 
+// A report kept in a component stream (a form's resource) comes back with
+// its objects and their texts, whole or stored against an ancestor, whose
+// objects the reader finds in the report by name.
+TEST_F(ReportRoot, AComponentStreamKeepsTheObjectsAndTheirTexts)
+{
+    auto* memo = new TzmoMemoView(page);
+    memo->SetName(QStringLiteral("Memo1"));
+    memo->SetText(QStringLiteral("现金\r\n日记帐"));
+    TMemoryStream template_;
+    report->SaveToStream(&template_);
+    auto likeTheReport = [&](const String& MemoText) {
+        auto copy = std::make_unique<TzmoReport>(nullptr);
+        template_.SetPosition(0);
+        copy->LoadFromStream(&template_);
+        static_cast<TzmoMemoView*>(copy->FindObject(QStringLiteral("Memo1")))->SetText(MemoText);
+        return copy;
+    };
+    for (const bool againstAncestor : {false, true}) {
+        SCOPED_TRACE(againstAncestor ? "against an ancestor" : "whole");
+        TMemoryStream stream;
+        std::unique_ptr<TzmoReport> read;
+        if (againstAncestor) {
+            stream.WriteDescendent(report, likeTheReport(QStringLiteral("base")).get());
+            read = likeTheReport(QStringLiteral("base"));
+        } else {
+            stream.WriteComponent(report);
+            read = std::make_unique<TzmoReport>(nullptr);
+        }
+        // Read against an ancestor, the objects are found, not made again.
+        const size_t objects = againstAncestor ? read->AllObjects().size() : report->AllObjects().size();
+        stream.SetPosition(0);
+        ASSERT_NO_THROW(stream.ReadComponent(read.get()));
+        auto* back = dynamic_cast<TzmoMemoView*>(read->FindObject(QStringLiteral("Memo1")));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->GetText(), memo->GetText());
+        EXPECT_EQ(back->Parent(), read->FindObject(QStringLiteral("Page1")));
+        EXPECT_EQ(read->AllObjects().size(), objects);
+    }
+}
+
 TEST_F(ReportRoot, FreeingADataSetTakesItOutOfTheReport)
 {
     auto* dataSet = new TzmoUserDataSet(owner.get());

@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,6 +161,36 @@ TEST_F(DBDataSet, FieldClassesGiveTheirValues)
     EXPECT_EQ(amount.AsCurrency().Value, 123456);
     money.Next();
     EXPECT_TRUE(VarIsNull(money.Value(QStringLiteral("amount"))));
+}
+
+// Before the run opens it, a dataset's widths come from the definitions of
+// its columns; a column without a usable one, or a source that fails, gives
+// ten characters.
+TEST_F(DBDataSet, DisplayWidthOfAClosedDataSetComesFromItsDefinitions)
+{
+    ASSERT_FALSE(query.GetActive());
+    TMemDataSet kinds(nullptr);
+    kinds.AddColumn(QStringLiteral("code"), ftString, 8);
+    kinds.AddColumn(QStringLiteral("posted"), ftDateTime);
+    kinds.AddColumn(QStringLiteral("serial"), ftLargeint);
+    kinds.AddColumn(QStringLiteral("rate"), ftFloat);
+    TzmoDBDataset memory(nullptr);
+    memory.SetDataSet(&kinds);
+    const std::tuple<TzmoDBDataset*, const char*, Integer> cases[] = {
+        {dataSet, "summary", 50}, {dataSet, "SUMMARY", 50}, {dataSet, "no", 10}, {dataSet, "big", 10},
+        {dataSet, "missing", 10}, {&memory, "code", 8},     {&memory, "posted", 20}, {&memory, "serial", 15},
+        {&memory, "rate", 10},
+    };
+    for (const auto& [owner, name, width] : cases)
+        EXPECT_EQ(owner->DisplayWidth(QString::fromLatin1(name)), width) << name;
+    EXPECT_FALSE(query.GetActive()) << "the definitions are read without opening";
+
+    TADOQuery broken(nullptr);
+    broken.SetConnection(&connection);
+    broken.SQL()->SetText(QStringLiteral("SELECT summary FROM no_such_table"));
+    TzmoDBDataset failing(nullptr);
+    failing.SetDataSet(&broken);
+    EXPECT_EQ(failing.DisplayWidth(QStringLiteral("summary")), 10) << "a failing source counts as ten";
 }
 
 TEST_F(DBDataSet, HandlersAreChainedAndPutBack)

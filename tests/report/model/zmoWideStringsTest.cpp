@@ -1,5 +1,7 @@
 #include "zmoWideStrings.h"
 
+#include "ClassesFiler.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -140,4 +142,40 @@ TEST(WideStrings, RegisteredWithoutPublishedProperties)
     zmoWideStringsInitialization();
     EXPECT_EQ(GetClass(QStringLiteral("TWideStrings")), TWideStrings::StaticClass());
     EXPECT_EQ(TWideStrings::StaticClass()->Publish, nullptr);
+}
+
+// In a component stream the lines travel as "UTF8" (none for no lines);
+// older streams hold "Strings", a list of plain strings, which reads too.
+TEST(WideStrings, ComponentStreamsKeepTheLines)
+{
+    TWideStrings lines;
+    lines.SetText(QStringLiteral("现金\r\n\r\n日记帐 ok"));
+    TMemoryStream stream;
+    {
+        TWriter writer(&stream);
+        writer.WriteDefinedProperties(&lines);
+    }
+    stream.SetPosition(0);
+    TWideStrings back;
+    back.Add(QStringLiteral("old"));
+    TReader(&stream).ReadProperty(&back);
+    EXPECT_EQ(Lines(back), Lines(lines));
+
+    TMemoryStream none;
+    {
+        TWriter writer(&none);
+        TWideStrings empty;
+        writer.WriteDefinedProperties(&empty);
+    }
+    EXPECT_EQ(none.GetSize(), 0);
+
+    // "Strings": an 8-bit string and a wide one.
+    QByteArray bytes = QByteArray("\x07Strings") + char(vaList);
+    bytes += char(vaString) + QByteArray("\x05plain");
+    bytes += char(vaWString) + QByteArray("\x02\0\0\0", 4) + QByteArray("\xb0\x73\xd1\x91", 4);
+    bytes += char(vaNull);
+    TMemoryStream legacy;
+    Fill(legacy, bytes);
+    TReader(&legacy).ReadProperty(&back);
+    EXPECT_EQ(Lines(back), (QStringList{QStringLiteral("plain"), QStringLiteral("现金")}));
 }

@@ -6,6 +6,7 @@
 #include "zmoExportFilter.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QWidget>
 
 namespace {
@@ -145,6 +146,50 @@ TEST_F(PreviewForm, ZoomComboAndPageEdit)
         EXPECT_EQ(form->PageE->GetText(), IntToStr(page)) << "the edit shows the page again";
     }
     EXPECT_EQ(form->StatusBar->GetPanels()->Items(0)->GetText(), "Page 12 of 12");
+}
+
+// Keys pressed in the page edit, the zoom box or the outline page the
+// preview as they do in the preview itself, where each is heard once.
+TEST_F(PreviewForm, PagingKeysWorkFromEveryControlOfTheWindow)
+{
+    auto form = Open();
+    TzmoPreview* preview = form->PreviewControl();
+    preview->SetOutlineVisible(true);
+    Driver.ProcessEvents();
+    TWinControl* controls[] = {preview, form->PageE, form->ZoomCB, preview->OutlineTree()};
+    for (TWinControl* control : controls) {
+        SCOPED_TRACE(control->ClassName().toStdString());
+        preview->SetPageNo(5);
+        control->SetFocus();
+        Driver.PressKey(VK_NEXT, {ssCtrl});
+        EXPECT_EQ(preview->GetPageNo(), 6);
+        Driver.PressKey(VK_END);
+        EXPECT_EQ(preview->GetPageNo(), 12);
+        Driver.PressKey(VK_PRIOR, {ssCtrl});
+        EXPECT_EQ(preview->GetPageNo(), 11);
+    }
+}
+
+// Right to left the outline stands right of the pages, and the zoom box
+// and the page edit at the right of their panels; the pages keep their
+// scroll bar inside the window. (The toolbar lays its row out itself.)
+TEST_F(PreviewForm, RightToLeftApplicationMirrorsTheWindow)
+{
+    Application->SetBiDiMode(bdRightToLeft);
+    const auto leftToRight = qScopeGuard([] { Application->SetBiDiMode(bdLeftToRight); });
+    auto form = Open();
+    TzmoPreview* preview = form->PreviewControl();
+    preview->SetOutlineVisible(true);
+    Driver.ProcessEvents();
+    EXPECT_EQ(preview->OutlineTree()->GetBoundsRect().Right, preview->GetClientWidth());
+    EXPECT_EQ(preview->Splitter()->GetBoundsRect().Right, preview->OutlineTree()->GetLeft());
+    EXPECT_EQ(preview->Workspace()->GetLeft(), 0);
+    EXPECT_EQ(form->ZoomCB->GetBoundsRect().Right, form->Sep3->GetClientWidth() - 3);
+    EXPECT_EQ(form->PageE->GetBoundsRect().Right, form->Sep4->GetClientWidth() - 5);
+    const TRect bar = preview->Workspace()->VertScrollBar()->GetBoundsRect();
+    EXPECT_EQ(bar.Left, preview->Workspace()->GetClientWidth());
+    EXPECT_LE(bar.Right, preview->Workspace()->GetWidth());
+    EXPECT_EQ(preview->GetBorderStyle(), bsNone) << "the window's preview has no border";
 }
 
 TEST_F(PreviewForm, StatusCancelAndClosingDuringABuild)

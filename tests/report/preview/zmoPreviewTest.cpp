@@ -104,6 +104,20 @@ TEST(PreviewPageList, RowsCentringAndBounds)
     EXPECT_EQ(list.FindPage(5, 12), -1) << "above every page";
 }
 
+// A single border is a client edge with 3-D controls, a line without them;
+// none leaves the whole control to the pages.
+TEST_F(Preview, BorderStyleFramesTheControl)
+{
+    EXPECT_EQ(GetPropInfo(Control, QStringLiteral("BorderStyle"))->Default, Integer(bsSingle));
+    const Integer width = Control->GetWidth();
+    EXPECT_EQ(Control->GetClientWidth(), width - 4);
+    Control->SetCtl3D(false);
+    EXPECT_EQ(Control->GetClientWidth(), width - 2);
+    Control->SetBorderStyle(bsNone);
+    EXPECT_EQ(Control->GetClientWidth(), width);
+    EXPECT_EQ(Workspace()->GetWidth(), width) << "the pages fill it";
+}
+
 TEST_F(Preview, CurrentPageFollowsScrollingAndClamps)
 {
     TPreviewReport sample;

@@ -2,6 +2,7 @@
 // the way the report opens them.
 #include "zmoProgress.h"
 
+#include "ControlPlaces.h"
 #include "GuiDriver.h"
 #include "zmoReportLibrary.h"
 #include "zmoRes.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@ protected:
         zmoPasswordFormClass = nullptr;
         zmoInheritErrorFormClass = nullptr;
         SetProgramFolderForTesting(String());
+        Application->SetBiDiMode(bdLeftToRight);
     }
     static std::unique_ptr<TzmoReport> NewReport()
     {
@@ -119,6 +123,24 @@ TEST_F(ReportWindows, MessagesInQuickSuccessionShowTheLastOneWhenTheIntervalEnds
     progress.SetMessage(QStringLiteral("Printing page 5"));
     progress.Execute(0, QStringLiteral("Exporting page 1"), true, false);
     EXPECT_EQ(progress.LMessage->GetCaption(), "Exporting page 1") << "a new run shows its message at once";
+}
+
+// In a right-to-left application each window opens mirrored: every control
+// as far from its parent's right edge as it is from the left one otherwise.
+TEST_F(ReportWindows, RightToLeftApplicationMirrorsTheWindows)
+{
+    const std::pair<const char*, std::function<std::unique_ptr<TForm>()>> windows[] = {
+        {"progress", [] { return std::make_unique<TzmoProgress>(nullptr); }},
+        {"password", [] { return std::make_unique<TzmoPasswordForm>(nullptr); }},
+        {"inherit error", [] { return std::make_unique<TzmoInheritErrorForm>(nullptr); }},
+    };
+    for (const auto& [name, create] : windows) {
+        SCOPED_TRACE(name);
+        Application->SetBiDiMode(bdLeftToRight);
+        const std::vector<TControlPlace> leftToRight = ControlPlaces(*create());
+        Application->SetBiDiMode(bdRightToLeft);
+        EXPECT_EQ(ControlPlaces(*create()), Mirrored(leftToRight));
+    }
 }
 
 TEST_F(ReportWindows, APasswordTemplateAsksThroughThePasswordDialog)

@@ -2,6 +2,7 @@
 // report's print options, the printer list and the printed sheets.
 #include "fakes/ReportFakes.h"
 
+#include "ControlPlaces.h"
 #include "GuiDriver.h"
 #include "zmoClass.h"
 #include "zmoPreviewPages.h"
@@ -79,17 +80,6 @@ protected:
         return driver.Grab(&Dialog).copy(QRect(at, QSize(Dialog.CopiesPB->GetWidth(), Dialog.CopiesPB->GetHeight())));
     }
     String Current() const { return zmoPrinters()->Printer()->Name; }
-    // Every control's place, and the client width of its parent, parents
-    // before their children.
-    static void Places(const TWinControl& Parent, std::vector<std::pair<TRect, Integer>>& Into)
-    {
-        for (Integer i = 0; i < Parent.ControlCount(); ++i) {
-            Into.emplace_back(Parent.Controls(i)->GetBoundsRect(), Parent.GetClientWidth());
-            if (auto* window = dynamic_cast<const TWinControl*>(Parent.Controls(i)))
-                Places(*window, Into);
-        }
-    }
-
     TGuiDriver driver;
     TPrinterDeviceInfo desk;
     TPrinterDeviceInfo slip;
@@ -214,11 +204,11 @@ TEST_F(PrintDialog, ChoosingPrinters)
 // but drawn as it is, and the dialog works as before.
 TEST_F(PrintDialog, RightToLeftApplicationMirrorsTheDialog)
 {
-    std::vector<std::pair<TRect, Integer>> leftToRight;
+    std::vector<TControlPlace> leftToRight;
     QImage copies;
     EXPECT_FALSE(Execute([&](TzmoPrintDialog& d) {
         EXPECT_EQ(d.OkB->GetBoundsRect(), Rect(394, 302, 469, 327));
-        Places(d, leftToRight);
+        leftToRight = ControlPlaces(d);
         copies = CopiesShown(d);
         driver.Click(d.CancelB, Point(5, 5));
     }));
@@ -226,14 +216,7 @@ TEST_F(PrintDialog, RightToLeftApplicationMirrorsTheDialog)
     Application->SetBiDiMode(bdRightToLeft);
     EXPECT_TRUE(Execute([&](TzmoPrintDialog& d) {
         EXPECT_EQ(d.OkB->GetBoundsRect(), Rect(88, 302, 163, 327));
-        std::vector<std::pair<TRect, Integer>> rightToLeft;
-        Places(d, rightToLeft);
-        ASSERT_EQ(rightToLeft.size(), leftToRight.size());
-        for (size_t i = 0; i < rightToLeft.size(); ++i) {
-            const auto& [place, width] = leftToRight[i];
-            EXPECT_EQ(rightToLeft[i].first, Rect(width - place.Right, place.Top, width - place.Left, place.Bottom))
-                << "control " << i;
-        }
+        EXPECT_EQ(ControlPlaces(d), Mirrored(leftToRight));
         EXPECT_EQ(CopiesShown(d), copies);
         Choose(d.PrintPagesCB, ppOdd);
         Ok(d);
