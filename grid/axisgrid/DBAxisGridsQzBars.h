@@ -30,6 +30,12 @@ using TGetCellQzParamsEvent =
     std::function<void(TObject* Sender, TColumnQz* Column, TFont* AFont, TColor& Background, TGridDrawState State)>;
 
 enum TTextOrientationQz : Byte { tohHorizontal, tohVertical };
+DECLARE_ENUM_TYPEINFO(TTextOrientationQz, tohHorizontal, tohVertical)
+// The platform keeps these two control settings without publishing them;
+// the bars and the data grid publish them.
+DECLARE_ENUM_TYPEINFO(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly)
+DECLARE_ENUM_TYPEINFO(TImeMode, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata,
+                      imChinese, imSHanguel, imHanguel)
 
 // Sides of a control's frame.
 enum TEdgeBorder { ebLeft, ebTop, ebRight, ebBottom };
@@ -205,9 +211,12 @@ class TColumnDropDownBoxQz : public TPersistent {
 public:
     explicit TColumnDropDownBoxQz(TAxisBarQz* Bar);
     ~TColumnDropDownBoxQz() override;
+    static void PublishProperties(TPropPublisher& p);
     TPersistent* GetOwner() const override;
-    // AutoFitColWidths, Options, UseMultiTitle and ListSource of another
-    // box; not ListFieldNames, the auto filter settings or SortLocal.
+    // AutoFitColWidths, ColumnDefValues, the persistent Columns (else the
+    // own columns are cleared), Options, UseMultiTitle and ListSource of
+    // another box; not ListFieldNames, the auto filter settings or
+    // SortLocal.
     void Assign(TPersistent* Source) override;
 
     TAxisBarQz* GetBar() const { return FBar; }
@@ -233,6 +242,14 @@ public:
     void SetOptions(TDBLookupGridQzOptions Value);
     bool GetSortLocal() const;
     void SetSortLocal(bool Value);
+    // The drop-down grid's column defaults and columns; nil without it.
+    // The setters copy.
+    TAxisBarDefValuesQz* GetColumnDefValues() const;
+    void SetColumnDefValues(TAxisBarDefValuesQz* Value);
+    TGridAxisBarsQz* GetColumns() const;
+    void SetColumns(TGridAxisBarsQz* Value);
+    // Stored only while the drop-down grid's columns are persistent.
+    bool IsColumnsStored() const;
     TSpecRowQz* GetSpecRow() const { return FSpecRow.get(); }
     // The LIKE wildcard of the list's text filter: "*" (no in-memory table
     // or dataset features exist to supply another).

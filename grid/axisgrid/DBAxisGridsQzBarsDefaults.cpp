@@ -181,6 +181,22 @@ TColumnDropDownBoxQz::TColumnDropDownBoxQz(TAxisBarQz* Bar)
 
 TColumnDropDownBoxQz::~TColumnDropDownBoxQz() = default;
 
+void TColumnDropDownBoxQz::PublishProperties(TPropPublisher& p)
+{
+    using D = TColumnDropDownBoxQz;
+    p.Add("AutoFitColWidths", &D::GetAutoFitColWidths, &D::SetAutoFitColWidths).Default(true);
+    p.Add("ColumnDefValues", &D::GetColumnDefValues, &D::SetColumnDefValues);
+    p.Add("Columns", &D::GetColumns, &D::SetColumns).Stored(&D::IsColumnsStored);
+    p.Add("ListFieldNames", &D::GetListFieldNames, &D::SetListFieldNames);
+    p.Add("ListSource", &D::GetListSource, &D::SetListSource);
+    p.Add("ListSourceAutoFilter", &D::GetListSourceAutoFilter, &D::SetListSourceAutoFilter).Default(false);
+    p.Add("ListSourceAutoFilterType", &D::GetListSourceAutoFilterType, &D::SetListSourceAutoFilterType)
+        .Default(lsftBeginsWithQz);
+    p.Add("Options", &D::GetOptions, &D::SetOptions).Default(TDBLookupGridQzOptions{dlgColLinesQz}.Mask());
+    p.Add("SortLocal", &D::GetSortLocal, &D::SetSortLocal).Default(false);
+    p.Add("UseMultiTitle", &D::GetUseMultiTitle, &D::SetUseMultiTitle).Default(false);
+}
+
 TPersistent* TColumnDropDownBoxQz::GetOwner() const
 {
     return FBar;
@@ -226,6 +242,36 @@ void TColumnDropDownBoxQz::SetSortLocal(bool Value)
         owner->GetDataList()->SetSortLocal(Value);
 }
 
+TAxisBarDefValuesQz* TColumnDropDownBoxQz::GetColumnDefValues() const
+{
+    IColumnDropDownBoxOwnerQz* owner = BoxOwner();
+    return owner ? owner->GetDataList()->GetColumnDefValues() : nullptr;
+}
+
+void TColumnDropDownBoxQz::SetColumnDefValues(TAxisBarDefValuesQz* Value)
+{
+    if (TAxisBarDefValuesQz* defaults = GetColumnDefValues())
+        defaults->Assign(Value);
+}
+
+TGridAxisBarsQz* TColumnDropDownBoxQz::GetColumns() const
+{
+    IColumnDropDownBoxOwnerQz* owner = BoxOwner();
+    return owner ? owner->GetDataList()->GetColumns() : nullptr;
+}
+
+void TColumnDropDownBoxQz::SetColumns(TGridAxisBarsQz* Value)
+{
+    if (TGridAxisBarsQz* columns = GetColumns())
+        columns->Assign(Value);
+}
+
+bool TColumnDropDownBoxQz::IsColumnsStored() const
+{
+    TGridAxisBarsQz* columns = GetColumns();
+    return columns && columns->IsCustomized();
+}
+
 String TColumnDropDownBoxQz::GetListField() const
 {
     return FListFieldNames.section(QLatin1Char(';'), 0, 0).trimmed();
@@ -244,8 +290,14 @@ void TColumnDropDownBoxQz::Assign(TPersistent* Source)
         return;
     }
     FAutoFitColWidths = source->FAutoFitColWidths;
-    if (source->BoxOwner() && BoxOwner())
+    if (source->BoxOwner() && BoxOwner()) {
+        SetColumnDefValues(source->GetColumnDefValues());
+        if (source->IsColumnsStored())
+            SetColumns(source->GetColumns());
+        else
+            GetColumns()->Clear();
         SetOptions(source->GetOptions());
+    }
     FUseMultiTitle = source->FUseMultiTitle;
     SetListSource(source->FListSource);
 }

@@ -15,6 +15,9 @@ class TDBLookupDataQz;
 enum TDBLookupGridQzOption { dlgColumnResizeQz, dlgColLinesQz, dlgRowLinesQz, dlgAutoSortMarkingQz,
                              dlgMultiSortMarkingQz };
 using TDBLookupGridQzOptions = Set<TDBLookupGridQzOption>;
+DECLARE_ENUM_TYPEINFO(TDBLookupGridQzOption, dlgColumnResizeQz, dlgColLinesQz, dlgRowLinesQz, dlgAutoSortMarkingQz,
+                      dlgMultiSortMarkingQz)
+DECLARE_SET_TYPEINFO(TDBLookupGridQzOptions, TDBLookupGridQzOption)
 
 // What a lookup definition needs of its column: the column's field, the
 // grid's data source, the grid (named in errors and told when the lookup

@@ -36,6 +36,7 @@ enum TSortOrderQz { soAscQz, soDescQz };
 
 // How a drop-down list filters its items by the typed text.
 enum TLSAutoFilterTypeQz { lsftBeginsWithQz, lsftContainsQz };
+DECLARE_ENUM_TYPEINFO(TLSAutoFilterTypeQz, lsftBeginsWithQz, lsftContainsQz)
 
 // Where a picture goes in its rectangle.
 enum TImagePlacementQz {

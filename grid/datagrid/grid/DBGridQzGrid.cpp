@@ -309,6 +309,18 @@ TDBGridQzSumList::TDBGridQzSumList(TCustomDBGridQz* Grid) : TDBSumListProducer(G
     ChangeActive(false);
 }
 
+void TDBGridQzSumList::PublishProperties(TPropPublisher& p)
+{
+    using S = TDBGridQzSumList;
+    using P = TDBSumListProducer;
+    p.Add("Active", &P::GetActive, &S::SetActive).Default(false);
+    p.Add("ExternalRecalc", &P::GetExternalRecalc, &P::SetExternalRecalc).Default(false);
+    p.Add("VirtualRecords", &P::GetVirtualRecords, &P::SetVirtualRecords).Default(false);
+    p.Event("SumListChanged", "TNotifyEvent", &P::SumListChanged);
+    p.Event("OnAfterRecalcAll", "TNotifyEvent", &P::OnAfterRecalcAll);
+    p.Event("OnRecalcAll", "TNotifyEvent", &P::OnRecalcAll);
+}
+
 void TDBGridQzSumList::RecomputeSums()
 {
     if (!FGrid->GetComponentState().Contains(csLoading))
@@ -675,10 +687,6 @@ void TGridEmptyDataInfoQz::Paint()
 // ---------------------------------------------------------------------------
 // TDBGridQz
 
-// The platform keeps the input-method mode without publishing it.
-DECLARE_ENUM_TYPEINFO(TImeMode, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata,
-                      imChinese, imSHanguel, imHanguel)
-
 void TDBGridQz::PublishProperties(TPropPublisher& p)
 {
     using G = TCustomDBGridQz;
@@ -694,7 +702,7 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("BorderStyle", &B::GetBorderStyle, &B::SetBorderStyle).Default(bsSingle);
     p.Add("Color", &TControl::GetColor, &TControl::SetColor).TypeName("TColor").Default(clWindow);
     p.Add("ColumnDefValues", &G::GetColumnDefValues);
-    p.Add("Columns", &G::GetColumns, &G::SetColumns);
+    p.Add("Columns", &G::GetColumns, &G::SetColumns).Stored(&G::IsColumnsStored);
     p.Add("ContraColCount", &G::GetContraColCount, &G::SetContraColCount).Default(0);
     PublishDBGridDataGroupingQz(p);
     p.Add("DataSource", &A::GetDataSource, &G::SetDataSource);

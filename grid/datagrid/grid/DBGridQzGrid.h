@@ -102,6 +102,9 @@ public:
 
     TDBGridColumnsQz* GetColumns() { return static_cast<TDBGridColumnsQz*>(GetAxisBars()); }
     void SetColumns(TDBGridColumnsQz* Value) { GetColumns()->Assign(Value); }
+    // Only persistent columns are stored: the grid makes the others from
+    // the fields again. (The columns are made on first use.)
+    bool IsColumnsStored() const { return const_cast<TCustomDBGridQz*>(this)->GetColumns()->IsCustomized(); }
     TColumnDefValuesQz* GetColumnDefValues() { return static_cast<TColumnDefValuesQz*>(GetAxisBarDefValues()); }
     TDBGridLineParamsQz* GetGridLineParams() { return static_cast<TDBGridLineParamsQz*>(GetGridLineColors()); }
 

@@ -84,6 +84,7 @@ enum TFooterValueType { fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStat
 DECLARE_ENUM_TYPEINFO(TFooterValueType, fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText)
 
 enum TSortMarkerQz : Byte { smNoneQz, smDownQz, smUpQz };
+DECLARE_ENUM_TYPEINFO(TSortMarkerQz, smNoneQz, smDownQz, smUpQz)
 enum TSortMarkerStyleQz : Byte {
     smstDefaultQz, smstClassicQz, smst3DFrameQz, smstFrameQz, smstSolidQz, smstThemeDefinedQz
 };

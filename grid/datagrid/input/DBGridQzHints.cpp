@@ -2,6 +2,7 @@
 // that shows a clipped cell text laid over the cell, or a title's hint.
 #include "DBGridQzGrid.h"
 #include "DBGridQzHints.h"
+#include "IDBGridGroupRowPainterQz.h"
 #include "IDBGridGroupedRowsQz.h"
 #include "DBGridQzHeadTree.h"
 #include "DBGridQzHelpers_p.h"
@@ -182,10 +183,23 @@ bool TDBGridHintsQz::TitleHintText(TColumnQz* Column, const TPoint& Point, TRect
 bool TDBGridHintsQz::FooterHintText(const TGridCoord& Cell, TColumnQz* Column, String& Text, TAlignment& Alignment,
                                     bool& WordWrap)
 {
-    const Integer groupFooters = Grid.IsGroupingActive() ? Grid.GetGroupedRows()->GetVisibleGroupFooterCount() : 0;
-    const Integer footerRow = Cell.Row - Grid.GetRowCount() - groupFooters;
+    const Integer footerRow = Cell.Row - Grid.GetRowCount();
     if (footerRow < 0)
         return false;
+    // The grouping's grand totals follow the grid's own footer rows, as
+    // they are painted; they take the group footer item's text and look.
+    if (Grid.IsGroupingActive() && footerRow >= Grid.GetFooterRowCount()) {
+        TFont* font = GetCellHintFont();
+        font->Assign(Grid.GetFont());
+        TColor color = Grid.GetFooterColor();
+        Alignment = taLeftJustify;
+        WordWrap = false;
+        Text.clear();
+        if (Grid.GetDataLink()->GetActive())
+            Grid.GetGroupRowPainter()->RootFooterCell(footerRow - Grid.GetFooterRowCount(), Column, font, color,
+                                                      Alignment, Text);
+        return true;
+    }
     TColumnFooterQz* footer = Column->UsedFooter(footerRow);
     if (!footer || !footer->GetToolTips())
         return false;

@@ -83,6 +83,13 @@ public:
     // Drops the title filter form down under Rect (client coordinates);
     // nothing while the close of the same column's form is still posted.
     virtual void ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect) = 0;
+    // The same for a group level of the grouping panel: while the form is
+    // down its sort buttons order the level through SortLevel (Descending)
+    // instead of marking the column's title.
+    virtual void ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect,
+                                        std::function<void(bool Descending)> SortLevel) = 0;
+    // Orders the group level the form serves; False when it serves none.
+    virtual bool SortDropDownLevel(bool Descending) = 0;
     // The form's close: OK turns the checked values into the filter.
     virtual void FilterDropDownFormClosed(TCustomForm* Form, bool Accepted) = 0;
 };

@@ -196,7 +196,7 @@ Integer TDBGridColumnWidthsQz::DataContentWidth(TColumnQz* Column, TCanvas* Canv
             margin += 18;
     }
     TCustomImageList* images = Column->GetImageList();
-    if (images && Column->GetTitle()->GetShowImageAndText())
+    if (images && Column->GetShowImageAndText())
         margin += images->GetWidth() + 4;
     switch (Column->GetCellKind()) {
     case 4: return margin + (images ? images->GetWidth() : 0);
@@ -218,7 +218,7 @@ Integer TDBGridColumnWidthsQz::DataContentWidth(TColumnQz* Column, TCanvas* Canv
     const bool lines = Grid.GetMemTableInterface() && Grid.GetOptionsQz().Contains(dghAutoFitRowHeight);
     const Integer measured =
         lines ? LinesWidthIn(Canvas, params->Font, params->Text) : TextWidthIn(Canvas, params->Font, params->Text);
-    return measured == 0 ? 0 : measured + margin;
+    return measured + margin;
 }
 
 Integer TDBGridColumnWidthsQz::FooterContentWidth(TColumnQz* Column, TCanvas* Canvas)

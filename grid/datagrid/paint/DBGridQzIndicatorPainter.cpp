@@ -1,6 +1,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzIndicatorPainter.h"
 #include "DBGridQzMouse.h"
+#include "DBGridQzScrollBars.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
 #include "DBGridQzHelpers_p.h"
@@ -13,6 +14,13 @@ namespace {
 
 // The width of the row-marker strip without record numbers.
 constexpr Integer MarkerStripWidth = 11;
+
+// Whether the extra panel beside the horizontal bar shows the record count.
+bool ExtraPanelShowsRecordCount(TCustomDBGridQz& Grid)
+{
+    const TDBGridQzScrollBarPanel* panel = Grid.GetHorzScrollBar()->GetExtraPanel();
+    return panel->GetVisible() && panel->GetVisibleItems().Contains(gsbiRecordsInfoQz);
+}
 
 } // namespace
 
@@ -99,11 +107,12 @@ void TDBGridIndicatorPainterQz::PaintCell(Integer ACol, Integer ARow, TGridCellT
         PaintRecordCount(Rect);
 }
 
-// The record count in the first footer row of the indicator.
+// The record count in the first footer row of the indicator, unless the
+// extra panel beside the horizontal bar shows it already.
 void TDBGridIndicatorPainterQz::PaintRecordCount(const TRect& Rect)
 {
     TDataSet* dataSet = Grid.GetDataLink()->GetDataSet();
-    if (!dataSet || !dataSet->GetActive() || dataSet->GetState() == dsInsert)
+    if (ExtraPanelShowsRecordCount(Grid) || !dataSet || !dataSet->GetActive() || dataSet->GetState() == dsInsert)
         return;
     const Integer count = dataSet->GetRecordCount();
     if (count < 1)

@@ -1,6 +1,7 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzLineRules.h"
+#include "IDBGridGroupedRowsQz.h"
 
 #include "ToolCtrlsQz.h"
 
@@ -33,6 +34,72 @@ void TDBGridLineRulesQz::Apply(TDBGridCellLineQz& Line)
     } else if (Line.Vertical && Line.Type.Kind == 0 && Line.Type.Area == 1 && Grid.IsTitleMultiTitle()) {
         // The header tree draws the title's vertical lines itself.
         Line.Visible = false;
+        return;
+    }
+    if (Line.Type.Area == 1 && Line.Type.Kind == 2 && Line.Side != GridSideTopQz && Grid.IsGroupingActive() &&
+        Grid.GetGroupedRows()->GetFlatVisibleCount() > 0 && Grid.GetDataLink()->GetActive())
+        ApplyGroup(Line);
+}
+
+// The lines of group rows, group footers and the records above them; the
+// first visible column holds the group indents, which have no bottom line.
+void TDBGridLineRulesQz::ApplyGroup(TDBGridCellLineQz& Line)
+{
+    IDBGridGroupedRowsQz* rows = Grid.GetGroupedRows();
+    const auto kindOf = [rows](Integer DataRow) {
+        TGroupDataTreeNodeQz* node = rows->GetFlatNode(DataRow);
+        return node ? rows->GetNodeKind(node) : dntDataRecordQz;
+    };
+    TDBGridLineParamsQz* lines = Grid.GetGridLineParams();
+    TDBGridFooterParamsQz* footer = Grid.GetFooterParams();
+    const bool bottom = Line.Side == GridSideBottomQz;
+    const bool underFirstCol = bottom && Line.Col == FirstVisibleCol();
+    switch (kindOf(Line.DataRow)) {
+    case dntDataGroupQz:
+        if (Line.Side == GridSideRightQz) {
+            if (Line.Col == LastVisibleCol())
+                Line.Visible = lines->GetDataVertLines() || lines->GetGridBoundaries();
+            else if (Line.Col == Grid.GetColCount() - 1)
+                Line.Visible = lines->GetDataVertLines();
+            else
+                Line.Visible = false;
+        } else if (underFirstCol) {
+            Line.Visible = false;
+        }
+        return;
+    case dntDataGroupFooterQz:
+        ApplyFooter(Line);
+        if (ApplyBoundary(Line)) {
+            Line.Extends = true;
+            Line.Visible = true;
+        }
+        if (!Line.Visible)
+            Line.Visible = Line.Vertical ? Grid.GetOptions().Contains(dgColLines) || lines->GetDataVertLines() ||
+                                               footer->GetVertLines()
+                                         : Grid.GetOptions().Contains(dgRowLines) || lines->GetDataHorzLines() ||
+                                               footer->GetHorzLines();
+        if (underFirstCol)
+            Line.Visible = false;
+        return;
+    case dntDataRecordQz:
+        if (!bottom)
+            return;
+        if (Line.DataRow + 1 >= rows->GetFlatVisibleCount()) {
+            if (!lines->GetGridBoundaries()) {
+                Line.Visible = true;
+                Line.Color = lines->GetDataHorzColor();
+            }
+        } else if (kindOf(Line.DataRow + 1) == dntDataGroupQz) {
+            Line.Visible = true;
+            Line.Color = lines->GetDataHorzColor();
+        } else if (kindOf(Line.DataRow + 1) == dntDataGroupFooterQz) {
+            ApplyFooter(Line);
+            Line.Visible = Grid.GetOptions().Contains(dgRowLines) || lines->GetDataHorzLines() ||
+                           footer->GetHorzLines();
+        }
+        if (underFirstCol)
+            Line.Visible = false;
+        return;
     }
 }
 
@@ -144,6 +211,14 @@ void TDBGridLineRulesQz::ApplyFooter(TDBGridCellLineQz& Line)
     const bool lastBottom = Line.Side == GridSideBottomQz && Line.DataRow == Grid.GetAllFooterRowCount() - 1;
     if ((firstTop || lastBottom) && ColorLuminance(vertColor) < ColorLuminance(horzColor))
         Line.Color = vertColor;
+}
+
+Integer TDBGridLineRulesQz::FirstVisibleCol()
+{
+    for (Integer col = Grid.GetIndicatorColCount(); col < Grid.GetColCount(); ++col)
+        if (Grid.GetColWidths(col) != 0)
+            return col;
+    return Grid.GetIndicatorColCount();
 }
 
 Integer TDBGridLineRulesQz::LastVisibleCol()

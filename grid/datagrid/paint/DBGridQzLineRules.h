@@ -21,9 +21,12 @@ struct TDBGridCellLineQz {
 class TDBGridLineRulesQz {
 public:
     explicit TDBGridLineRulesQz(TCustomDBGridQz& Grid) : Grid(Grid) {}
-    // Applies the rule of the line's band, then the boundary rule.
+    // Applies the rule of the line's band, then the boundary rule, then
+    // on grouped data rows the group rule.
     void Apply(TDBGridCellLineQz& Line);
-    // The last grid column and row whose size is not 0.
+    // The first data column and the last grid column and row whose size
+    // is not 0.
+    Integer FirstVisibleCol();
     Integer LastVisibleCol();
     Integer LastVisibleRow();
 
@@ -33,6 +36,7 @@ private:
     void ApplyIndicator(TDBGridCellLineQz& Line);
     void ApplyData(TDBGridCellLineQz& Line);
     void ApplyFooter(TDBGridCellLineQz& Line);
+    void ApplyGroup(TDBGridCellLineQz& Line);
     // True when the line is drawn as the boundary of the data area.
     bool ApplyBoundary(TDBGridCellLineQz& Line);
     TColor DataBoundaryColor();

@@ -72,6 +72,27 @@ TColumnQz* TColumnsQzList::GetColumn(Integer Index) const
 // ---------------------------------------------------------------------------
 // TColumnTitleQz
 
+void TColumnTitleQz::PublishProperties(TPropPublisher& p)
+{
+    using T = TAxisBarTitleQz;
+    using C = TColumnTitleQz;
+    p.Add("Alignment", &T::GetAlignment, &T::SetAlignment).Stored(&T::IsAlignmentStored);
+    p.Add("Caption", &T::GetCaption, &T::SetCaption).Stored(&T::IsCaptionStored);
+    p.Add("Color", &T::GetColor, &T::SetColor).TypeName("TColor").Stored(&T::IsColorStored);
+    p.Add("EndEllipsis", &T::GetEndEllipsis, &T::SetEndEllipsis).Stored(&T::IsEndEllipsisStored);
+    p.Add("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
+    p.Add("Hint", &T::GetHint, &T::SetHint);
+    p.Add("ImageIndex", &T::GetImageIndex, &T::SetImageIndex).Default(-1);
+    p.Add("Orientation", &T::GetOrientation, &T::SetOrientation).Stored(&T::IsOrientationStored);
+    p.Add("PopupMenu", &T::GetPopupMenu, &T::SetPopupMenu);
+    p.Add("ShowImageAndText", &C::GetShowImageAndText, &C::SetShowImageAndText)
+        .Stored(&C::IsShowImageAndTextStored);
+    p.Add("SortIndex", &C::GetSortIndex, &C::SetSortIndex).Default(0);
+    p.Add("SortMarker", &C::GetSortMarker, &C::SetSortMarker).Default(smNoneQz);
+    p.Add("TitleButton", &T::GetTitleButton, &T::SetTitleButton).Stored(&T::IsTitleButtonStored);
+    p.Add("ToolTips", &T::GetToolTips, &T::SetToolTips).Stored(&T::IsToolTipsStored);
+}
+
 TColumnQz* TColumnTitleQz::GetColumn() const
 {
     return static_cast<TColumnQz*>(GetBar());
@@ -394,9 +415,9 @@ Integer TColumnQz::GetWidth()
     return IsAssigned(abvWidthQz) ? FWidth : DefaultWidth();
 }
 
-bool TColumnQz::IsWidthStored()
+bool TColumnQz::IsWidthStored() const
 {
-    return IsAssigned(abvWidthQz) && FWidth != DefaultWidth();
+    return IsAssigned(abvWidthQz) && FWidth != const_cast<TColumnQz*>(this)->DefaultWidth();
 }
 
 void TColumnQz::SetWidth(Integer Value)
@@ -732,6 +753,79 @@ std::shared_ptr<IMemTableDataFieldValueListQz> TColumnQz::GetFieldValueList()
 // ---------------------------------------------------------------------------
 // TDBGridColumnQz
 
+void TDBGridColumnQz::PublishProperties(TPropPublisher& p)
+{
+    using B = TAxisBarQz;
+    using C = TColumnQz;
+    p.Add("Alignment", &B::GetAlignment, &B::SetAlignment).Stored(&B::IsAlignmentStored);
+    p.Add("AlwaysShowEditButton", &B::GetAlwaysShowEditButton, &B::SetAlwaysShowEditButton)
+        .Stored(&B::IsAlwaysShowEditButtonStored);
+    p.Add("AutoDropDown", &B::GetAutoDropDown, &B::SetAutoDropDown).Stored(&B::IsAutoDropDownStored);
+    p.Add("AutoFitColWidth", &C::GetAutoFitColWidth, &C::SetAutoFitColWidth).Default(true);
+    p.Add("BiDiMode", &B::GetBiDiMode, &B::SetBiDiMode).Stored(&B::IsBiDiModeStored);
+    p.Add("ButtonStyle", &B::GetButtonStyle, &B::SetButtonStyle).Default(cbsAuto);
+    p.Add("CaseInsensitiveTextSearch", &B::GetCaseInsensitiveTextSearch, &B::SetCaseInsensitiveTextSearch)
+        .Default(true);
+    p.Add("Checkboxes", &B::GetCheckboxes, &B::SetCheckboxes).Stored(&B::IsCheckboxesStored);
+    p.Add("Color", &B::GetColor, &B::SetColor).TypeName("TColor").Stored(&B::IsColorStored);
+    p.Add("DblClickNextVal", &B::GetDblClickNextVal, &B::SetDblClickNextVal).Stored(&B::IsDblClickNextValStored);
+    p.Add("DisplayFormat", &B::GetDisplayFormat, &B::SetDisplayFormat);
+    p.Add("DropDownBox", &B::GetDropDownBox);
+    p.Add("DropDownFormParams", &B::GetDropDownFormParams);
+    p.Add("DropDownRows", &B::GetDropDownRows, &B::SetDropDownRows).Default(7);
+    p.Add("DropDownShowTitles", &B::GetDropDownShowTitles, &B::SetDropDownShowTitles)
+        .Stored(&B::IsDropDownShowTitlesStored);
+    p.Add("DropDownSizing", &B::GetDropDownSizing, &B::SetDropDownSizing).Stored(&B::IsDropDownSizingStored);
+    p.Add("DropDownSpecRow", &B::GetDropDownSpecRow);
+    p.Add("DropDownWidth", &B::GetDropDownWidth, &B::SetDropDownWidth).Default(0);
+    p.Add("DynProps", &B::GetDynProps);
+    p.Add("EditButton", &B::GetEditButton);
+    p.Add("EditButtons", &B::GetEditButtons);
+    p.Add("EditMask", &B::GetEditMask, &B::SetEditMask);
+    p.Add("EndEllipsis", &B::GetEndEllipsis, &B::SetEndEllipsis).Stored(&B::IsEndEllipsisStored);
+    p.Add("FieldName", &B::GetFieldName, &B::SetFieldName);
+    p.Add("Font", &B::GetFont, &B::SetFont).Stored(&B::IsFontStored);
+    p.Add("Footer", &C::GetFooter, &C::SetFooter);
+    p.Add("Footers", &C::GetFooters, &C::SetFooters);
+    p.Add("HideDuplicates", &C::GetHideDuplicates, &C::SetHideDuplicates).Default(false);
+    p.Add("HighlightRequired", &B::GetHighlightRequired, &B::SetHighlightRequired)
+        .Stored(&B::IsHighlightRequiredStored);
+    p.Add("ImageList", &B::GetImageList, &B::SetImageList);
+    p.Add("ImeMode", &B::GetImeMode, &B::SetImeMode).Stored(&B::IsImeModeStored);
+    p.Add("ImeName", &B::GetImeName, &B::SetImeName).Stored(&B::IsImeNameStored);
+    p.Add("Increment", &B::GetIncrement, &B::SetIncrement).Stored(&B::IsIncrementStored);
+    p.Add("KeyList", &B::GetKeyList, &B::SetKeyList);
+    p.Add("Layout", &B::GetLayout, &B::SetLayout).Stored(&B::IsLayoutStored);
+    // The flag is the value's stored mark: writing the value sets it, and
+    // reading it back after the value would put the default in again.
+    p.Add("LimitTextToListValues", &B::GetLimitTextToListValues, &B::SetLimitTextToListValues)
+        .Stored(&B::GetLimitTextToListValuesStored);
+    p.Add("LimitTextToListValuesStored", &B::GetLimitTextToListValuesStored, &B::SetLimitTextToListValuesStored)
+        .Stored(false);
+    p.Add("LookupDisplayFields", &B::GetLookupDisplayFields, &B::SetLookupDisplayFields)
+        .Stored(&B::IsLookupDisplayFieldsStored);
+    p.Add("LookupParams", &C::GetLookupParams);
+    p.Add("MaxWidth", &C::GetMaxWidth, &C::SetMaxWidth).Default(0);
+    p.Add("MinWidth", &C::GetMinWidth, &C::SetMinWidth).Default(0);
+    p.Add("MRUList", &B::GetMRUList);
+    p.Add("NotInKeyListIndex", &B::GetNotInKeyListIndex, &B::SetNotInKeyListIndex).Default(-1);
+    p.Add("PickList", &B::GetPickList, &B::SetPickList);
+    p.Add("PopupMenu", &B::GetAssignedPopupMenu, &B::SetPopupMenu);
+    p.Add("ReadOnly", &B::GetReadOnly, &B::SetReadOnly).Stored(&B::IsReadOnlyStored);
+    p.Add("ShowImageAndText", &B::GetShowImageAndText, &B::SetShowImageAndText).Default(false);
+    p.Add("STFilter", &C::GetSTFilter, &C::SetSTFilter);
+    p.Add("Tag", &B::GetTag, &B::SetTag).Default(0);
+    p.Add("TextEditing", &B::GetTextEditing, &B::SetTextEditing).Stored(&B::IsTextEditingStored);
+    p.Add("Title", &C::GetTitle, &B::SetTitle);
+    p.Add("ToolTips", &B::GetToolTips, &B::SetToolTips).Stored(&B::IsToolTipsStored);
+    p.Add("Visible", &B::GetVisible, &B::SetVisible).Default(true);
+    p.Add("Width", &C::GetWidth, &C::SetWidth).Stored(&C::IsWidthStored);
+    p.Add("WordWrap", &B::GetWordWrap, &B::SetWordWrap).Stored(&B::IsWordWrapStored);
+    p.Event("OnCloseDropDownForm", "TAxisBarCloseDropDownFormEventQz", &B::OnCloseDropDownForm);
+    p.Event("OnGetCellParams", "TGetColCellParamsEventQz", &C::OnGetCellParams);
+    p.Event("OnOpenDropDownForm", "TAxisBarOpenDropDownFormEventQz", &B::OnOpenDropDownForm);
+}
+
 void TDBGridColumnQz::LookupDataChanged(Integer Index, Integer Kind)
 {
     if (!GetLookupData()->GetLookupActive())
@@ -781,6 +875,36 @@ void TColumnTitleDefValuesQz::SetShowImageAndText(bool Value)
     FShowImageAndText = Value;
     if (TCustomDBAxisGridQz* grid = GetGrid())
         grid->Invalidate();
+}
+
+void TColumnTitleDefValuesQz::PublishProperties(TPropPublisher& p)
+{
+    using T = TAxisBarCaptionDefValuesQz;
+    using C = TColumnTitleDefValuesQz;
+    p.Add("Alignment", &T::GetAlignment, &T::SetAlignment).Stored(&T::IsAlignmentStored);
+    p.Add("Color", &T::GetColor, &T::SetColor).TypeName("TColor").Stored(&T::IsColorStored);
+    p.Add("EndEllipsis", &T::GetEndEllipsis, &T::SetEndEllipsis).Default(false);
+    p.Add("Orientation", &T::GetOrientation, &T::SetOrientation).Default(tohHorizontal);
+    p.Add("ShowImageAndText", &C::GetShowImageAndText, &C::SetShowImageAndText).Default(false);
+    p.Add("TitleButton", &T::GetTitleButton, &T::SetTitleButton).Default(false);
+    p.Add("ToolTips", &T::GetToolTips, &T::SetToolTips).Default(false);
+}
+
+void TColumnDefValuesQz::PublishProperties(TPropPublisher& p)
+{
+    using D = TAxisBarDefValuesQz;
+    using C = TColumnDefValuesQz;
+    p.Add("AlwaysShowEditButton", &D::GetAlwaysShowEditButton, &D::SetAlwaysShowEditButton).Default(false);
+    p.Add("AutoDropDown", &D::GetAutoDropDown, &D::SetAutoDropDown).Default(false);
+    p.Add("DblClickNextVal", &D::GetDblClickNextVal, &D::SetDblClickNextVal).Default(false);
+    p.Add("DropDownShowTitles", &D::GetDropDownShowTitles, &D::SetDropDownShowTitles).Default(false);
+    p.Add("DropDownSizing", &D::GetDropDownSizing, &D::SetDropDownSizing).Default(false);
+    p.Add("EndEllipsis", &D::GetEndEllipsis, &D::SetEndEllipsis).Default(false);
+    p.Add("Footer", &C::GetFooter, &C::SetFooter);
+    p.Add("HighlightRequired", &D::GetHighlightRequired, &D::SetHighlightRequired).Default(false);
+    p.Add("Layout", &D::GetLayout, &D::SetLayout).Default(tlTop);
+    p.Add("Title", &C::GetTitle, &D::SetTitle);
+    p.Add("ToolTips", &D::GetToolTips, &D::SetToolTips).Default(false);
 }
 
 TAxisBarCaptionDefValuesQz* TColumnDefValuesQz::CreateTitleDefValues()

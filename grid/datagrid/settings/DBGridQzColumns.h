@@ -144,6 +144,7 @@ class TColumnTitleQz : public TAxisBarTitleQz {
     T_CLASS(TColumnTitleQz, TAxisBarTitleQz)
 public:
     using TAxisBarTitleQz::TAxisBarTitleQz;
+    static void PublishProperties(TPropPublisher& p);
     // The bar title, then SortIndex and SortMarker of another column title.
     void Assign(TPersistent* Source) override;
 
@@ -217,7 +218,8 @@ public:
     // The assigned width, else DefaultWidth.
     Integer GetWidth() override;
     void SetWidth(Integer Value) override;
-    bool IsWidthStored();
+    // Assigned and not the default width (which may bind the field).
+    bool IsWidthStored() const;
     Integer GetMaxWidth() const { return FMaxWidth; }
     void SetMaxWidth(Integer Value) override;
     Integer GetMinWidth() const { return FMinWidth; }
@@ -329,6 +331,8 @@ class TDBGridColumnQz : public TColumnQz {
     T_CLASS(TDBGridColumnQz, TColumnQz)
 public:
     using TColumnQz::TColumnQz;
+    // The bar's properties and the column's own.
+    static void PublishProperties(TPropPublisher& p);
     // The in-memory table's records changed at Index: Kind 0 inserted, 1
     // changed, 2 deleted, 4 the lookup changed as a whole.
     void LookupDataChanged(Integer Index, Integer Kind);
@@ -400,6 +404,7 @@ class TColumnTitleDefValuesQz : public TAxisBarCaptionDefValuesQz {
     T_CLASS(TColumnTitleDefValuesQz, TAxisBarCaptionDefValuesQz)
 public:
     using TAxisBarCaptionDefValuesQz::TAxisBarCaptionDefValuesQz;
+    static void PublishProperties(TPropPublisher& p);
     bool GetShowImageAndText() const { return FShowImageAndText; }
     // Repaints the grid.
     void SetShowImageAndText(bool Value);
@@ -426,6 +431,7 @@ class TColumnDefValuesQz : public TCustomColumnDefValuesQz {
     T_CLASS(TColumnDefValuesQz, TCustomColumnDefValuesQz)
 public:
     using TCustomColumnDefValuesQz::TCustomColumnDefValuesQz;
+    static void PublishProperties(TPropPublisher& p);
     TColumnTitleDefValuesQz* GetTitle() { return static_cast<TColumnTitleDefValuesQz*>(TAxisBarDefValuesQz::GetTitle()); }
     TAxisBarCaptionDefValuesQz* CreateTitleDefValues() override;
     // The footer defaults; the setter copies.

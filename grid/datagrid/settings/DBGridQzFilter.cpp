@@ -56,6 +56,15 @@ void TSTDBGridQzFilter::SetVisible(bool Value)
         FGrid->InvalidateEditor();
 }
 
+void TSTDBGridQzFilter::SetLocation(TSTFilterLocationQz Value)
+{
+    if (Value == FLocation)
+        return;
+    FLocation = Value;
+    FGrid->SetFilterEditing(false);
+    FGrid->LayoutChanged();
+}
+
 TFont* TSTDBGridQzFilter::GetGridFont() const
 {
     return FGrid->GetFont();

@@ -151,7 +151,8 @@ public:
     // Off ends filter-cell editing; the layout follows.
     void SetVisible(bool Value);
     TSTFilterLocationQz GetLocation() const { return FLocation; }
-    void SetLocation(TSTFilterLocationQz Value) { FLocation = Value; }
+    // A change ends filter-cell editing; the layout follows.
+    void SetLocation(TSTFilterLocationQz Value);
     bool GetLocal() const { return FLocal; }
     void SetLocal(bool Value) { FLocal = Value; }
     TDBGridFilterButtonDrawTimeQz GetFilterButtonDrawTime() const { return FFilterButtonDrawTime; }

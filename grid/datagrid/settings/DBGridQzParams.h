@@ -400,6 +400,7 @@ class TDBGridQzSumList : public TDBSumListProducer {
     T_CLASS(TDBGridQzSumList, TDBSumListProducer)
 public:
     explicit TDBGridQzSumList(TCustomDBGridQz* Grid);
+    static void PublishProperties(TPropPublisher& p);
     void SetActive(bool Value) { ChangeActive(Value); }
     void RecomputeSums() override;
 

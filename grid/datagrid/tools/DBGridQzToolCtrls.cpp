@@ -538,7 +538,7 @@ void TDBGridQzNavigatorPanel::UpdateAggregation()
     TColumnQz* column = nullptr;
     String from, to;
     if (selection->GetSelectionType() == gstRectangle) {
-        column = FGrid->GetVisibleColumns()->GetColumn(selection->GetRect()->GetLeftCol());
+        column = FGrid->GetColumns()->GetColumn(selection->GetRect()->GetLeftCol());
         from = selection->GetRect()->GetTopRow();
         to = selection->GetRect()->GetBottomRow();
     } else if (selection->GetSelectionType() == gstColumns && selection->GetColumns()->GetCount() > 0) {

@@ -487,7 +487,8 @@ void TDBSumListProducer::RecomputeSums()
             OnAfterRecalcAll(this);
         RememberFilter();
     } catch (...) {
-        // Partial sums must not look valid: the footers show zeros.
+        // Partial sums must not look valid: the footers show zeros, which
+        // the reset reports (SumListChanged) before the error goes on.
         FRecalculating = false;
         ResetSums();
         throw;

@@ -199,7 +199,9 @@ void FallBackToLikePattern(const String& Text, TSTFilterExpressionQz& Expression
 }
 
 // Converts one text operand of a number, date-time or Boolean column;
-// "Null" in a list is Null. Boolean operands stay text.
+// "Null" in a list is Null, for a Boolean column too: its value list
+// offers Null as that word, and as text it would filter for the word,
+// which no Boolean holds. Other Boolean operands stay text.
 Variant ConvertedElement(const Variant& Element, TSTFilterValueKindQz Kind, bool InList)
 {
     if (VarIsNull(Element))

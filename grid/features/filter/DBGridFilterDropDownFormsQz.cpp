@@ -3,6 +3,7 @@
 #include "DBGridQzColumns.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzSimpleFilterDlg.h"
+#include "IDBGridFilterRowViewQz.h"
 #include "Themes.h"
 #include "Windows.h"
 
@@ -97,8 +98,11 @@ void TDBGridMenuButtonQz::DrawSortMarket()
 
 void TDDFormListboxItemQzSort::Run(TColumnQz* Column)
 {
+    TCustomDBGridQz* grid = Column->GetGrid();
+    if (grid && grid->GetFilterRowView()->SortDropDownLevel(GetKind() == 2))
+        return;
     Column->GetTitle()->SetSortMarker(TSortMarkerQz(GetKind()));
-    if (TCustomDBGridQz* grid = Column->GetGrid())
+    if (grid)
         grid->SortMarkingChanged();
 }
 

@@ -44,7 +44,8 @@ void TDBGridFilterRowViewQz::SetFilterEditing(bool Value)
 void TDBGridFilterRowViewQz::ShowFilterEdit(Integer DataCol)
 {
     TSTDBGridQzFilter* settings = FGrid->GetSTFilter();
-    if (!settings->GetVisible() || !FGrid->IsFilterCellEditable(DataCol))
+    if (!settings->GetVisible() || !FGrid->IsFilterCellEditable(DataCol) ||
+        settings->GetLocation() != stflUnderTitleFilterQz)
         return;
     TAxisGridDataLinkQz* link = FGrid->GetDataLink();
     if (link->GetActive())
@@ -60,6 +61,7 @@ void TDBGridFilterRowViewQz::ShowFilterEdit(Integer DataCol)
     FEditColumn = DataCol;
     FEditing = true;
     FGrid->HideEditor();
+    FGrid->ScrollCellIntoView(TGridCoord{FGrid->DataToRawColumn(DataCol), FGrid->GetTitleRowCount()}, true, false);
     FGrid->InvalidateRow(FGrid->GetTitleRowCount());
     FGrid->UpdateFilterEditPosition(true);
 }
@@ -173,7 +175,9 @@ void TDBGridFilterRowViewQz::LoadFilterEditorValue(Integer DataCol)
     editor->GetEditButton()->SetVisible(true);
     TDropDownBoxQz* box = editor->GetDropDownBox();
     box->SetSizable(true);
-    if (!filter->GetKeyField().isEmpty())
+    // No key value of the column edited before stays behind.
+    editor->SetValue(Null());
+    if (!filter->GetKeyFieldName().isEmpty())
         editor->SetValue(filter->GetKeyValue());
     editor->SetText(filter->GetExpressionText());
     box->SetWidth(filter->GetDropDownWidth() > 0 ? filter->GetDropDownWidth() : 100);
@@ -593,6 +597,20 @@ void TDBGridFilterRowViewQz::PaintTitleFilterButton(TColumnQz* Column, const TRe
 
 void TDBGridFilterRowViewQz::ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect)
 {
+    ShowFilterDropDownForm(Column, Rect, nullptr);
+}
+
+bool TDBGridFilterRowViewQz::SortDropDownLevel(bool Descending)
+{
+    if (!FDropDownSortLevel)
+        return false;
+    FDropDownSortLevel(Descending);
+    return true;
+}
+
+void TDBGridFilterRowViewQz::ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect,
+                                                    std::function<void(bool Descending)> SortLevel)
+{
     const HWND window = FGrid->GetHandle();
     TMsg closed;
     if (PeekMessage(closed, window, WM_USER, WM_USER, PM_NOREMOVE) && closed.wParam == WPARAM(window) &&
@@ -628,6 +646,7 @@ void TDBGridFilterRowViewQz::ShowFilterDropDownForm(TColumnQz* Column, const TRe
             form->SetHeight(formParams->GetFormHeight());
     }
     FDropDownColumn = Column;
+    FDropDownSortLevel = std::move(SortLevel);
     form->ExecuteNomodal(
         screenRect, [this](TCustomForm* Form, bool Accepted, TDropDownFormSysParams*, TDynVarsQz*) {
             FGrid->FilterDropDownFormClosed(Form, Accepted);
@@ -642,6 +661,7 @@ void TDBGridFilterRowViewQz::FilterDropDownFormClosed(TCustomForm* Form, bool Ac
     FDropDownVars.reset();
     FDropDownParams.reset();
     FDropDownColumn = nullptr;
+    FDropDownSortLevel = nullptr;
     auto* dropDown = dynamic_cast<IDBGridFilterDropDownFormQz*>(Form);
     if (Accepted && dropDown && column) {
         TSTColumnFilterQz* filter = column->GetSTFilter();

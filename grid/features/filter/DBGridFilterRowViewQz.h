@@ -63,6 +63,9 @@ public:
     // Drops the title filter form down under Rect (client coordinates);
     // nothing while the close of the same column's form is still posted.
     void ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect) override;
+    void ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect,
+                                std::function<void(bool Descending)> SortLevel) override;
+    bool SortDropDownLevel(bool Descending) override;
     // The form's close: OK turns the checked values into the filter.
     void FilterDropDownFormClosed(TCustomForm* Form, bool Accepted) override;
 
@@ -98,6 +101,7 @@ private:
     // The column whose title filter form is dropped down, and that call's
     // bag and parameters.
     TColumnQz* FDropDownColumn = nullptr;
+    std::function<void(bool Descending)> FDropDownSortLevel;
     std::unique_ptr<TDynVarsQz> FDropDownVars;
     std::unique_ptr<TEditControlDropDownFormSysParams> FDropDownParams;
 };

@@ -2,6 +2,7 @@
 
 #include "DBGridQzColumns.h"
 #include "DBGridQzFilter.h"
+#include "DbUtilsQz.h"
 
 namespace {
 
@@ -196,7 +197,10 @@ void TDBGridQzSimpleFilterDialog::PlaceValueBox(TDBComboBoxQz* ValueBox, TEdit* 
 void TDBGridQzSimpleFilterDialog::Prepare()
 {
     TSTColumnFilterQz* filter = FColumn->GetSTFilter();
-    const TSTFilterValueKindQz kind = filter->ColumnValueKind();
+    // The like operators go by the field's own kind: a lookup or key-list
+    // column over a number field filters numbers.
+    const TField* field = FColumn->GetField();
+    const TSTFilterValueKindQz kind = field ? FieldTypeToSTFilterValueKind[field->GetDataType()] : stfvkNoneQz;
     const bool likeFamily = kind == stfvkNoneQz || kind == stfvkStringQz;
     FillOperators(ComboBox1, likeFamily);
     FillOperators(ComboBox2, likeFamily);

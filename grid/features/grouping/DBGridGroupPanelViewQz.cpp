@@ -140,6 +140,13 @@ TColumnQz* TDBGridGroupPanelViewQz::GroupLevelColumn(Integer Level)
     return grouping->GetActiveLevel(Level)->GetColumn();
 }
 
+void TDBGridGroupPanelViewQz::SortGroupLevel(Integer Level, bool Descending)
+{
+    TDBGridQzDataGroupsQz* grouping = FGrid->GetDataGrouping();
+    if (Level >= 0 && Level < grouping->GetActiveLevelCount())
+        grouping->GetActiveLevel(Level)->SetSortOrder(Descending ? soDescQz : soAscQz);
+}
+
 bool TDBGridGroupPanelViewQz::IsInGroupPanel(Integer X, Integer Y)
 {
     return IsGroupPanelShown() && X >= 0 && X < FGrid->GetClientWidth() && Y >= GetGroupPanelTop() &&
@@ -328,7 +335,10 @@ void TDBGridGroupPanelViewQz::GroupPanelMouseDown(TShiftState Shift, Integer X, 
         if (FGrid->IsFilterDropDownShown())
             FGrid->CloseFilterDropDown(false);
         else
-            FGrid->GetFilterRowView()->ShowFilterDropDownForm(column, MirroredChipRect(level));
+            FGrid->GetFilterRowView()->ShowFilterDropDownForm(column, MirroredChipRect(level),
+                                                              [this, level](bool Descending) {
+                                                                  SortGroupLevel(level, Descending);
+                                                              });
         InvalidateGroupLevelChip(level);
         return;
     }

@@ -64,6 +64,8 @@ private:
     TRect MirroredChipRect(Integer Level);
     bool IsOnChipFilterButton(Integer Level, Integer X, Integer Y);
     TColumnQz* GroupLevelColumn(Integer Level);
+    // The sort buttons of a chip's filter list order its level.
+    void SortGroupLevel(Integer Level, bool Descending);
     void InvalidateGroupLevelChip(Integer Level);
     // The grid holds the chip with the mouse captured (tracking state 10).
     void HoldGroupLevelChip(Integer Level);

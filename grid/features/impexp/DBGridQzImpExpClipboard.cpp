@@ -126,6 +126,7 @@ String DeleteQuestion(TCustomDBGridQz* Grid, TDBGridQzSelectionType Kind)
 
 } // namespace
 
+// Named after the interchange stream's own signature (see the writer).
 Word DBGridInterchangeClipboardFormatQz()
 {
     static const Word format = RegisterClipboardFormat(QStringLiteral("QZDBIF"));
@@ -241,6 +242,9 @@ void DeleteGridSelection(TCustomDBGridQz* Grid, bool WholeGrid)
     TDataSet* dataSet = GridDataSet(Grid);
     if (kind == gstNon || !dataSet)
         return;
+    // Selected columns are asked about too (with the cells' question):
+    // clearing them empties whole columns of every record, which the
+    // bookkeeper must not lose by one key press.
     if (Grid->GetOptions().Contains(dgConfirmDelete) &&
         MessageDlg(DeleteQuestion(Grid, kind), mtConfirmation, mbOKCancel, 0) != mrOk)
         return;

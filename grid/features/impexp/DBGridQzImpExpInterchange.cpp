@@ -11,7 +11,10 @@
 
 namespace {
 
-// "QZDBIF" and a zero byte.
+// "QZDBIF" and a zero byte: this program's own interchange format, whose
+// streams and clipboard data (the format of the same name) only this
+// program writes and reads; its signature and names stay as they are so
+// that what it stored reads back.
 constexpr char Signature[7] = {'Q', 'Z', 'D', 'B', 'I', 'F', 0};
 constexpr Integer HeaderSize = 12;
 

@@ -156,7 +156,10 @@ void TMemTableDataQz::CancelRestruct()
 }
 
 // Applies the edited copy, converting the records; a failure leaves the
-// records, the structure and the restructure mode as they were.
+// records, the structure and the restructure mode as they were. Ending
+// (rather than cancelling) is how a caller asks for the restructure, so
+// the copy is applied: leaving it aside would drop the caller's changes
+// without a word.
 void TMemTableDataQz::EndRestruct()
 {
     FDataStruct->Assign(FRestructDataStruct);

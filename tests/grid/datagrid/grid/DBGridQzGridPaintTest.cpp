@@ -491,6 +491,34 @@ TEST(DBGridPaint, FooterRowsShowTheirFooters)
     EXPECT_TRUE(f.CellShows(image, 2, footer, name->GetFooter()->GetFont()->GetColor()));
 }
 
+// With record numbers on, the indicator's first footer cell shows the
+// record count, unless the extra panel beside the horizontal bar shows it.
+TEST(DBGridPaint, FooterIndicatorShowsTheCountOnlyWhereThePanelDoesNot)
+{
+    ItemsGridForm f;
+    f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() + TDBGridQzOptions{dghShowRecNo});
+    f.Grid->SetFooterRowCount(1);
+    TDBGridQzScrollBarPanel* panel = f.Grid->GetHorzScrollBar()->GetExtraPanel();
+    panel->SetVisibleItems(TGridSBItemsQz{gsbiRecordsInfoQz});
+    auto countInk = [&] {
+        f.Grid->UpdateRowCount();
+        f.Lay();
+        const QImage image = f.Grab();
+        const TRect r = f.Cell(0, f.Grid->GetRowCount());
+        // Inside the cell's lines only the text is darker than the face.
+        Integer ink = 0;
+        for (Integer y = r.Top + 2; y < r.Bottom - 2; ++y)
+            for (Integer x = r.Left + 2; x < r.Right - 2; ++x)
+                ink += qRed(image.pixel(x, y)) < 0xC0 ? 1 : 0;
+        return ink;
+    };
+    EXPECT_GT(countInk(), 0) << "the panel is hidden";
+    panel->SetVisible(true);
+    EXPECT_EQ(countInk(), 0) << "the panel shows the count";
+    panel->SetVisibleItems(TGridSBItemsQz{gsbiNavigator});
+    EXPECT_GT(countInk(), 0) << "the panel shows no count";
+}
+
 TEST(DBGridPaint, HotTrackCellsAndButtonStyles)
 {
     ItemsGridForm f;

@@ -4,6 +4,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzSelection.h"
 #include "GridFixtures.h"
+#include "ImgList.h"
 #include "Windows.h"
 
 #include <gtest/gtest.h>
@@ -280,4 +281,20 @@ TEST(GridScaling, ScaledWidthsAddUpToTheScaledTotalAndAssignedFooterFontsScale)
     EXPECT_EQ(third->GetWidth(), 51);
     EXPECT_EQ(g.Name->GetFooter()->GetFont()->GetSize(), 15);
     EXPECT_EQ(g.Number->GetFooter()->GetFont()->GetSize(), g.Grid->GetFooterFont()->GetSize());
+}
+
+// A cell's margin counts for an empty text too, and the picture beside the
+// text is counted by the column's own ShowImageAndText, not its title's.
+TEST(GridOptimizeWidths, AnEmptyCellMeasuresItsMarginsWithThePictureBesideIt)
+{
+    WidthsGrid g;
+    g.Name->GetTitle()->SetCaption("");
+    g.Name->OnGetCellParams = [](TColumnQz*, bool, TAxisColCellParamsQz* Params) { Params->Text.clear(); };
+    TImageList images(nullptr, 16, 16);
+    g.Name->SetImageList(&images);
+    g.Name->SetShowImageAndText(true);
+    g.Name->SetAlignment(taRightJustify);
+    g.OptimizeName(-1, 0);
+    EXPECT_EQ(g.Name->GetWidth(), 6 + 16 + 4);
+    g.Name->SetImageList(nullptr);
 }

@@ -149,10 +149,12 @@ TEST_F(SumListFixture, ExternalRecalcLeavesResultsToTheOwner)
 // An error ends the recompute with zeros shown, not partial sums.
 TEST_F(SumListFixture, FailedRecomputeResetsAndReports)
 {
-    const int changes = Changes;
-    EXPECT_THROW(AddSum(goSum, "Note"), Exception);
+    TDBSum* note = AddSum(goSum, "");
+    std::vector<Int64> reported;
+    Producer.SumListChanged = [&](TObject*) { reported = Results(); };
+    EXPECT_THROW(note->SetFieldName("Note"), Exception);
     EXPECT_EQ(Results(), (std::vector<Int64>{0, 0, 0, 0}));
-    EXPECT_GT(Changes, changes);
+    EXPECT_EQ(reported, Results()) << "the failed recompute still reports";
     EXPECT_FALSE(Data->ControlsDisabled());
 }
 

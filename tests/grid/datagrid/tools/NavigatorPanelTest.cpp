@@ -381,6 +381,13 @@ TEST(NavigatorPanel, AggregatesOfTheSelectedCells)
     EXPECT_TRUE(nav->GetSeparator(2)->GetVisible());
     EXPECT_GE(nav->GetAggregationBox()->GetWidth(), f.Grid->GetIndicatorWidth());
 
+    // The rectangle counts all columns, shown or not.
+    f.Grid->GetColumns()->GetColumn(0)->SetVisible(false);
+    f.Grid->GetDataSelection()->GetRect()->Select(1, bottom, false);
+    f.Grid->GetDataSelection()->GetRect()->Select(1, top, true);
+    EXPECT_EQ(f.Data->AskedRanges.back(), "Amount " + top + ".." + bottom);
+    f.Grid->GetColumns()->GetColumn(0)->SetVisible(true);
+
     // Columns: the first selected column, no range.
     f.Grid->GetDataSelection()->GetColumns()->SelectColumn(f.Grid->GetColumns()->GetColumn(1), false);
     ASSERT_EQ(f.Grid->GetSelectionType(), gstColumns);

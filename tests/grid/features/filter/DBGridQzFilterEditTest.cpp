@@ -441,6 +441,24 @@ TEST(FilterRowList, TheEditorCoversTheFirstColumnsIndents)
     EXPECT_EQ(inner.Right, mirroredPlain.Right);
 }
 
+// Editing a filter cell out of view scrolls its column in, both ways.
+TEST(FilterRowList, TheEditorMovesIntoScrolledOutColumns)
+{
+    FilterRowForm f;
+    for (const char* name : {"NAME", "AMOUNT", "CUSTOMER"})
+        f.Column(name)->SetWidth(300);
+    f.Driver.ProcessEvents();
+    auto shown = [&](TInplaceFilterEditQz* Editor) {
+        return Editor->GetVisible() && Editor->GetLeft() >= 0 &&
+               Editor->GetLeft() + Editor->GetWidth() <= f.Grid->GetClientWidth();
+    };
+    EXPECT_TRUE(shown(f.Open("NAME")));
+    EXPECT_TRUE(shown(f.Open("CUSTOMER"))) << "scrolled right";
+    EXPECT_GT(f.Grid->GetColsStartVisPos(), 0);
+    EXPECT_TRUE(shown(f.Open("NAME"))) << "scrolled back";
+    EXPECT_EQ(f.Grid->GetColsStartVisPos(), 0);
+}
+
 TEST(FilterRowList, EditingEndsWithTheCellOrTheColumn)
 {
     {
@@ -468,6 +486,16 @@ TEST(FilterRowList, EditingEndsWithTheCellOrTheColumn)
         f.Grid->GetSTFilter()->SetVisible(false);
         EXPECT_FALSE(f.Grid->IsFilterEditing());
         EXPECT_FALSE(f.Editor()->GetVisible());
+    }
+    {
+        // The filters move into the titles: no row left to edit in.
+        FilterRowForm f;
+        f.Open("NAME");
+        const Integer rows = f.Grid->GetFixedRowCount();
+        f.Grid->GetSTFilter()->SetLocation(stflInTitleFilterQz);
+        EXPECT_FALSE(f.Grid->IsFilterEditing());
+        EXPECT_FALSE(f.Editor()->GetVisible());
+        EXPECT_EQ(f.Grid->GetFixedRowCount(), rows - 1) << "laid out again";
     }
     {
         FilterRowForm f;

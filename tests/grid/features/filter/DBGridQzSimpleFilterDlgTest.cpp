@@ -110,15 +110,24 @@ TEST(SimpleFilterDialog, ANumberColumnHasNoLikeLines)
     EXPECT_EQ(shown.Operator2, QStringLiteral("is less than"));
     EXPECT_EQ(shown.Value2, QStringLiteral("10"));
 
-    f.Driver.OnModal([](TCustomForm& Form) {
-        auto& dialog = static_cast<TDBGridQzSimpleFilterDialog&>(Form);
-        TStrings* lines = dialog.ComboBox1->GetItems();
-        EXPECT_EQ(lines->GetCount(), 11);
-        EXPECT_LT(lines->IndexOf(QStringLiteral("begins with")), 0);
-        EXPECT_LT(lines->IndexOf(QStringLiteral("like")), 0);
-        EXPECT_EQ(dialog.ComboBox1->GetDropDownCount(), 11);
-    });
-    ShowSTFilterSimpleDialog(f.Column("AMOUNT"));
+    auto expectNoLikeLines = [&] {
+        f.Driver.OnModal([](TCustomForm& Form) {
+            auto& dialog = static_cast<TDBGridQzSimpleFilterDialog&>(Form);
+            TStrings* lines = dialog.ComboBox1->GetItems();
+            EXPECT_EQ(lines->GetCount(), 11);
+            EXPECT_LT(lines->IndexOf(QStringLiteral("begins with")), 0);
+            EXPECT_LT(lines->IndexOf(QStringLiteral("like")), 0);
+            EXPECT_EQ(dialog.ComboBox1->GetDropDownCount(), 11);
+        });
+        ShowSTFilterSimpleDialog(f.Column("AMOUNT"));
+    };
+    expectNoLikeLines();
+    // Shown through a pick list the values are texts, the field's are not.
+    f.Column("AMOUNT")->GetKeyList()->SetText(QStringLiteral("5\n10"));
+    f.Column("AMOUNT")->GetPickList()->SetText(QStringLiteral("five\nten"));
+    expectNoLikeLines();
+    f.Column("AMOUNT")->GetKeyList()->Clear();
+    f.Column("AMOUNT")->GetPickList()->Clear();
 
     // A like condition on it opens with no line, its value stripped.
     amount->Expression().FirstOp = stfoLikeQz;

@@ -1,6 +1,7 @@
 // The grouping panel: its chips and height, dragging titles in, chips
 // around and out, the refusal of a column that cannot be grouped, the
 // chip's filter button, and the mirrored panel of a right-to-left grid.
+#include "DBGridFilterDropDownFormsQz.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzMouse.h"
@@ -317,10 +318,17 @@ TEST(GroupPanel, ChipFilterButtonDropsTheColumnsFilterDown)
     const TPoint corner = f.Grid->ClientToScreen(Point(chip.Left, chip.Bottom));
     EXPECT_EQ(form->GetLeft(), corner.X);
     EXPECT_NEAR(form->GetTop(), corner.Y, 1) << "dropped down under the chip";
-    form->Close();
+
+    // Its sort buttons order the level, not the column's title.
+    TDBGridMenuButtonQz* descending = static_cast<TDBGridFilterDropDownForm*>(form)->MenuButton(0);
+    f.Driver.Click(descending, Point(10, descending->GetHeight() / 2));
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Grid->GetDataGrouping()->GetActiveLevel(0)->GetSortOrder(), soDescQz);
+    EXPECT_EQ(f.Column("CAT")->GetTitle()->GetSortMarker(), smNoneQz);
+    if (form->GetVisible())
+        form->Close();
     f.Driver.ProcessEvents();
     EXPECT_FALSE(f.Grid->IsFilterDropDownShown());
-
 }
 
 TEST(GroupPanel, GridFreedWithItsFilterDropDownOpenClosesItFirst)

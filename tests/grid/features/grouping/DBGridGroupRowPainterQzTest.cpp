@@ -296,3 +296,70 @@ TEST(GroupPaint, RightToLeftMirrorsTheRowButNotItsText)
         same += moved.count(p) ? 1 : 0;
     EXPECT_GT(same, Integer(left.size()) * 8 / 10);
 }
+
+// The lines of group rows, group footers and the records above them, by
+// the row's kind, the side and the column.
+TEST(GroupPaint, LinesAroundGroupRowsAndFooters)
+{
+    GroupedGrid g;
+    g.AddLevel("NAME");
+    g.Grouping()->GetFooters()->Add()->SetVisible(true);
+    g.Group();
+    TDBGridLineParamsQz* lines = g.Grid->GetGridLineParams();
+    lines->SetDataVertLines(true);
+    lines->SetDataHorzLines(false);
+    lines->SetGridBoundaries(false);
+    TGridGroupDataTreeQz* tree = g.Tree();
+    // The first flat row of Kind whose next row is of kind Next (any when
+    // Next is Kind itself and the row is a group or footer).
+    auto rowOf = [&](TGroupDataTreeNodeKindQz Kind, TGroupDataTreeNodeKindQz Next) {
+        for (Integer i = 0; i + 1 < tree->GetFlatVisibleCount(); ++i)
+            if (tree->GetFlatVisibleNode(i)->GetNodeType() == Kind &&
+                tree->GetFlatVisibleNode(i + 1)->GetNodeType() == Next)
+                return i;
+        return -1;
+    };
+    const Integer first = g.Grid->DataToRawColumn(0);
+    const Integer middle = g.Grid->DataToRawColumn(2);
+    const Integer last = g.Grid->GetColCount() - 1;
+    const struct {
+        const char* Name;
+        Integer Row;
+        Integer Col;
+        Integer Side;
+        bool Visible;
+    } cases[] = {
+        {"group row, right, middle column", rowOf(dntDataGroupQz, dntDataRecordQz), middle, GridSideRightQz, false},
+        {"group row, right, last column", rowOf(dntDataGroupQz, dntDataRecordQz), last, GridSideRightQz, true},
+        {"group row, bottom, first column", rowOf(dntDataGroupQz, dntDataRecordQz), first, GridSideBottomQz, false},
+        {"record above a record, bottom", rowOf(dntDataRecordQz, dntDataRecordQz), middle, GridSideBottomQz, false},
+        {"record above a footer, bottom", rowOf(dntDataRecordQz, dntDataGroupFooterQz), middle, GridSideBottomQz,
+         true},
+        {"record above a footer, bottom, first column", rowOf(dntDataRecordQz, dntDataGroupFooterQz), first,
+         GridSideBottomQz, false},
+        {"footer above a group row, bottom", rowOf(dntDataGroupFooterQz, dntDataGroupQz), middle, GridSideBottomQz,
+         true},
+        {"footer above a group row, bottom, first column", rowOf(dntDataGroupFooterQz, dntDataGroupQz), first,
+         GridSideBottomQz, false},
+        {"record on a record, right", rowOf(dntDataRecordQz, dntDataRecordQz), middle, GridSideRightQz, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_GE(c.Row, 0);
+        bool extends = false, visible = false;
+        TColor color = clNone;
+        g.Grid->GetCellBorderParams(c.Col, c.Row + g.Grid->GetTopDataOffset(), extends, color, visible, c.Side);
+        EXPECT_EQ(visible, c.Visible);
+    }
+
+    // Without footers a record above a group row gets the data line even
+    // without horizontal data lines.
+    g.Grouping()->GetFooters()->GetItem(0)->SetVisible(false);
+    const Integer above = rowOf(dntDataRecordQz, dntDataGroupQz);
+    ASSERT_GE(above, 0);
+    bool extends = false, visible = false;
+    TColor color = clNone;
+    g.Grid->GetCellBorderParams(middle, above + g.Grid->GetTopDataOffset(), extends, color, visible, GridSideBottomQz);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(color, lines->GetDataHorzColor());
+}

@@ -248,3 +248,35 @@ TEST(GroupingSettings, GroupRowTextNamesTheColumnAndCountsTheRows)
 }
 
 } // namespace
+
+// The grand-total row under the grid's own footer rows hints its text
+// when the cell cuts it off, with or without footer rows of the grid.
+TEST(GroupFooters, TheGrandTotalRowHintsItsClippedText)
+{
+    for (Integer ownFooters : {0, 1}) {
+        SCOPED_TRACE(ownFooters);
+        GroupedGrid g;
+        g.Grid->SetShowHint(true);
+        g.Grid->SetFooterRowCount(ownFooters);
+        g.AddLevel("NAME");
+        TGridDataGroupFooterQz* footer = g.Grouping()->GetFooters()->Add();
+        footer->SetVisible(true);
+        TGridDataGroupFooterColumnItemQz* cell = footer->GetColumnItems()->FindColumnItem(g.Column("AMOUNT"));
+        cell->SetValueType(gfvSumQz);
+        cell->SetDisplayFormat("0.00");
+        g.Grouping()->GetFootersDefValues()->SetShowFunctionName(true);
+        g.Group();
+        g.Column("AMOUNT")->SetWidth(20);
+        g.Driver.ProcessEvents();
+        const TRect rect = g.Grid->CellRect(g.Grid->DataToRawColumn(g.Column("AMOUNT")->GetIndex()),
+                                            g.Grid->GetRowCount() + ownFooters);
+        THintInfo info;
+        info.HintControl = g.Grid;
+        info.CursorPos = TPoint{rect.Left + 3, rect.Top + 3};
+        info.HintPos = g.Grid->ClientToScreen(info.CursorPos);
+        info.CursorRect = g.Grid->GetClientRect();
+        info.HintMaxWidth = 1000;
+        g.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+        EXPECT_EQ(info.HintStr, "Sum = 28.50");
+    }
+}

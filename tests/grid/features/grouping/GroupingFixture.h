@@ -16,6 +16,7 @@ class TGroupingGridQz : public TDBGridQz {
     T_CLASS(TGroupingGridQz, TDBGridQz)
 public:
     using TDBGridQz::TDBGridQz;
+    using TDBGridQz::GetCellBorderParams;
     int LayoutCalls = 0;
     int TreeChanges = 0;
     int SortMarkings = 0;
