@@ -3,8 +3,10 @@
 // SVG rendering the same drawing as SVG (the SVG that libemf2svg makes of
 // it) on the same page; and the costliest metafile of each kind the reader
 // accepts (as many rectangles filling the frame, lines of text, states
-// saved, bitmap pixels or polygon points as its budget allows), loaded and
-// drawn once on the same picture, first and again: metafile_bench.
+// saved, bitmap pixels, bitmaps stretched over the frame, gradients,
+// polygon points or rectangles that text adds to the SVG as its budget
+// allows), loaded and drawn once on the same picture, first and again, and
+// loaded and drawn on 4096 x 4096 pixels: metafile_bench.
 #include "Classes.h"
 #include "Forms.h"
 #include "Graphics.h"
@@ -18,7 +20,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -201,7 +205,13 @@ QByteArray Wmf(const QByteArray& Records)
         + Records + WmfRecord(0x0000, {});
     QByteArray header(18, '\0');
     const quint16 start[] = {1, 9, 0x300};
-    const quint32 words = quint32((18 + body.size()) / 2), largest = quint32(font.size() / 2);
+    const quint32 words = quint32((18 + body.size()) / 2);
+    quint32 largest = quint32(font.size() / 2);
+    for (qsizetype at = 0, size = 1; size > 0 && at + 4 <= Records.size(); at += size * 2) {
+        const quint32 recordWords = qFromLittleEndian<quint32>(Records.constData() + at);
+        largest = std::max(largest, recordWords);
+        size = qsizetype(recordWords);
+    }
     std::memcpy(header.data(), start, sizeof start);
     std::memcpy(header.data() + 6, &words, 4);
     header[10] = 1; // objects
@@ -229,18 +239,32 @@ QByteArray Emf(const QByteArray& Records)
     return header + body;
 }
 
-// A text record: "Cash 123.45 " at (20, 60), in Unicode for an EMF.
-QByteArray EmfText()
+// A text record: Text at (20, 60), in Unicode for an EMF.
+QByteArray EmfText(const QString& Text = QStringLiteral("Cash 123.45 "))
 {
-    const QByteArray chars = QByteArray("C\0a\0s\0h\0 \0001\0002\0003\0.\0004\0005\0 \0", 24);
-    const QByteArray advances = QByteArray("\x09\0\0\0", 4).repeated(12);
-    return EmfRecord(84, {20, 44, 120, 64, 1, 0, 0, 20, 60, 12, 76, 0, 0, 0, -1, -1, 76 + 24}, chars + advances);
+    QByteArray chars(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
+    chars.append(chars.size() % 4, '\0');
+    const QByteArray advances = QByteArray("\x09\0\0\0", 4).repeated(Text.size());
+    const qint32 count = qint32(Text.size()), dx = qint32(76 + chars.size());
+    return EmfRecord(84, {20, 44, 120, 64, 1, 0, 0, 20, 60, count, 76, 0, 0, 0, -1, -1, dx}, chars + advances);
 }
 
-QByteArray EmfFont()
+QByteArray EmfFont(qint32 Height = -16)
 {
     const QByteArray face = QByteArray("L\0i\0b\0e\0r\0a\0t\0i\0o\0n\0 \0S\0a\0n\0s\0", 30).leftJustified(64, '\0');
-    return EmfRecord(82, {1, -16, 0, 0, 0, 400}, QByteArray("\0\0\0\1\0\0\0\0", 8) + face) + EmfRecord(37, {1});
+    return EmfRecord(82, {1, Height, 0, 0, 0, 400}, QByteArray("\0\0\0\1\0\0\0\0", 8) + face) + EmfRecord(37, {1});
+}
+
+// Text that ends the converter's text element and adds a radial gradient
+// and Count rectangles filling the frame with it at half opacity, in
+// characters a pixel high.
+QByteArray EmfTextAddingRectangles(int Count)
+{
+    const QString gradient = QStringLiteral("]]></text><defs><radialGradient id='g' cx='0.5' cy='0.5' r='0.5'>"
+                                            "<stop offset='0' stop-color='lime'/><stop offset='1' stop-color='blue'/>"
+                                            "</radialGradient></defs>");
+    const QString rectangle = QStringLiteral("<rect width='192' height='96' fill='url(#g)' opacity='0.5'/>");
+    return EmfFont(-1) + EmfText(gradient + rectangle.repeated(Count) + QStringLiteral("<text><![CDATA["));
 }
 
 // A square bitmap of Side pixels of noise, 24 bits each, stretched over
@@ -261,6 +285,33 @@ QByteArray EmfBitmap(int Side)
                      info + pixels);
 }
 
+// A bitmap of one pixel stretched over the frame.
+const QByteArray OnePixelInfo = [] {
+    QByteArray info;
+    for (const qint32 value : {40, 1, 1, 24 << 16 | 1, 0, 4, 0, 0, 0, 0})
+        info.append(reinterpret_cast<const char*>(&value), 4);
+    return info + QByteArray("\0\xC0\0\0", 4);
+}();
+
+QByteArray EmfStretchedPixel()
+{
+    return EmfRecord(81, {0, 0, 191, 95, 0, 0, 0, 0, 1, 1, 80, 40, 120, 4, 0, 0x00CC0020, 192, 96}, OnePixelInfo);
+}
+
+QByteArray WmfStretchedPixel()
+{
+    return WmfRecord(0x0F43, {0x0020, 0x00CC, 0, 1, 1, 0, 0, 96, 192, 0, 0}, OnePixelInfo);
+}
+
+// A gradient from left to right over the frame.
+QByteArray EmfGradient()
+{
+    const qint32 vertices[] = {0, 0, 0, 0x8000, 192, 96, 0, 0xFF00};
+    const QByteArray rectangle("\0\0\0\0\1\0\0\0", 8); // from the first vertex to the second
+    return EmfRecord(118, {0, 0, 192, 96, 2, 1, 0},
+                     QByteArray(reinterpret_cast<const char*>(vertices), sizeof vertices) + rectangle);
+}
+
 // A polygon of Count points zigzagging from the frame's top to its bottom.
 QByteArray EmfZigzag(int Count)
 {
@@ -278,6 +329,7 @@ struct TCostliest {
     const char* Name;
     QByteArray (*Make)(int Count);
     int Largest; // within 32 MB
+    bool Shows = false; // accepted only when drawn: the SVG's own cost may refuse it
 };
 
 const TCostliest Kinds[] = {
@@ -296,17 +348,30 @@ const TCostliest Kinds[] = {
      (32 << 20) / 1544},
     {"EMF bitmap (side)", [](int Count) { return Emf(EmfBitmap(Count)); }, 3300},
     {"EMF polygon zigzagging (points)", [](int Count) { return Emf(EmfZigzag(Count)); }, (32 << 20) / 4},
+    {"EMF bitmaps of a pixel stretched over the frame",
+     [](int Count) { return Emf(EmfStretchedPixel().repeated(Count)); }, (32 << 20) / 132},
+    {"WMF bitmaps of a pixel stretched over the frame",
+     [](int Count) { return Wmf(WmfStretchedPixel().repeated(Count)); }, (32 << 20) / 72},
+    {"EMF gradients filling the frame", [](int Count) { return Emf(EmfGradient().repeated(Count)); },
+     (32 << 20) / 68},
+    {"EMF text adding gradient rectangles to the SVG", [](int Count) { return Emf(EmfTextAddingRectangles(Count)); },
+     (32 << 20) / 120, true},
 };
 
-bool Accepted(const QByteArray& Data)
+bool Accepted(const QByteArray& Data, bool Shows)
 {
+    TMetafile metafile;
     try {
-        TMetafile metafile;
         metafile.LoadFromBytes(Data);
-        return true;
     } catch (const EInvalidGraphic&) {
         return false;
     }
+    if (!Shows)
+        return true;
+    TBitmap probe;
+    probe.SetSize(8, 8);
+    probe.GetCanvas()->StretchDraw(Rect(0, 0, 8, 8), &metafile);
+    return probe.GetCanvas()->GetPixel(4, 4) != clWhite;
 }
 
 const QByteArray& Costliest(int Kind)
@@ -317,7 +382,7 @@ const QByteArray& Costliest(int Kind)
         int accepted = 0, refused = kind.Largest + 1;
         while (refused - accepted > 1) {
             const int middle = accepted + (refused - accepted) / 2;
-            (Accepted(kind.Make(middle)) ? accepted : refused) = middle;
+            (Accepted(kind.Make(middle), kind.Shows) ? accepted : refused) = middle;
         }
         found[Kind] = kind.Make(accepted);
         std::printf("%s: %d, %lld bytes\n", kind.Name, accepted, static_cast<long long>(found[Kind].size()));
@@ -348,6 +413,24 @@ void CostliestMetafileDrawsAgain(benchmark::State& State)
     State.SetLabel(Kinds[State.range(0)].Name);
 }
 
+// On 4096 x 4096 pixels, where a picture costlier than the budget is
+// drawn on fewer pixels and stretched.
+void CostliestMetafileLoadsAndDrawsOnAPoster(benchmark::State& State)
+{
+    const QByteArray& data = Costliest(int(State.range(0)));
+    static TBitmap* poster = [] {
+        auto* made = new TBitmap;
+        made->SetSize(4096, 4096);
+        return made;
+    }();
+    for (auto _ : State) {
+        TMetafile metafile;
+        metafile.LoadFromBytes(data);
+        poster->GetCanvas()->StretchDraw(Rect(0, 0, 4096, 4096), &metafile);
+    }
+    State.SetLabel(Kinds[State.range(0)].Name);
+}
+
 BENCHMARK(ReadTheFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadTheMetafile)->Unit(benchmark::kMillisecond);
 BENCHMARK(QtSvgRendersTheDrawing)->Unit(benchmark::kMillisecond);
@@ -358,6 +441,10 @@ BENCHMARK(MetafileLoadsAndDrawsFirstTime)->Unit(benchmark::kMillisecond);
 constexpr int LastKind = int(std::size(Kinds)) - 1;
 BENCHMARK(CostliestMetafileLoadsAndDrawsFirstTime)->DenseRange(0, LastKind)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(CostliestMetafileDrawsAgain)->DenseRange(0, LastKind)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CostliestMetafileLoadsAndDrawsOnAPoster)
+    ->DenseRange(0, LastKind)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

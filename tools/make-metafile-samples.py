@@ -114,6 +114,24 @@ def emf_bitmap(side):
     return emr(81, payload + info + b"\x7f" * bits)
 
 
+def emf_stretched_bitmap(box):
+    """A bitmap of one pixel stretched over box (left, top, width, height)."""
+    info = struct.pack("<iiiHHIIiiII", 40, 1, 1, 1, 24, 0, 4, 0, 0, 0, 0)
+    payload = (struct.pack("<4i", 0, 0, 191, 95) + struct.pack("<6i", box[0], box[1], 0, 0, 1, 1)
+               + struct.pack("<6I", 80, 40, 120, 4, 0, 0x00CC0020) + struct.pack("<2i", box[2], box[3]))
+    return emr(81, payload + info + b"\x00\xc0\x00\x00")
+
+
+def emf_gradient(box):
+    """A green gradient filling box (left, top, right, bottom) from left to right."""
+    vertices = (struct.pack("<ii4H", box[0], box[1], 0, 0x8000, 0, 0)
+                + struct.pack("<ii4H", box[2], box[3], 0, 0xFF00, 0, 0))
+    return emr(118, struct.pack("<4i3I", *box, 2, 1, 0) + vertices + struct.pack("<II", 0, 1))
+
+
+NULL_BRUSH = 0x80000005
+
+
 def emf_polygon():
     points = [(96, 4), (188, 92), (4, 92)]
     payload = struct.pack("<4iI", 4, 4, 188, 92, len(points)) + b"".join(struct.pack("<hh", *p) for p in points)
@@ -166,6 +184,13 @@ def wmf_text(unit, text):
     chars += b"\0" * (len(chars) % 2)
     out = wmr(0x0521, len(text), raw=chars + struct.pack("<hh", 60 * unit, 20 * unit))
     return [font, wmr(0x012D, 2), wmr(0x0209, raw=colorref(BLACK)), out]
+
+
+def wmf_stretched_bitmap(box):
+    """A bitmap of one pixel stretched over box (left, top, width, height)."""
+    info = struct.pack("<iiiHHIIiiII", 40, 1, 1, 1, 24, 0, 4, 0, 0, 0, 0)
+    return wmr(0x0F43, 0x0020, 0x00CC, 0, 1, 1, 0, 0, box[3], box[2], box[1], box[0],
+               raw=info + b"\x00\xc0\x00\x00")
 
 
 # ---- An office suite's WMF --------------------------------------------------
@@ -243,6 +268,22 @@ def main():
         write("metafile_emf", name, emf(emf_shapes() + text + [text[-1]] * 59, 5))
     write("metafile_emf", "bitmap_declared_huge.emf", emf(emf_shapes() + [emf_bitmap(30000)], 3))
     write("metafile_emf", "bitmap_small.emf", emf(emf_shapes() + [emf_bitmap(8)], 3))
+    # Too costly to draw for what it fills: bitmaps of a pixel stretched
+    # over the frame, gradients filling it, and rectangles and gradients
+    # that a text record's characters add to the converter's SVG; each
+    # beside the same made small.
+    for name, box in (("bitmaps_stretched_often.emf", (0, 0, 192, 96)), ("bitmaps_stretched_small.emf", (8, 8, 8, 8))):
+        write("metafile_emf", name, emf(emf_shapes() + [emf_stretched_bitmap(box)] * 300, 3))
+    for name, box in (("gradients_fill_frame.emf", (0, 0, 192, 96)), ("gradients_fill_corner.emf", (8, 8, 16, 16))):
+        write("metafile_emf", name, emf(emf_shapes() + [emf_gradient(box)] * 300, 3))
+    injected = ("]]></text><defs><radialGradient id='g' cx='0.5' cy='0.5' r='0.5'><stop offset='0' stop-color='lime'/>"
+                "<stop offset='1' stop-color='lime'/></radialGradient></defs>%s<text><![CDATA[")
+    rectangles = "<rect width='192' height='96' fill='url(#g)' opacity='0.5'/>" * 300
+    write("metafile_emf", "text_gradient_rects.emf", emf(emf_shapes() + emf_text(injected % rectangles, -1), 5))
+    # Cheap to draw at a page's size, too costly at a poster's: rectangles
+    # over the frame with neither brush nor pen.
+    write("metafile_emf", "outlines_frame_often.emf",
+          emf([emf_select(NULL_BRUSH)] + [emr(43, struct.pack("<4i", 0, 0, 192, 96))] * 1000 + emf_shapes(), 3))
     write("metafile_emf", "text_link.emf", emf(emf_shapes() + emf_text("]]></text>%s<text><![CDATA[" % LINKED_PICTURE), 5))
 
     twips = 15  # 1440 units an inch
@@ -258,6 +299,8 @@ def main():
     write("metafile_wmf", "saved_states_deep.wmf", wmf(wmf_shapes(1) + [wmr(0x001E)] * 300, 2))
     write("metafile_wmf", "fills_frame_often.wmf", wmf(wmf_shapes(1) + [wmr(0x041B, 96, 192, 0, 0)] * 2000, 2))
     write("metafile_wmf", "fills_corner_often.wmf", wmf(wmf_shapes(1) + [wmr(0x041B, 16, 16, 8, 8)] * 2000, 2))
+    for name, box in (("bitmaps_stretched_often.wmf", (0, 0, 192, 96)), ("bitmaps_stretched_small.wmf", (8, 8, 8, 8))):
+        write("metafile_wmf", name, wmf(wmf_shapes(1) + [wmf_stretched_bitmap(box)] * 300, 2))
     write("metafile_wmf", "text_long.wmf", placeable(0, 0, 192, 96, 96) + wmf(wmf_shapes(1) + wmf_text(1, "Cash " * 60), 3))
     write("metafile_wmf", "text_link.wmf",
           placeable(0, 0, 192, 96, 96) + wmf(wmf_shapes(1) + wmf_text(1, "</text>%s<text>" % LINKED_PICTURE), 3))

@@ -3,6 +3,7 @@
 // records into it.
 #include "Graphics.h"
 #include "MetafileReaders_p.h"
+#include "MetafileSvgCost_p.h"
 #include "WinGdiObjects_p.h"
 
 #include <QSvgRenderer>
@@ -70,6 +71,40 @@ QByteArray WithoutLinks(const std::string& svg)
     return reader.hasError() ? QByteArray() : out;
 }
 
+// The pixels of the device that a drawing on Target reaches: within the
+// device and the clip.
+QRectF DevicePixels(const QPainter& painter, const QRect& target)
+{
+    const QTransform& toDevice = painter.deviceTransform();
+    QRectF pixels = toDevice.mapRect(QRectF(target));
+    if (const QPaintDevice* device = painter.device())
+        pixels &= QRectF(0, 0, device->width(), device->height());
+    if (painter.hasClipping())
+        pixels &= toDevice.mapRect(painter.clipBoundingRect());
+    return pixels;
+}
+
+// Draws the picture on Target at Scale of each side of the device's
+// pixels, stretched over them.
+void RenderScaled(QPainter& painter, QSvgRenderer& renderer, const QRect& target, double scale)
+{
+    const QRect pixels = DevicePixels(painter, target).toAlignedRect();
+    const QSize size = (QSizeF(pixels.size()) * scale).toSize().expandedTo(QSize(1, 1));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter scaled(&image);
+    scaled.scale(double(size.width()) / pixels.width(), double(size.height()) / pixels.height());
+    scaled.translate(-pixels.topLeft());
+    scaled.setTransform(painter.deviceTransform(), true);
+    renderer.render(&scaled, QRectF(target));
+    scaled.end();
+    painter.save();
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(pixels), image);
+    painter.restore();
+}
+
 } // namespace
 
 // The header read on loading and the SVG drawing made on first use.
@@ -77,6 +112,10 @@ struct TMetafile::TDrawing {
     metafile::Header Header;
     bool Converted = false;
     std::unique_ptr<QSvgRenderer> Svg; // null when the library could not convert the data
+    // The records' cost, with the SVG's fills when they cost more: an SVG
+    // costing more than the budget on a picture of a page's size is not
+    // drawn.
+    metafile::Cost Work;
 
     QSvgRenderer* Renderer(const QByteArray& data)
     {
@@ -86,10 +125,15 @@ struct TMetafile::TDrawing {
         const QByteArray svg = WithoutLinks(metafile::ToSvg(ViewOf(data), Header));
         if (svg.isEmpty())
             return nullptr;
+        const metafile::Box& view = Header.View;
+        Work = Header.Work;
+        const QSizeF frame(view.Right - view.Left, view.Bottom - view.Top);
+        Work.Area = std::max(Work.Area, metafile::SvgFillCost(svg, frame));
+        if (metafile::FittingScale(Work, metafile::PictureWidth * metafile::PictureHeight) < 1)
+            return nullptr;
         auto renderer = std::make_unique<QSvgRenderer>(svg);
         if (!renderer->isValid())
             return nullptr;
-        const metafile::Box& view = Header.View;
         renderer->setViewBox(QRectF(QPointF(view.Left, view.Top), QPointF(view.Right, view.Bottom)));
         Svg = std::move(renderer);
         return Svg.get();
@@ -214,7 +258,14 @@ void TMetafile::DrawVectors(TCanvas* ACanvas, const TRect& Rect)
         return;
     p->save();
     p.IntersectClip(target);
-    renderer->render(&*p, QRectF(target));
+    // Drawn on more pixels than the budget allows, the picture is drawn
+    // on fewer and stretched over them.
+    const QRectF pixels = DevicePixels(*p, target);
+    const double scale = metafile::FittingScale(FDrawing->Work, pixels.width() * pixels.height());
+    if (scale >= 1)
+        renderer->render(&*p, QRectF(target));
+    else if (scale > 0)
+        RenderScaled(*p, *renderer, target, scale);
     p->restore();
     p.ChangedLogical(target, 0);
 }

@@ -19,11 +19,13 @@ namespace {
 
 // A record costs the time its SVG takes to make, read and draw, in µs,
 // as measured on a 180 x 120 mm picture (680 x 454 pixels): a little for
-// the record and its bytes, and more for what it draws, measured against
-// the frame after the mapping from logical units. A shape fills its box's
-// share of the frame. The rasterizer makes a cell for each row and column
-// a path's edges cross, and takes longer for each row's as the path has
-// more, up to the point where it works band by band. An edge's outline
+// the record and its bytes, whatever the size it is drawn at, and more for
+// what it draws, measured against the frame after the mapping from logical
+// units, which grows with the pixels drawn on. A shape fills its box's
+// share of the frame; a bitmap stretched over its box or a gradient costs
+// some twenty times as much. The rasterizer makes a cell for each row and
+// column a path's edges cross, and takes longer for each row's as the path
+// has more, up to the point where it works band by band. An edge's outline
 // fills the area that the widest pen made gives it, and each character a
 // glyph of the largest font made. A bitmap costs its pixels, which the
 // converters decode and write as PNG for Qt to read. The budget, about a
@@ -31,16 +33,13 @@ namespace {
 // SaveDC are kept to a depth that the libraries stack quickly, and each
 // costs more than the last: libwmf looks through all the memory it has
 // taken to free any.
-constexpr double MaxWork = 1000000;
 constexpr double RecordWork = 15;
 constexpr double ByteWork = 0.125;
 constexpr double TextWork = 100;
 constexpr double SaveWork = 5;
 constexpr double SaveWorkGrowth = 0.002;
-constexpr double FrameFill = 200;
 constexpr double GlyphFill = 5000;
 constexpr double PixelWork = 0.6;
-constexpr double PictureWidth = 680, PictureHeight = 454;
 constexpr double ColumnCellWork = 0.1;
 constexpr double MaxRowCellWork = 30;
 constexpr double RowCellsForMaxWork = 75000;
@@ -108,17 +107,18 @@ public:
     Mapping& Map() { return FStates.back(); }
     Point& Current() { return FCurrent; }
 
-    void AddRecord(std::size_t bytes, double work) { Spend(work + ByteWork * double(bytes)); }
-    void AddPixels(double width, double height) { Spend(PixelWork * std::abs(width) * std::abs(height)); }
+    const Cost& Spent() const { return FCost; }
+    void AddRecord(std::size_t bytes, double work) { Spend(FCost.Fixed, work + ByteWork * double(bytes)); }
+    void AddPixels(double width, double height) { Spend(FCost.Fixed, PixelWork * std::abs(width) * std::abs(height)); }
     // A shape filled within a box of logical units.
-    void AddFill(double width, double height)
+    void AddFill(double width, double height) { Fill(width, height, FrameFill); }
+    // A bitmap stretched over a box of logical units.
+    void AddImage(double width, double height) { Fill(width, height, ImageFill); }
+    // Gradients filling Count boxes of the device's units.
+    void AddGradients(double count, double width, double height)
     {
-        const Size size = ToDevice(width, height), frame = Frame(size);
-        Spend(FrameFill * Share(size.Width, frame.Width) * Share(size.Height, frame.Height));
-        if (FInPath) {
-            FPath.Width += size.Width;
-            FPath.Height += size.Height;
-        }
+        const Size size{std::abs(width), std::abs(height)}, frame = Frame(size);
+        Spend(FCost.Area, ImageFill * count * Share(size.Width, frame.Width) * Share(size.Height, frame.Height));
     }
     // An edge from one point to the next, filled and outlined with the
     // widest pen: its cells go to the record's path, and to the path being
@@ -131,7 +131,7 @@ public:
                          PictureHeight * Share(size.Height + width, frame.Height)};
         FCells.Width += cells.Width;
         FCells.Height += cells.Height;
-        Spend(FrameFill * Share((size.Width + size.Height) * width, frame.Width * frame.Height));
+        Spend(FCost.Area, FrameFill * Share((size.Width + size.Height) * width, frame.Width * frame.Height));
         if (FInPath) {
             FPath.Width += size.Width;
             FPath.Height += size.Height;
@@ -147,15 +147,15 @@ public:
     // The end of a record: the edges it drew rasterized as one path.
     void EndRecord()
     {
-        Spend(CellWork(FCells));
+        Spend(FCost.Lines, CellWork(FCells));
         FCells = {};
     }
     void AddText(double characters)
     {
         const Size glyph = ToDevice(FFont, FFont), frame = Frame(glyph);
-        Spend(GlyphFill * characters * Share(glyph.Width, frame.Width) * Share(glyph.Height, frame.Height));
+        Spend(FCost.Area, GlyphFill * characters * Share(glyph.Width, frame.Width) * Share(glyph.Height, frame.Height));
     }
-    void AddFrame() { Spend(FrameFill); }
+    void AddFrame(double work = FrameFill) { Spend(FCost.Area, work); }
     void SetPen(double width) { FPen = std::max(FPen, std::abs(width)); }
     void SetFont(double height) { FFont = std::max(FFont, std::abs(height)); }
 
@@ -171,12 +171,13 @@ public:
     void DrawPath()
     {
         const Size frame = Frame(FPath);
-        Spend(FrameFill * Share(FPath.Width, frame.Width) * Share(FPath.Height, frame.Height) + CellWork(FPathCells));
+        Spend(FCost.Area, FrameFill * Share(FPath.Width, frame.Width) * Share(FPath.Height, frame.Height));
+        Spend(FCost.Lines, CellWork(FPathCells));
     }
 
     void SaveState()
     {
-        Spend(SaveWork + SaveWorkGrowth * FSaves++);
+        Spend(FCost.Fixed, SaveWork + SaveWorkGrowth * FSaves++);
         if (int(FStates.size()) > MaxSavedStates)
             TooComplex();
         FStates.push_back(FStates.back());
@@ -193,6 +194,15 @@ public:
     }
 
 private:
+    void Fill(double width, double height, double work)
+    {
+        const Size size = ToDevice(width, height), frame = Frame(size);
+        Spend(FCost.Area, work * Share(size.Width, frame.Width) * Share(size.Height, frame.Height));
+        if (FInPath) {
+            FPath.Width += size.Width;
+            FPath.Height += size.Height;
+        }
+    }
     double Scale(double viewport, double window) const
     {
         switch (FStates.back().Mode) {
@@ -233,16 +243,17 @@ private:
         FDrawn = {std::max(FDrawn.Width, drawn.Width), std::max(FDrawn.Height, drawn.Height)};
         return FDrawn;
     }
-    void Spend(double work)
+    void Spend(double& part, double work)
     {
-        FWork += work;
-        if (!(FWork <= MaxWork))
+        part += work;
+        if (!(FCost.Fixed + FCost.Area + FCost.Lines <= MaxWork))
             TooComplex();
     }
 
     const DrawingUnits FOn;
     std::vector<Mapping> FStates; // the current one last
-    double FWork = 0, FSaves = 0, FPen = 0, FFont = 12;
+    Cost FCost;
+    double FSaves = 0, FPen = 0, FFont = 12;
     Point FCurrent;
     bool FInPath = false;
     Size FCells, FPath, FPathCells, FDrawn;
@@ -322,9 +333,9 @@ void AddEmfBitmap(Budget& budget, std::string_view record, const EmfBitmap& at)
     if (header >= 8 && header <= record.size() - 12)
         budget.AddPixels(I32(record, header + 4), I32(record, header + 8));
     if (at.On == Drawn::Box)
-        budget.AddFill(I32(record, at.Width), I32(record, at.Height));
+        budget.AddImage(I32(record, at.Width), I32(record, at.Height));
     else if (at.On == Drawn::Frame)
-        budget.AddFrame();
+        budget.AddFrame(ImageFill);
 }
 
 // The EMF+ records in a comment: libemf2svg reads each and draws none.
@@ -442,6 +453,10 @@ void AddEmfShape(Budget& budget, std::string_view r, std::uint32_t type)
     case U_EMR_FRAMERGN:
     case U_EMR_INVERTRGN:
     case U_EMR_PAINTRGN: budget.AddFrame(); break;
+    case U_EMR_GRADIENTFILL: // each rectangle or triangle within the bounds
+        budget.AddGradients(std::min<double>(Field<std::uint32_t>(r, 28), double(r.size())), I32(r, 16) - I32(r, 8),
+                            I32(r, 20) - I32(r, 12));
+        break;
     }
 }
 
@@ -592,7 +607,7 @@ void AddWmfRecord(Budget& budget, std::string_view r, std::uint8_t type)
         if (FindWmfBitmap(type, r.data(), pixels, drawn)) {
             budget.AddRecord(r.size(), RecordWork);
             budget.AddPixels(pixels.Width, pixels.Height);
-            budget.AddFill(drawn.Width, drawn.Height);
+            budget.AddImage(drawn.Width, drawn.Height);
             return;
         }
     }
@@ -604,27 +619,42 @@ void AddWmfRecord(Budget& budget, std::string_view r, std::uint8_t type)
 
 } // namespace
 
-void CheckEmfCost(std::string_view data, const DrawingUnits& on)
+double FittingScale(const Cost& work, double pixels)
+{
+    // Drawn at scale s of each side: Fixed + Area r s² + Lines √r s, where
+    // r is the pixels' share of the picture's, stays within the budget.
+    const double left = MaxWork - work.Fixed, share = pixels / (PictureWidth * PictureHeight);
+    if (!(left > 0))
+        return 0;
+    if (!(pixels > 0) || work.Area * share + work.Lines * std::sqrt(share) <= left)
+        return 1;
+    const double a = work.Area * share, b = work.Lines * std::sqrt(share);
+    return a > 0 ? (std::sqrt(b * b + 4 * a * left) - b) / (2 * a) : left / b;
+}
+
+Cost CheckEmfCost(std::string_view data, const DrawingUnits& on)
 {
     Budget budget(on);
     for (std::size_t at = 0; data.size() - at >= 8;) {
         const std::uint32_t type = Field<std::uint32_t>(data, at), size = Field<std::uint32_t>(data, at + 4);
         if (size < 8 || size > data.size() - at || type == U_EMR_EOF)
-            return;
+            break;
         AddEmfRecord(budget, data.substr(at, size), type);
         at += size;
     }
+    return budget.Spent();
 }
 
-void CheckWmfCost(std::string_view data, std::size_t at, const DrawingUnits& on)
+Cost CheckWmfCost(std::string_view data, std::size_t at, const DrawingUnits& on)
 {
     Budget budget(on);
     for (std::size_t size = 0; at < data.size(); at += size) {
         size = std::size_t(Field<std::uint32_t>(data, at)) * 2;
         if (size < 6 || size > data.size() - at || std::uint8_t(data[at + 4]) == U_WMR_EOF)
-            return;
+            break;
         AddWmfRecord(budget, data.substr(at, size), std::uint8_t(data[at + 4]));
     }
+    return budget.Spent();
 }
 
 } // namespace metafile

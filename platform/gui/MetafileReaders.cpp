@@ -85,7 +85,8 @@ Header ReadEmfHeader(std::string_view data)
     const U_RECTL& bounds = header.rclBounds;
     result.View = {frame.left * dx - bounds.left, frame.top * dy - bounds.top, frame.right * dx - bounds.left,
                    frame.bottom * dy - bounds.top};
-    CheckEmfCost(data, {1, dx * 100, 1, result.View.Right - result.View.Left, result.View.Bottom - result.View.Top});
+    result.Work = CheckEmfCost(data, {1, dx * 100, 1, result.View.Right - result.View.Left,
+                                      result.View.Bottom - result.View.Top});
     return result;
 }
 
@@ -251,9 +252,10 @@ Header ReadWmfHeader(std::string_view data)
                          placeable.Dst.bottom * scale};
     }
     const double textUnit = isPlaceable && !windowMapped ? WmfPointsPerInch / placeable.Inch : 1;
-    CheckWmfCost(data, std::size_t(headerBytes),
-                 {textUnit, WmfPointsPerInch / 25.4, WmfViewportSide, std::abs(result.Device.Right - result.Device.Left),
-                  std::abs(result.Device.Bottom - result.Device.Top)});
+    result.Work = CheckWmfCost(data, std::size_t(headerBytes),
+                               {textUnit, WmfPointsPerInch / 25.4, WmfViewportSide,
+                                std::abs(result.Device.Right - result.Device.Left),
+                                std::abs(result.Device.Bottom - result.Device.Top)});
     if (result.Width == 0) { // a plain metafile without a window: what it draws
         const Box drawn = WmfDrawnBounds(PlayableWmf(data));
         if (drawn.IsEmpty())

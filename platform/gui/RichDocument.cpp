@@ -132,9 +132,8 @@ QImage DibImage(const QByteArray& dib)
     return QImage::fromData(file, "BMP");
 }
 
-// An EMF or WMF drawn once, at twice the size it shows at (its frame's
-// when the text gives none) so that it stays sharp zoomed or printed; null
-// for a metafile that cannot be read.
+// An EMF or WMF drawn once, at the size it shows at (its frame's when the
+// text gives none); null for a metafile that cannot be read.
 QImage MetafileImage(const QByteArray& data, QSizeF size)
 {
     TMetafile metafile;
@@ -145,16 +144,13 @@ QImage MetafileImage(const QByteArray& data, QSizeF size)
     }
     if (size.isEmpty())
         size = QSizeF(metafile.GetWidth(), metafile.GetHeight());
-    constexpr int Fineness = 2;
-    const QSize pixels = (size * Fineness).toSize().boundedTo(QSize(4096, 4096));
+    const QSize pixels = size.toSize().boundedTo(QSize(4096, 4096));
     if (pixels.isEmpty())
         return QImage();
     TBitmap bitmap;
     bitmap.SetSize(pixels.width(), pixels.height());
     bitmap.GetCanvas()->StretchDraw(Rect(0, 0, pixels.width(), pixels.height()), &metafile);
-    QImage image = bitmap.Image();
-    image.setDevicePixelRatio(Fineness);
-    return image;
+    return bitmap.Image();
 }
 
 // The picture's image; Size is the size the text gives it (empty if none).

@@ -1,7 +1,8 @@
 // What drawing a metafile costs, added up from its records before the
 // metafile libraries see it: a metafile that would take more than about a
-// second to convert and draw over a page is refused. Kept apart from Qt,
-// like the readers.
+// second to convert and draw on a picture of a page's size is refused, and
+// one drawn larger is drawn at the size that fits the budget. Kept apart
+// from Qt, like the readers.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +19,33 @@ struct DrawingUnits {
     double FrameWidth = 0, FrameHeight = 0;
 };
 
-// Raise std::runtime_error("Picture is too complex") when the records
-// cost more than the budget or save states too deep. The EMF's records
-// are walked as far as they are whole; the WMF's, from At, were checked.
-void CheckEmfCost(std::string_view Data, const DrawingUnits& On);
-void CheckWmfCost(std::string_view Data, std::size_t At, const DrawingUnits& On);
+// The budget, in µs of converting and drawing: about a second.
+constexpr double MaxWork = 1000000;
+// The size of picture the costs are measured on: 180 x 120 mm on screen.
+constexpr double PictureWidth = 680, PictureHeight = 454;
+
+// A shape filling the frame on such a picture, in µs; a bitmap stretched
+// over it, a gradient or a translucent fill.
+constexpr double FrameFill = 200;
+constexpr double ImageFill = 4000;
+
+// What a drawing costs, in µs: Fixed whatever the size it is drawn at;
+// Area on a picture of PictureWidth x PictureHeight pixels, growing with
+// the pixels drawn on; Lines there, growing with the picture's side.
+struct Cost {
+    double Fixed = 0, Area = 0, Lines = 0;
+};
+
+// The share of each side at which a drawing fits the budget when drawn on
+// Pixels pixels: 1 for a drawing that fits at full size, 0 for one that
+// fits at no size.
+double FittingScale(const Cost& Work, double Pixels);
+
+// The records' cost. Raise std::runtime_error("Picture is too complex")
+// when they cost more than the budget on a picture of PictureWidth x
+// PictureHeight pixels or save states too deep. The EMF's records are
+// walked as far as they are whole; the WMF's, from At, were checked.
+Cost CheckEmfCost(std::string_view Data, const DrawingUnits& On);
+Cost CheckWmfCost(std::string_view Data, std::size_t At, const DrawingUnits& On);
 
 } // namespace metafile

@@ -4,6 +4,8 @@
 // with those of libwmf's headers.
 #pragma once
 
+#include "MetafileCost_p.h"
+
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -51,6 +53,8 @@ struct Header {
     // A Windows metafile's frame in libwmf's device units; empty for the
     // bounds of what it draws.
     Box Device;
+    // What converting and drawing its records costs.
+    Cost Work;
 };
 
 // Reads the frame from the header (a Windows metafile's records are

@@ -3,6 +3,9 @@
 #include "Forms.h"
 #include "Graphics.h"
 #include "LinkedPictureProbe.h"
+#include "MetafileChecks.h"
+#include "MetafileReaders_p.h"
+#include "MetafileSvgCost_p.h"
 #include "WinGdiPainter.h"
 
 #include <QFile>
@@ -112,6 +115,35 @@ QByteArray WithRecords(const QByteArray& Sample, const QByteArray& Record, qsize
         qToLittleEndian(quint32(data.size() / 2), data.data() + 6);
     }
     return data;
+}
+
+std::string_view ViewOf(const QByteArray& Data) { return {Data.constData(), std::size_t(Data.size())}; }
+
+// The pictures in a PDF at 1200 dots an inch on whose page a metafile is
+// drawn at Size, as pdfimages lists them.
+int PdfPictures(QSize Size, TMetafile& Metafile)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("page.pdf"));
+    {
+        QPdfWriter writer(file);
+        writer.setResolution(1200);
+        QPainter painter(&writer);
+        TCanvas canvas;
+        canvas.SetHandle(CreatePainterDC(&painter));
+        canvas.StretchDraw(Bounds(0, 0, Size.width(), Size.height()), &Metafile);
+        HDC dc = canvas.GetHandle();
+        canvas.SetHandle(0);
+        DeleteDC(dc);
+    }
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+    if (!images.waitForFinished(20000))
+        return -1;
+    int pictures = 0; // the lines of type "image", not of their masks
+    for (const QString& line : QString::fromUtf8(images.readAllStandardOutput()).split(u'\n'))
+        pictures += line.simplified().section(u' ', 2, 2) == u"image" ? 1 : 0;
+    return pictures;
 }
 
 } // namespace
@@ -286,8 +318,9 @@ TEST_F(MetafileTest, MetafilesTooCostlyToDrawAreRefused)
 
 // What a record draws costs its share of the frame: a drawing that fills
 // the frame too often (with shapes, a wide pen's lines, a polygon's edges
-// from top to bottom, tall glyphs or a bitmap's pixels) is refused, and
-// the same drawing made small is drawn.
+// from top to bottom, tall glyphs, a bitmap's pixels, bitmaps stretched
+// over it or gradients) is refused, and the same drawing made small is
+// drawn.
 TEST_F(MetafileTest, MetafilesThatFillTheFrameTooOftenAreRefused)
 {
     const struct {
@@ -300,6 +333,9 @@ TEST_F(MetafileTest, MetafilesThatFillTheFrameTooOftenAreRefused)
         {"zigzag_polygon.emf", "zigzag_polygon_flat.emf"},
         {"text_tall_font.emf", "text_lines.emf"},
         {"bitmap_declared_huge.emf", "bitmap_small.emf"},
+        {"bitmaps_stretched_often.emf", "bitmaps_stretched_small.emf"},
+        {"bitmaps_stretched_often.wmf", "bitmaps_stretched_small.wmf"},
+        {"gradients_fill_frame.emf", "gradients_fill_corner.emf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Costly);
@@ -332,6 +368,84 @@ TEST_F(MetafileTest, TextDrawsAsTextAndLinksNoFile)
         EXPECT_EQ(target.GetCanvas()->GetPixel(150, 15), clRed);
         EXPECT_FALSE(probe.PictureOpened());
     }
+}
+
+// The SVG's elements cost what they fill, whatever made them: a shape its
+// box's share of the frame, at a bitmap's rate when it is a picture or
+// painted with a gradient or translucency, the whole frame when its box
+// cannot be told or a transform scales it. Paths cost what their records
+// were counted.
+TEST(MetafileSvgCost, ElementsCostTheShareOfTheFrameTheyFill)
+{
+    using metafile::FrameFill, metafile::ImageFill;
+    const struct {
+        const char* Name;
+        const char* Svg;
+        double Cost;
+    } cases[] = {
+        {"a rectangle filling the frame", "<rect width='192' height='96' fill='red'/>", FrameFill},
+        {"a rectangle larger than the frame", "<rect width='2000' height='96.0px'/>", FrameFill},
+        {"a quarter of it", "<rect x='9' width='96' height='48'/>", FrameFill / 4},
+        {"a circle and an ellipse", "<circle r='48'/><ellipse rx='48' ry='24'/>", FrameFill / 2 + FrameFill / 4},
+        {"a rectangle of a percentage", "<rect width='50%' height='10'/>", FrameFill},
+        {"a plain path", "<path d='M0 0L192 96'/><polygon points='0,0 192,96 0,96'/>", 0},
+        {"at half opacity", "<rect width='96' height='96' opacity='0.5'/>", ImageFill / 2},
+        {"with a gradient in its style", "<rect width='192' height='96' style='stroke:none;fill: url(#g)'/>",
+         ImageFill},
+        {"within a translucent group", "<g fill-opacity='.5'><rect width='192' height='96'/><path d=''/></g>",
+         2 * ImageFill},
+        {"scaled by a transform", "<g transform='scale(100)'><rect width='2' height='1'/></g>", FrameFill},
+        {"a picture a matrix scales", "<image width='8' height='8' transform='matrix(8 0 0 8 8 8)'/>",
+         ImageFill * (64.0 / 192) * (64.0 / 96)},
+        {"a transform that cannot be read", "<g transform='skewX(30)'><rect width='1' height='1'/></g>", FrameFill},
+        {"moved by a transform", "<g transform='translate(10, 10)'><rect width='96' height='96'/></g>", FrameFill / 2},
+        {"a picture", "<image width='48' height='96'/>", ImageFill / 4},
+        {"definitions and clip paths", "<defs><rect width='192' height='96' fill='url(#g)'/></defs>"
+                                       "<clipPath><rect width='192' height='96' opacity='0'/></clipPath>", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray svg = QByteArray("<svg width='192' height='96'>") + c.Svg + "</svg>";
+        EXPECT_DOUBLE_EQ(metafile::SvgFillCost(svg, QSizeF(192, 96)), c.Cost);
+    }
+}
+
+// Text that ends the converter's text element and adds 300 rectangles
+// filled with a gradient at half opacity makes the picture cost what they
+// fill: it is not drawn.
+TEST_F(MetafileTest, ElementsTextAddsCostWhatTheyFill)
+{
+    TMetafile metafile;
+    metafile.LoadFromBytes(SampleBytes("text_gradient_rects.emf"));
+    TBitmap target;
+    target.SetSize(192, 96);
+    target.GetCanvas()->Draw(0, 0, &metafile);
+    EXPECT_EQ(target.GetCanvas()->GetPixel(100, 92), clWhite);
+}
+
+// A picture that a page's size of it draws within the budget may cost more
+// drawn larger: it is drawn on as many pixels as the budget allows and
+// stretched over the rest, on a bitmap (its edges blur) and in a PDF
+// (as a picture). Rectangles with neither brush nor pen are costed as
+// filled and draw quickly.
+TEST_F(MetafileTest, APictureCostlierAtItsSizeIsDrawnOnFewerPixels)
+{
+    TMetafile metafile;
+    metafile.LoadFromBytes(SampleBytes("outlines_frame_often.emf"));
+    const metafile::Cost work = metafile::ReadHeader(ViewOf(metafile.Data())).Work;
+    EXPECT_EQ(metafile::FittingScale(work, 680 * 454), 1);
+    EXPECT_LT(metafile::FittingScale(work, 4096.0 * 4096), 0.25);
+    for (const auto& [scale, blurred] : {std::pair(2, false), std::pair(16, true)}) {
+        SCOPED_TRACE(scale);
+        TBitmap target;
+        target.SetSize(192 * scale, 96 * scale);
+        target.GetCanvas()->StretchDraw(Rect(0, 0, 192 * scale, 96 * scale), &metafile);
+        EXPECT_EQ(BlendedPixels(target.Image(), 8 * scale - 8, 48 * scale, 16) > 2, blurred);
+    }
+    EXPECT_EQ(PdfPictures(QSize(2400, 1200), metafile), 1);
+    TMetafile cheap;
+    cheap.LoadFromBytes(SampleBytes("shapes.emf"));
+    EXPECT_EQ(PdfPictures(QSize(2400, 1200), cheap), 0);
 }
 
 // A picture embedded in a metafile is drawn: the one link the SVG keeps.

@@ -6,6 +6,7 @@
 #include "ComCtrls.h"
 #include "ControlFixtures.h"
 #include "LinkedPictureProbe.h"
+#include "MetafileChecks.h"
 #include "SysUtils.h"
 
 #include <QDir>
@@ -443,6 +444,28 @@ TEST(RichEditContent, MetafilePicturesOpenNoFileTheirTextNames)
         EXPECT_EQ(PixelsOf(shown, qRgb(0, 255, 0)), 0) << "the linked picture is not drawn";
         EXPECT_FALSE(probe.PictureOpened());
     }
+}
+
+// A metafile picture too costly to draw shows nothing of it; one shown
+// larger than the budget allows is drawn on as many pixels as it allows,
+// never more than it shows at, and stretched: its edges blur.
+TEST(RichEditContent, MetafilePicturesAreDrawnWithinTheBudget)
+{
+    for (const auto& [sample, kind] : {std::pair("metafile_emf/bitmaps_stretched_often.emf", "emfblip"),
+                                       std::pair("metafile_wmf/bitmaps_stretched_often.wmf", "wmetafile8"),
+                                       std::pair("metafile_emf/gradients_fill_frame.emf", "emfblip")}) {
+        SCOPED_TRACE(sample);
+        RichContentFixture f;
+        f.Load(RtfWithPicture(kind, MetafileSample(sample)));
+        EXPECT_EQ(PixelsOf(f.Driver.Grab(f.Edit).convertToFormat(QImage::Format_RGB32), qRgb(0, 0, 255)), 0);
+    }
+    RichContentFixture f;
+    const QByteArray poster = MetafileSample("metafile_emf/outlines_frame_often.emf").toHex();
+    f.Load("{\\rtf1{\\pict\\emfblip\\picwgoal30720\\pichgoal30720 " + poster + "}}");
+    const QImage shown = f.Driver.Grab(f.Edit).convertToFormat(QImage::Format_RGB32);
+    // The blue square's left side is 85 pixels into the 2048 pixels shown.
+    EXPECT_GT(PixelsOf(shown, qRgb(0, 0, 255)), 10000);
+    EXPECT_GT(BlendedPixels(shown, 70, 250, 40), 2);
 }
 
 TEST(RichEditContent, PicturesShowAtTheirSizeAndGoOnlyWhenDeleted)
