@@ -1,9 +1,10 @@
 // The one way an image comes from data the program was given (a
-// document's or a template's picture, a blob, a picture inside a
-// metafile or a text document): the data's own signature names its format, only PNG, JPEG
-// and BMP are decoded, each by the reader of that format alone, and the
-// picture's size is checked before it is decoded. Never Qt's guess of the
-// format: it would read an SVG, whose links open files.
+// document's or a template's picture, a blob, the clipboard, a picture
+// inside a metafile or a text document): the data's own signature names
+// its format, only PNG, JPEG and BMP are decoded, each by the reader of
+// that format alone, and the picture's size is checked before it is
+// decoded. Never Qt's guess of the format: it would read an SVG, whose
+// links open files.
 #pragma once
 
 #include <QByteArray>

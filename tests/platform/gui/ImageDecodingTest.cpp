@@ -6,8 +6,8 @@
 #include "ImageDecoding_p.h"
 #include "LinkedPictureProbe.h"
 #include "MetafileReaders_p.h"
+#include "PictureFixtures.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -21,21 +21,7 @@ protected:
     TLinkedPictureProbe Probe;
 };
 
-QByteArray Encoded(const QImage& Image, const char* Format)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    Image.save(&buffer, Format);
-    return data;
-}
-
-QImage Filled(QColor Colour)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Colour);
-    return image;
-}
+QByteArray Encoded(QColor Colour, const char* Format) { return EncodedPicture(Colour, QSize(8, 8), Format); }
 
 // An SVG of one image element, 8 x 8, linking to Link.
 QByteArray SvgWithImage(const QByteArray& Link)
@@ -63,7 +49,7 @@ TEST_F(ImageDecodingTest, EachFormatDecodesAsItsSignatureNames)
 {
     for (const char* format : {"PNG", "JPEG", "BMP"}) {
         SCOPED_TRACE(format);
-        const QImage image = DecodeImage(Encoded(Filled(Qt::red), format));
+        const QImage image = DecodeImage(Encoded(Qt::red, format));
         ASSERT_EQ(image.size(), QSize(8, 8));
         EXPECT_GT(image.pixelColor(4, 4).red(), 240);
     }
@@ -79,7 +65,7 @@ TEST_F(ImageDecodingTest, DataOfAnyOtherFormatIsRefused)
         "<?xml version=\"1.0\"?>" + svg,
         "\x89PNG\r\n\x1A\n" + svg,
         QByteArray("GIF89a\x08\x00\x08\x00"),
-        Encoded(Filled(Qt::red), "XPM"),
+        Encoded(Qt::red, "XPM"),
         QByteArray("BM"),
         QByteArray(),
     };
@@ -98,7 +84,7 @@ TEST_F(ImageDecodingTest, AnSvgKeepsOnlyImagesDecodedHere)
     const auto dataLink = [](const char* type, const QByteArray& data) {
         return "data:" + QByteArray(type) + ";base64," + data.toBase64();
     };
-    const QByteArray green = Encoded(Filled(Qt::green), "PNG");
+    const QByteArray green = Encoded(Qt::green, "PNG");
     const QByteArray linkingSvg = Probe.LinkingSvg();
     const QByteArray picture = Probe.Linking(QByteArray(48, 'L')), fifo = Probe.Linking(QByteArray(48, 'F'));
     const struct {
@@ -106,8 +92,8 @@ TEST_F(ImageDecodingTest, AnSvgKeepsOnlyImagesDecodedHere)
         bool Drawn;
     } cases[] = {
         {dataLink("image/png", green), true},
-        {dataLink("image/bmp", Encoded(Filled(Qt::green), "BMP")), true},
-        {dataLink("image/jpeg", Encoded(Filled(Qt::green), "JPEG")), true},
+        {dataLink("image/bmp", Encoded(Qt::green, "BMP")), true},
+        {dataLink("image/jpeg", Encoded(Qt::green, "JPEG")), true},
         {"data:image/png;base64," + green.left(12).toBase64() + ",base64," + linkingSvg.toBase64(), false},
         {dataLink("image/png", green) + ",base64," + linkingSvg.toBase64(), false},
         {dataLink("image/svg+xml", linkingSvg), false},

@@ -6,10 +6,10 @@
 #include "ComCtrls.h"
 #include "ControlFixtures.h"
 #include "LinkedPictureProbe.h"
+#include "PictureFixtures.h"
 #include "RichDocument_p.h"
 #include "SysUtils.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -470,12 +470,7 @@ TEST(RichEditContent, PastedPicturesComeFromDataLinksAlone)
 {
     TLinkedPictureProbe probe;
     RichContentFixture f;
-    QImage green(16, 16, QImage::Format_RGB32);
-    green.fill(Qt::green);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    green.save(&buffer, "PNG");
+    const QByteArray png = EncodedPicture(Qt::green, QSize(16, 16), "PNG");
     const QString image = u"<img src=\"%1\" width=\"16\" height=\"16\">"_s;
     auto* mime = new QMimeData;
     mime->setHtml(image.arg(QString::fromLocal8Bit(probe.Linking(QByteArray(48, 'L'))))
