@@ -7,7 +7,9 @@ red circle from (104, 8) to (184, 88), without outlines, some with more
 drawn after them; the others are broken on purpose, too costly to draw,
 or hold text that would end the
 converters' text element and link a picture file (LINK_PLACEHOLDER, which
-the tests replace with the path of a file that must not be opened). Run it
+the tests replace with the path of a file that must not be opened), or link
+a PNG whose data holds an SVG naming that file and a FIFO
+(FIFO_PLACEHOLDER). Run it
 again after changing a sample.
 
 With --office it also has LibreOffice (soffice) convert office_drawing.svg
@@ -28,6 +30,23 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "c
 BLUE, RED, BLACK = (0, 0, 255), (255, 0, 0), (0, 0, 0)
 LINK_PLACEHOLDER = "L" * 48
 LINKED_PICTURE = '<image xlink:href="%s" width="96" height="96"/>' % LINK_PLACEHOLDER
+FIFO_PLACEHOLDER = "F" * 48
+
+
+def linking_svg():
+    """An SVG whose images name the picture and a FIFO, each placeholder at
+    a multiple of three bytes so that its base64 is a run of its own."""
+    def aligned(text):
+        return text + " " * (-len(text) % 3)
+    image = aligned('<image width="96" height="96" xlink:href="')
+    return (aligned('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+                    'width="96" height="96">') + image + LINK_PLACEHOLDER + aligned('"/>') + image
+            + FIFO_PLACEHOLDER + '"/></svg>')
+
+
+# A PNG data link whose data Qt takes from a second "base64,": the SVG.
+NESTED_LINK = ('<image xlink:href="data:image/png;base64,iVBORw0KGgoAAAAN,base64,%s" width="96" height="96"/>'
+               % base64.b64encode(linking_svg().encode()).decode())
 
 
 def colorref(rgb):
@@ -73,9 +92,9 @@ def emf_shapes():
             emf_brush(2, RED), emf_select(2), emr(42, struct.pack("<4i", 104, 8, 184, 88))]
 
 
-def emf_text(text, height=-16):
+def emf_text(text, height=-16, face="Liberation Sans"):
     """A font, a text colour and one EXTTEXTOUTW record."""
-    face = "Liberation Sans".encode("utf-16-le").ljust(64, b"\0")
+    face = face.encode("utf-16-le").ljust(64, b"\0")
     logfont = struct.pack("<iiiii8B", height, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0) + face
     font = emr(82, struct.pack("<I", 3) + logfont)
     chars = text.encode("utf-16-le")
@@ -87,6 +106,18 @@ def emf_text(text, height=-16):
     dx = struct.pack("<%di" % len(text), *([9] * len(text)))
     out = emr(84, struct.pack("<4i", 20, 44, 120, 64) + struct.pack("<Iff", 1, 0.0, 0.0) + emrtext + chars + dx)
     return [font, emf_select(3), emr(24, colorref(BLACK)), emr(18, struct.pack("<I", 1)), out]
+
+
+def emf_text_ansi(text):
+    """One EXTTEXTOUTA record in the font of the emf_text before it."""
+    chars = text.encode("ascii")
+    count = len(chars)
+    chars += b"\0" * (-len(chars) % 4)
+    string_at = 76
+    emrtext = (struct.pack("<ii", 20, 60) + struct.pack("<III", count, string_at, 0)
+               + struct.pack("<4i", 0, 0, -1, -1) + struct.pack("<I", string_at + len(chars)))
+    dx = struct.pack("<%di" % count, *([9] * count))
+    return emr(83, struct.pack("<4i", 20, 44, 120, 64) + struct.pack("<Iff", 1, 0.0, 0.0) + emrtext + chars + dx)
 
 
 def emf_saved_states(count):
@@ -285,6 +316,13 @@ def main():
     write("metafile_emf", "outlines_frame_often.emf",
           emf([emf_select(NULL_BRUSH)] + [emr(43, struct.pack("<4i", 0, 0, 192, 96))] * 1000 + emf_shapes(), 3))
     write("metafile_emf", "text_link.emf", emf(emf_shapes() + emf_text("]]></text>%s<text><![CDATA[" % LINKED_PICTURE), 5))
+    write("metafile_emf", "text_nested_link.emf",
+          emf(emf_shapes() + emf_text("]]></text>%s<text><![CDATA[" % NESTED_LINK), 5))
+    write("metafile_emf", "text_ansi_link.emf",
+          emf(emf_shapes() + emf_text("Cash")[:-1] + [emf_text_ansi("]]></text>%s<text><![CDATA[" % LINKED_PICTURE)], 5))
+    # A face that would end its attribute and the text element.
+    write("metafile_emf", "face_markup.emf",
+          emf(emf_shapes() + emf_text("Cash", face='"/><rect width="99" height="99"'), 5))
 
     twips = 15  # 1440 units an inch
     write("metafile_wmf", "shapes_placeable.wmf",
@@ -304,6 +342,8 @@ def main():
     write("metafile_wmf", "text_long.wmf", placeable(0, 0, 192, 96, 96) + wmf(wmf_shapes(1) + wmf_text(1, "Cash " * 60), 3))
     write("metafile_wmf", "text_link.wmf",
           placeable(0, 0, 192, 96, 96) + wmf(wmf_shapes(1) + wmf_text(1, "</text>%s<text>" % LINKED_PICTURE), 3))
+    write("metafile_wmf", "text_nested_link.wmf",
+          placeable(0, 0, 192, 96, 96) + wmf(wmf_shapes(1) + wmf_text(1, "</text>%s<text>" % NESTED_LINK), 3))
 
     write("metafile_wmf", "office_drawing.svg", OFFICE_SVG.encode("utf-8"))
     write("metafile_emf", "office_picture.svg", OFFICE_PICTURE_SVG.encode("ascii"))

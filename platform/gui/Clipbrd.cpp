@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 #include "Graphics.h"
+#include "ImageDecoding_p.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -314,7 +315,23 @@ void TClipboard::Assign(TPersistent* Source)
 
 void TClipboard::GetBitmap(TBitmap* Bitmap) const
 {
-    Bitmap->SetImage(SystemClipboard()->image());
+    const QMimeData* data = SystemClipboard()->mimeData();
+    if (dynamic_cast<const TDeferredMimeData*>(data)) { // the picture this program put, as it was
+        Bitmap->SetImage(SystemClipboard()->image());
+        return;
+    }
+    // Another program's picture is taken as PNG, JPEG or BMP and decoded
+    // here: Qt would read any format it knows, an SVG naming files too.
+    for (const char* mime : {"image/png", "image/jpeg", "image/bmp"}) {
+        if (!data || !data->hasFormat(QLatin1String(mime)))
+            continue;
+        try {
+            Bitmap->SetImage(DecodeImage(BoundedOffer(data, QLatin1String(mime))));
+            return;
+        } catch (const EInvalidGraphic&) {
+        }
+    }
+    Bitmap->SetImage(QImage());
 }
 
 Word RegisterClipboardFormat(const String& Name)

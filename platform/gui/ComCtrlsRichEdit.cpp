@@ -2,6 +2,7 @@
 // and from the rich-text model that the RTF reader and writer work on.
 #include "ComCtrls.h"
 #include "Dialogs.h"
+#include "ImageDecoding_p.h"
 #include "RichDocument_p.h"
 #include "RichEdit.h"
 #include "StdCtrlsQt_p.h"
@@ -40,7 +41,8 @@ String PlainTextOf(String text)
 }
 
 // Qt's rich-text editor with its viewport margins open to the edit. Tab
-// and Shift+Tab within a table move between its cells.
+// and Shift+Tab within a table move between its cells. A picture of
+// pasted or dropped HTML comes from a data link alone, never a file.
 class TQtRichEdit : public QTextEdit {
 public:
     using QTextEdit::QTextEdit;
@@ -58,6 +60,7 @@ protected:
         }
         QTextEdit::keyPressEvent(event);
     }
+    QVariant loadResource(int, const QUrl& name) override { return DocumentImage(name); }
     bool focusNextPrevChild(bool next) override
     {
         QTextCursor cursor = textCursor();

@@ -2,13 +2,12 @@
 // libraries and Qt SVG, and the recorded picture with the canvas that
 // records into it.
 #include "Graphics.h"
+#include "ImageDecoding_p.h"
 #include "MetafileReaders_p.h"
 #include "MetafileSvgCost_p.h"
 #include "WinGdiObjects_p.h"
 
 #include <QSvgRenderer>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 #include <stdexcept>
 
 namespace {
@@ -18,58 +17,6 @@ constexpr TColor UnrecordedColor = TColor(0xFE00FF);
 const QByteArray Signature = QByteArrayLiteral("CJMF1");
 
 std::string_view ViewOf(const QByteArray& data) { return {data.constData(), std::size_t(data.size())}; }
-
-// An embedded picture that Qt decodes as a plain image: a PNG, JPEG or
-// BMP in a data URL. Any other reference would make Qt SVG open a file or
-// read an SVG of its own.
-bool IsEmbeddedImage(QStringView href)
-{
-    if (!href.startsWith(u"data:", Qt::CaseInsensitive))
-        return false;
-    const qsizetype comma = href.indexOf(u',');
-    if (comma < 0 || !href.left(comma).endsWith(u";base64", Qt::CaseInsensitive))
-        return false;
-    const QByteArray image = QByteArray::fromBase64(href.mid(comma + 1, 16).toLatin1());
-    return image.startsWith("\x89PNG") || image.startsWith("\xFF\xD8\xFF") || image.startsWith("BM");
-}
-
-// The converters' SVG as Qt SVG may draw it: elements, attributes and
-// text as they are, without document type, processing instructions or
-// entity references, and without any link but to an embedded image (the
-// converters copy a record's text into the SVG, where it could add a link
-// to a file). Empty when the SVG is not well formed.
-QByteArray WithoutLinks(const std::string& svg)
-{
-    QXmlStreamReader reader(QByteArray::fromStdString(svg));
-    reader.setNamespaceProcessing(false); // as Qt SVG reads it: libwmf declares no namespace for its links
-    QByteArray out;
-    QXmlStreamWriter writer(&out);
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            writer.writeStartElement(reader.qualifiedName().toString());
-            for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-                const QStringView name = attribute.qualifiedName();
-                const bool link = name.mid(name.lastIndexOf(u':') + 1).compare(u"href", Qt::CaseInsensitive) == 0;
-                if (!link || IsEmbeddedImage(attribute.value()))
-                    writer.writeAttribute(name.toString(), attribute.value().toString());
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            writer.writeEndElement();
-            break;
-        case QXmlStreamReader::Characters:
-            if (reader.isCDATA())
-                writer.writeCDATA(reader.text().toString());
-            else
-                writer.writeCharacters(reader.text().toString());
-            break;
-        default: // the document's start and end, comments, the DTD and the rest
-            break;
-        }
-    }
-    return reader.hasError() ? QByteArray() : out;
-}
 
 // The pixels of the device that a drawing on Target reaches: within the
 // device and the clip.
@@ -122,7 +69,7 @@ struct TMetafile::TDrawing {
         if (Converted)
             return Svg.get();
         Converted = true;
-        const QByteArray svg = WithoutLinks(metafile::ToSvg(ViewOf(data), Header));
+        const QByteArray svg = CheckedSvg(QByteArray::fromStdString(metafile::ToSvg(ViewOf(data), Header)));
         if (svg.isEmpty())
             return nullptr;
         const metafile::Box& view = Header.View;

@@ -2,12 +2,12 @@
 // registry of graphic formats.
 #include "GraphicFormats.h"
 #include "ClassesFiler.h"
+#include "ImageDecoding_p.h"
 #include "WinGdiObjects_p.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QtEndian>
 
 namespace {
@@ -17,51 +17,13 @@ QImage::Format BitmapFormat(const QImage& image)
     return image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
 }
 
-void CheckPictureSize(QSize size)
-{
-    if (!size.isValid() || Int64(size.width()) * size.height() > gdi::MaxBitmapPixels)
-        throw EInvalidGraphic(QStringLiteral("Picture is larger than %1 pixels").arg(gdi::MaxBitmapPixels));
-}
-
-// libpng takes memory for a chunk's declared length before reading it, so
-// a few bytes could claim gigabytes: every chunk must fit in the data.
-bool PngChunksFit(const QByteArray& data)
-{
-    constexpr qsizetype signature = 8, framing = 12; // length, type, CRC
-    for (qsizetype pos = signature; pos + 4 <= data.size();) {
-        const Int64 length = qFromBigEndian<quint32>(data.constData() + pos);
-        if (length + framing > data.size() - pos)
-            return false;
-        pos += framing + qsizetype(length);
-    }
-    return true;
-}
-
-// Qt fills what BMP data lacks, so a few bytes could claim millions of
-// pixels: a bitmap has at most as many pixels as its bytes describe, 128
-// a byte (a run-length encoded run), and a few more.
-bool BmpSizeFits(QSize size, qsizetype bytes)
-{
-    return Int64(size.width()) * size.height() <= Int64(bytes) * 128 + 65536;
-}
-
-// Decodes BMP (or PNG) data, checking the picture's size before decoding.
+// Decodes BMP or PNG data.
 QImage DecodeBitmap(const QByteArray& data)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    QByteArray format = reader.format();
-    if ((format != "bmp" && format != "png") || (format == "png" && !PngChunksFit(data))
-        || (format == "bmp" && !BmpSizeFits(reader.size(), data.size())))
+    const TImageFormat format = ImageFormatOf(data);
+    if (format != TImageFormat::Bmp && format != TImageFormat::Png)
         throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
-    CheckPictureSize(reader.size());
-    QImage image = reader.read();
-    if (image.isNull())
-        throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
-    return image.convertToFormat(BitmapFormat(image));
+    return DecodeImage(data);
 }
 
 void WriteBytes(TStream* stream, const QByteArray& data) { stream->WriteBuffer(data.constData(), Integer(data.size())); }
@@ -147,12 +109,12 @@ String GraphicFilter(TClass GraphicClass)
 
 TClass GraphicClassForHeader(const QByteArray& Data)
 {
-    if (Data.startsWith("BM"))
-        return TBitmap::StaticClass();
-    if (Data.startsWith("\xFF\xD8\xFF"))
-        return TJPEGImage::StaticClass();
-    if (Data.startsWith("\x89PNG\r\n\x1A\n")) // a bitmap reads PNG data too
-        return TBitmap::StaticClass();
+    switch (ImageFormatOf(Data)) {
+    case TImageFormat::Bmp:
+    case TImageFormat::Png: return TBitmap::StaticClass(); // a bitmap reads PNG data too
+    case TImageFormat::Jpeg: return TJPEGImage::StaticClass();
+    case TImageFormat::Unknown: break;
+    }
     if (TMetafile::HasSignature(Data))
         return TMetafile::StaticClass();
     return nullptr;

@@ -90,6 +90,104 @@ Header ReadEmfHeader(std::string_view data)
     return result;
 }
 
+// A run of UTF-16 text within a record, its markup characters replaced
+// by their stand-ins.
+void StandInMarkup16(std::string& copy, std::size_t from, std::size_t to)
+{
+    for (std::size_t at = from; at + 2 <= to; at += 2) {
+        std::uint16_t unit = 0;
+        std::memcpy(&unit, copy.data() + at, 2);
+        const std::size_t markup = MarkupCharacters.find(char16_t(unit));
+        if (markup == std::u16string_view::npos)
+            continue;
+        unit = std::uint16_t(FirstMarkupStandIn + markup);
+        std::memcpy(copy.data() + at, &unit, 2);
+    }
+}
+
+// Eight-bit text has no room for a stand-in; it goes into character data
+// alone, which only "]]>" ends: its ">" becomes a space.
+void BreakCdataEnds8(std::string& copy, std::size_t from, std::size_t to)
+{
+    for (std::size_t at = from + 2; at < to; ++at)
+        if (copy[at] == '>' && copy[at - 1] == ']' && copy[at - 2] == ']')
+            copy[at] = ' ';
+}
+
+// The text of one EMF+ record inside a comment: a font object's family,
+// or a string drawn. From the start of its record data.
+void StandInEmfPlusText(std::string& copy, std::size_t record, std::size_t end)
+{
+    constexpr std::uint16_t Object = 0x4008, DrawString = 0x401C, FontObject = 6, Continued = 0x8000;
+    constexpr std::size_t DataAt = 12, FamilyAt = 24, StringAt = 28, TotalSizeBytes = 4;
+    const std::string_view view(copy);
+    const auto type = Field<std::uint16_t>(view, record), flags = Field<std::uint16_t>(view, record + 2);
+    const std::size_t data = record + DataAt;
+    if (type == DrawString)
+        StandInMarkup16(copy, data + StringAt, end);
+    else if (type == Object && (flags >> 8 & 0x7F) == FontObject)
+        StandInMarkup16(copy, data + ((flags & Continued) ? TotalSizeBytes : FamilyAt), end);
+}
+
+void StandInEmfPlusMarkup(std::string& copy, std::size_t comment, std::size_t end)
+{
+    constexpr std::uint32_t EmfPlus = 0x2B464D45; // "EMF+"
+    constexpr std::size_t IdentifierAt = 12, FirstRecordAt = 16, HeaderBytes = 12;
+    if (Field<std::uint32_t>(copy, comment + IdentifierAt) != EmfPlus)
+        return;
+    for (std::size_t at = comment + FirstRecordAt; end - at >= HeaderBytes;) {
+        const std::uint32_t size = Field<std::uint32_t>(copy, at + 4);
+        if (size < HeaderBytes || size > end - at)
+            return;
+        StandInEmfPlusText(copy, at, at + size);
+        at += size;
+    }
+}
+
+// libemf2svg copies the text of a record into its SVG as it is: drawn
+// text into character data, a font's face into an attribute. So that no
+// text can end either and add markup, the copy it converts holds stand-ins
+// for the markup characters (see MarkupCharacters). The records passed
+// CheckEmfRecords.
+void StandInEmfMarkup(std::string& copy)
+{
+    constexpr std::size_t TextCountAt = 44, TextOffsetAt = 48, FaceAt = 40, FaceNamesEnd = 296;
+    constexpr std::size_t SmallCountAt = 16, SmallOptionsAt = 20, SmallTextAt = 36, BoundsBytes = 16;
+    for (std::size_t at = 0; at < copy.size();) {
+        const std::string_view record = std::string_view(copy).substr(at, U32(copy, at + 4));
+        const std::size_t end = at + record.size();
+        switch (U32(record, 0)) {
+        case U_EMR_EXTTEXTOUTW:
+        case U_EMR_EXTTEXTOUTA: {
+            const std::size_t from = at + U32(record, TextOffsetAt);
+            const bool wide = U32(record, 0) == U_EMR_EXTTEXTOUTW;
+            const std::size_t to = std::min<std::size_t>(end, from + std::size_t(U32(record, TextCountAt)) * (wide ? 2 : 1));
+            if (from < to)
+                wide ? StandInMarkup16(copy, from, to) : BreakCdataEnds8(copy, from, to);
+            break;
+        }
+        case U_EMR_SMALLTEXTOUT: {
+            const std::uint32_t options = U32(record, SmallOptionsAt);
+            const std::size_t from = at + SmallTextAt + ((options & U_ETO_NO_RECT) ? 0 : BoundsBytes);
+            const bool narrow = options & U_ETO_SMALL_CHARS;
+            const std::size_t to = std::min<std::size_t>(end, from + std::size_t(U32(record, SmallCountAt)) * (narrow ? 1 : 2));
+            if (from < to)
+                narrow ? BreakCdataEnds8(copy, from, to) : StandInMarkup16(copy, from, to);
+            break;
+        }
+        case U_EMR_EXTCREATEFONTINDIRECTW: // the face, full and style names
+            StandInMarkup16(copy, at + FaceAt, std::min(end, at + FaceNamesEnd));
+            break;
+        case U_EMR_COMMENT:
+            StandInEmfPlusMarkup(copy, at, end);
+            break;
+        case U_EMR_EOF:
+            return;
+        }
+        at = end;
+    }
+}
+
 std::string EmfToSvg(std::string_view data)
 {
     CheckEmfRecords(data);
@@ -106,6 +204,7 @@ std::string EmfToSvg(std::string_view data)
     std::memset(copy.data() + DescriptionAt, 0, 8);
     if (U32(data, 4) >= PixelFormatEnd)
         std::memset(copy.data() + PixelFormatAt, 0, 8);
+    StandInEmfMarkup(copy);
     char* out = nullptr;
     std::size_t length = 0;
     const int converted = emf2svg(copy.data(), copy.size(), &out, &length, &options);

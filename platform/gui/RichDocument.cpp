@@ -1,6 +1,7 @@
 // The rich-text model mapped to and from Qt's text document.
 #include "RichDocument_p.h"
 #include "Graphics.h"
+#include "ImageDecoding_p.h"
 #include "WinGdiObjects_p.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -110,6 +111,17 @@ struct TKeptView {
     String Text;
 };
 
+// A PNG, JPEG or BMP picture as its signature says, whatever the text
+// calls it; null for any other data.
+QImage RasterImage(const QByteArray& data)
+{
+    try {
+        return DecodeImage(data);
+    } catch (const EInvalidGraphic&) {
+        return QImage();
+    }
+}
+
 // A device-independent bitmap as a BMP file: the file header before it.
 QImage DibImage(const QByteArray& dib)
 {
@@ -129,7 +141,7 @@ QImage DibImage(const QByteArray& dib)
     file.append(reinterpret_cast<const char*>(field), 4).append(4, '\0');
     qToLittleEndian<quint32>(quint32(std::min<quint64>(offset, UINT32_MAX)), field);
     file.append(reinterpret_cast<const char*>(field), 4).append(dib);
-    return QImage::fromData(file, "BMP");
+    return RasterImage(file);
 }
 
 // An EMF or WMF drawn once, at the size it shows at (its frame's when the
@@ -158,7 +170,7 @@ QImage PictureImage(const TRichPicture& picture, QSizeF size)
 {
     switch (picture.Format) {
     case rpPng:
-    case rpJpeg: return QImage::fromData(picture.Data);
+    case rpJpeg: return RasterImage(picture.Data);
     case rpDib: return DibImage(picture.Data);
     case rpEmf:
     case rpWmf: return MetafileImage(picture.Data, size);
@@ -600,6 +612,7 @@ std::unique_ptr<QTextDocument> CloneRichDocument(const QTextDocument& document)
     std::unique_ptr<QTextDocument> copy(document.clone());
     copy->setProperty(SourceName, document.property(SourceName));
     ShowKeptObjects(*copy);
+    KeepDocumentImages(*copy);
     return copy;
 }
 

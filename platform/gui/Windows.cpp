@@ -788,6 +788,7 @@ Integer MessageBox(HWND wnd, const String& text, const String& caption, UINT fla
     QMessageBox box;
     UseProgramPalette(box);
     box.setWindowTitle(info.Caption);
+    box.setTextFormat(Qt::PlainText); // as the text is: no markup, no picture it could name
     box.setText(info.Text);
     switch (flags & MB_ICONMASK) {
     case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;

@@ -32,6 +32,13 @@ T Field(std::string_view Record, std::size_t At)
     return value;
 }
 
+// The characters that would end a text or an attribute in the SVG a
+// converter makes, and the first of the private-use characters that stand
+// for them, in this order, in the records libemf2svg is given: the SVG's
+// reader turns each stand-in back into its character.
+constexpr std::u16string_view MarkupCharacters = u"<>&\"";
+constexpr char16_t FirstMarkupStandIn = 0xF8F0;
+
 enum class Kind { Enhanced, Windows };
 
 // A rectangle of the drawing, in the units of the library's output.

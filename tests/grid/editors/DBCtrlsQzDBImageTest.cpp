@@ -193,13 +193,15 @@ TEST(DBImage, ABlobOfAnyPictureFormatIsShown)
     }
 }
 
-// A metafile blob whose text would link a picture file into the SVG it is
-// drawn through shows its shapes and opens no file.
+// A metafile blob whose text would link a picture file, or a PNG whose
+// data is an SVG naming a file and a FIFO, into the SVG it is drawn through
+// shows its shapes and opens no file.
 TEST(DBImage, AMetafileBlobOpensNoFileItsTextNames)
 {
     ImageForm f;
     f.Control->SetBounds(0, 0, 200, 100);
-    for (const char* name : {"metafile_emf/text_link.emf", "metafile_wmf/text_link.wmf"}) {
+    for (const char* name : {"metafile_emf/text_link.emf", "metafile_emf/text_nested_link.emf",
+                             "metafile_wmf/text_link.wmf", "metafile_wmf/text_nested_link.wmf"}) {
         SCOPED_TRACE(name);
         QFile file(QStringLiteral(CJ_METAFILE_SAMPLES "/") + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,7 +1,10 @@
-// The clipboard's text formats, and the frame the style bits add.
+// The clipboard's text formats and pictures, and the frame the style bits add.
 #include "Clipbrd.h"
 #include "Windows.h"
 #include "GuiDriver.h"
+#include "Graphics.h"
+#include "LinkedPictureProbe.h"
+#include "PictureFixtures.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -143,4 +146,34 @@ TEST(Clipboard, AFormatPutLaterIsMadeOnceAtItsFirstReadWithTheFormsOthersRead)
     // A render that raises gives no data, to this program and to others.
     EXPECT_TRUE(Clipboard()->GetBuffer(csv).isEmpty());
     EXPECT_TRUE(Published()->data(u"text/csv"_qs).isEmpty());
+}
+
+// A picture this program put comes back as it was; another program's is
+// read as PNG, JPEG or BMP alone: an SVG naming the probe's picture and
+// FIFO is not read, and a clipboard offering nothing else gives no picture.
+TEST(Clipboard, AnotherProgramsPictureIsReadAsPngJpegOrBmpAlone)
+{
+    TGuiDriver driver;
+    TLinkedPictureProbe probe;
+    QImage green(4, 2, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    TBitmap own;
+    own.SetImage(green);
+    Clipboard()->Assign(&own);
+    TBitmap pasted;
+    Clipboard()->GetBitmap(&pasted);
+    EXPECT_EQ(pasted.Image().pixelColor(1, 1), QColor(Qt::green));
+
+    const QByteArray png = EncodedPicture(Qt::green, QSize(4, 2), "PNG");
+    for (const bool withPng : {true, false}) {
+        auto* foreign = new QMimeData;
+        foreign->setData(u"image/svg+xml"_qs, probe.LinkingSvg());
+        if (withPng)
+            foreign->setData(u"image/png"_qs, png);
+        QGuiApplication::clipboard()->setMimeData(foreign);
+        Clipboard()->GetBitmap(&pasted);
+        EXPECT_EQ(pasted.GetEmpty(), !withPng);
+        EXPECT_EQ(pasted.GetWidth(), withPng ? 4 : 0);
+    }
+    EXPECT_FALSE(probe.PictureOpened());
 }

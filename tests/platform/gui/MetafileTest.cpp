@@ -351,12 +351,14 @@ TEST_F(MetafileTest, MetafilesThatFillTheFrameTooOftenAreRefused)
     }
 }
 
-// Text is copied into the SVG the converters make: text of any length, or
+// Text is copied into the SVG the converters make: text of any length,
 // text that would end the converter's text element and link a picture
-// file, draws as text and makes no file open.
+// file or a PNG whose data is an SVG naming a file and a FIFO, or a font's
+// face that would end its attribute, draws as text and makes no file open.
 TEST_F(MetafileTest, TextDrawsAsTextAndLinksNoFile)
 {
-    for (const char* name : {"text_long.wmf", "text_link.wmf", "text_link.emf"}) {
+    for (const char* name : {"text_long.wmf", "text_link.wmf", "text_nested_link.wmf", "text_link.emf",
+                             "text_nested_link.emf", "text_ansi_link.emf", "face_markup.emf"}) {
         SCOPED_TRACE(name);
         TLinkedPictureProbe probe;
         TMetafile metafile;

@@ -7,10 +7,16 @@
 #include "ControlFixtures.h"
 #include "LinkedPictureProbe.h"
 #include "MetafileChecks.h"
+#include "PictureFixtures.h"
+#include "RichDocument_p.h"
 #include "SysUtils.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -429,18 +435,31 @@ TEST(RichEditContent, MetafilePicturesAreDrawnAndKept)
     }
 }
 
-// A metafile whose text would link a picture file into the SVG it is
-// drawn through still draws its shapes and opens no file.
-TEST(RichEditContent, MetafilePicturesOpenNoFileTheirTextNames)
+// A metafile whose text would link a picture file, or a PNG whose data is
+// an SVG naming a file and a FIFO, into the SVG it is drawn through still
+// draws its shapes and opens no file; an SVG given as a PNG or JPEG
+// picture is not read.
+TEST(RichEditContent, PicturesOpenNoFileTheyName)
 {
-    for (const auto& [sample, kind] : {std::pair("metafile_emf/text_link.emf", "emfblip"),
-                                       std::pair("metafile_wmf/text_link.wmf", "wmetafile8")}) {
-        SCOPED_TRACE(sample);
+    const struct {
+        const char* Sample; // a metafile sample, or null for the probe's SVG
+        const char* Kind;
+    } cases[] = {
+        {"metafile_emf/text_link.emf", "emfblip"},
+        {"metafile_emf/text_nested_link.emf", "emfblip"},
+        {"metafile_wmf/text_link.wmf", "wmetafile8"},
+        {"metafile_wmf/text_nested_link.wmf", "wmetafile8"},
+        {nullptr, "pngblip"},
+        {nullptr, "jpegblip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Sample ? c.Sample : c.Kind);
         TLinkedPictureProbe probe;
         RichContentFixture f;
-        f.Load(RtfWithPicture(kind, probe.Linking(MetafileSample(sample))));
+        f.Load(RtfWithPicture(c.Kind, c.Sample ? probe.Linking(MetafileSample(c.Sample)) : probe.LinkingSvg()));
         const QImage shown = f.Driver.Grab(f.Edit).convertToFormat(QImage::Format_RGB32);
-        EXPECT_GT(PixelsOf(shown, qRgb(0, 0, 255)), 80 * 80 / 2);
+        if (c.Sample)
+            EXPECT_GT(PixelsOf(shown, qRgb(0, 0, 255)), 80 * 80 / 2);
         EXPECT_EQ(PixelsOf(shown, qRgb(0, 255, 0)), 0) << "the linked picture is not drawn";
         EXPECT_FALSE(probe.PictureOpened());
     }
@@ -466,6 +485,32 @@ TEST(RichEditContent, MetafilePicturesAreDrawnWithinTheBudget)
     // The blue square's left side is 85 pixels into the 2048 pixels shown.
     EXPECT_GT(PixelsOf(shown, qRgb(0, 0, 255)), 10000);
     EXPECT_GT(BlendedPixels(shown, 70, 250, 40), 2);
+}
+
+// Pasted HTML shows a picture of a data link and none that names a file
+// (the probe's picture or FIFO), in the edit and in the copy it prints.
+TEST(RichEditContent, PastedPicturesComeFromDataLinksAlone)
+{
+    TLinkedPictureProbe probe;
+    RichContentFixture f;
+    const QByteArray png = EncodedPicture(Qt::green, QSize(16, 16), "PNG");
+    const QString image = u"<img src=\"%1\" width=\"16\" height=\"16\">"_s;
+    auto* mime = new QMimeData;
+    mime->setHtml(image.arg(QString::fromLocal8Bit(probe.Linking(QByteArray(48, 'L'))))
+                  + image.arg(QString::fromLocal8Bit(probe.Linking(QByteArray(48, 'F'))))
+                  + image.arg(QString::fromLatin1("data:image/png;base64," + png.toBase64())));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    f.Edit->PasteFromClipboard();
+    const QImage shown = f.Driver.Grab(f.Edit).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(PixelsOf(shown, qRgb(0, 255, 0)), 16 * 16);
+    const std::unique_ptr<QTextDocument> copy = CloneRichDocument(*f.Edit->Editor()->document());
+    QImage printed(200, 50, QImage::Format_RGB32);
+    printed.fill(Qt::white);
+    QPainter painter(&printed);
+    copy->drawContents(&painter);
+    painter.end();
+    EXPECT_EQ(PixelsOf(printed, qRgb(0, 255, 0)), 16 * 16);
+    EXPECT_FALSE(probe.PictureOpened());
 }
 
 TEST(RichEditContent, PicturesShowAtTheirSizeAndGoOnlyWhenDeleted)

@@ -139,12 +139,14 @@ TEST_F(MetafilePicture, ATemplateKeepsTheBytes)
     }
 }
 
-// A template's metafile picture whose text would link a picture file into
-// the SVG it is drawn through shows its shapes and opens no file.
+// A template's metafile picture whose text would link a picture file, or a
+// PNG whose data is an SVG naming a file and a FIFO, into the SVG it is
+// drawn through shows its shapes and opens no file.
 TEST_F(MetafilePicture, ATemplatePictureOpensNoFileItsTextNames)
 {
-    for (const auto& [folder, name] : {std::pair("metafile_emf", "text_link.emf"),
-                                       std::pair("metafile_wmf", "text_link.wmf")}) {
+    for (const auto& [folder, name] :
+         {std::pair("metafile_emf", "text_link.emf"), std::pair("metafile_emf", "text_nested_link.emf"),
+          std::pair("metafile_wmf", "text_link.wmf"), std::pair("metafile_wmf", "text_nested_link.wmf")}) {
         SCOPED_TRACE(name);
         TLinkedPictureProbe probe;
         const auto copy = SavedWithTemplatePicture(probe.Linking(Sample(folder, name)));
