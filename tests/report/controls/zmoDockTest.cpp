@@ -37,6 +37,14 @@ struct DockFixture {
         Form->Show();
         Driver.ProcessEvents();
     }
+    // A 160 × 200 panel docked into Site.
+    TPanel* Docked(TzmoDockSite* Site, const String& Name)
+    {
+        auto* panel = Add<TPanel>(Form.get(), Name);
+        panel->SetBounds(300, 10, 160, 200);
+        ManualDock(panel, Site);
+        return panel;
+    }
 };
 
 } // namespace
@@ -104,12 +112,8 @@ TEST(Dock, TheSplitterStaysWhileTheSiteShowsAWindowAndGoesWithTheLast)
 {
     DockFixture f;
     auto* site = f.Add<TzmoDockSite>(f.Form.get(), "LeftSite");
-    auto* first = f.Add<TPanel>(f.Form.get(), "First");
-    auto* second = f.Add<TPanel>(f.Form.get(), "Second");
-    first->SetBounds(300, 10, 160, 200);
-    second->SetBounds(300, 10, 160, 200);
-    ManualDock(first, site);
-    ManualDock(second, site);
+    TPanel* first = f.Docked(site, "First");
+    TPanel* second = f.Docked(site, "Second");
     f.Show();
     TDockSplitter* splitter = site->Splitter();
     ASSERT_TRUE(splitter->GetVisible());
@@ -129,14 +133,10 @@ TEST(Dock, AHiddenWindowLeavesItsSpaceToTheOthers)
 {
     DockFixture f;
     auto* site = f.Add<TzmoDockSite>(f.Form.get(), "LeftSite");
-    auto* tree = f.Add<TPanel>(f.Form.get(), "Tree");
-    auto* inspector = f.Add<TPanel>(f.Form.get(), "Inspector");
-    tree->SetBounds(300, 10, 160, 200);
-    inspector->SetBounds(300, 10, 160, 200);
-    ManualDock(tree, site);
+    TPanel* tree = f.Docked(site, "Tree");
     tree->SetAlign(alTop);
     tree->SetHeight(150);
-    ManualDock(inspector, site);
+    TPanel* inspector = f.Docked(site, "Inspector");
     f.Show();
     const Integer height = site->GetClientHeight();
     ASSERT_GT(height, 300);
