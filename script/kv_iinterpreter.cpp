@@ -71,6 +71,15 @@ TkvScript::TkvScript(TComponent* AOwner)
 {
 }
 
+void TkvScript::PublishProperties(TPropPublisher& p)
+{
+    p.Add("Lines", &TkvScript::GetLines, &TkvScript::SetLines);
+    p.Add("SyntaxType", &TkvScript::GetSyntaxType, &TkvScript::SetSyntaxType);
+    p.Event("OnGetILUnit", "TkvGetUnitEvent", &TkvScript::OnGetILUnit);
+    p.Event("OnGetUnit", "TkvGetUnitEvent", &TkvScript::OnGetUnit);
+    p.Event("OnRunLine", "TkvRunLineEvent", &TkvScript::GetOnRunLine, &TkvScript::SetOnRunLine);
+}
+
 TkvScript::~TkvScript()
 {
     Clear();

@@ -577,6 +577,8 @@ class TkvScript : public TComponent {
 public:
     explicit TkvScript(TComponent* AOwner);
     ~TkvScript() override;
+    // Lines, SyntaxType and the three events.
+    static void PublishProperties(TPropPublisher& p);
 
     TStrings* GetLines() const { return FLines; }
     // Copies the given lines into the script's own list.
@@ -687,6 +689,8 @@ public:
     TkvGetUnitEvent OnGetUnit;
     TkvGetUnitEvent OnGetILUnit;
     TkvRunLineHook OnRunLine;
+    const TkvRunLineEvent& GetOnRunLine() const { return OnRunLine.Handler(); }
+    void SetOnRunLine(TkvRunLineEvent Value) { OnRunLine = std::move(Value); }
     // Called by LetEventsThrough of this script or one below it (Parent
     // chain); it may raise EkvScriptStopped to end the run.
     std::function<void(TkvScript* Sender)> OnEvents;

@@ -304,22 +304,37 @@ public:
     {
         TPropInfo& info = NewEntry(name, MethodTypeInfo(typeName));
         info.GetProc = [event](TObject* obj) { return TPropValue(TMethod(PropertyOwner<C>(obj)->*event)); };
-        info.SetProc = [event](TObject* obj, const TPropValue& v) {
-            const TMethod& method = std::get<TMethod>(v);
-            std::function<F>& target = PropertyOwner<C>(obj)->*event;
-            if (!method.Assigned())
-                target = nullptr;
-            else if (const std::function<F>* handler = method.template Handler<F>())
-                target = *handler;
-            else
-                throw EInvalidCast();
-        };
+        info.SetProc = [event](TObject* obj, const TPropValue& v) { PropertyOwner<C>(obj)->*event = HandlerOf<F>(v); };
+        return TPropEntry(info);
+    }
+
+    // An event kept behind member functions: the getter gives the handler,
+    // the setter takes one (nullptr to clear it).
+    template <class C, class F>
+    TPropEntry Event(const char* name, const char* typeName, const std::function<F>& (C::*get)() const,
+                     void (C::*set)(std::function<F>))
+    {
+        TPropInfo& info = NewEntry(name, MethodTypeInfo(typeName));
+        info.GetProc = [get](TObject* obj) { return TPropValue(TMethod((PropertyOwner<C>(obj)->*get)())); };
+        info.SetProc = [set](TObject* obj, const TPropValue& v) { (PropertyOwner<C>(obj)->*set)(HandlerOf<F>(v)); };
         return TPropEntry(info);
     }
 
     std::vector<TPropInfo> TakeEntries() { return std::move(FEntries); }
 
 private:
+    // The handler an event's value holds; nullptr for none. A handler of
+    // another shape raises EInvalidCast.
+    template <class F>
+    static std::function<F> HandlerOf(const TPropValue& v)
+    {
+        const TMethod& method = std::get<TMethod>(v);
+        if (!method.Assigned())
+            return nullptr;
+        if (const std::function<F>* handler = method.template Handler<F>())
+            return *handler;
+        throw EInvalidCast();
+    }
     template <class Setter, class C, class V>
     static void Assign(Setter set, C* obj, V&& value)
     {

@@ -353,3 +353,42 @@ TEST(ScriptComponent, ExpressionsOfUnitsKeepTheirOwnSourceText)
     EXPECT_EQ(Str(runner.Printed(QStringLiteral("uses 'u', 'il';\nbegin ShowSrc; ShowIL; Print(Src(7)) end."))),
               "[2 +  3] [] [7]");
 }
+
+// A script kept in a component stream comes back in its language; a host
+// that sets its text and events by name reaches the script's own lines and
+// the same handlers the engine calls.
+TEST(ScriptComponent, PublishedPropertiesStreamAndSetTheEvents)
+{
+    TkvScript script(nullptr);
+    script.SetSyntaxType(QStringLiteral("JScript"));
+    TMemoryStream stream;
+    stream.WriteComponent(&script);
+    stream.SetPosition(0);
+    TkvScript back(nullptr);
+    stream.ReadComponent(&back);
+    EXPECT_EQ(back.GetSyntaxType(), QStringLiteral("JScript"));
+
+    TStringList text;
+    text.SetText(QStringLiteral("var s = \"现金\";\nPrint(s);"));
+    SetObjectProp(&back, QStringLiteral("Lines"), &text);
+    EXPECT_EQ(GetObjectProp(&back, QStringLiteral("Lines")), back.GetLines()) << "copied into its own list";
+    EXPECT_EQ(back.GetLines()->GetText(), text.GetText());
+
+    TRunner runner;
+    Integer lines = 0;
+    SetMethodProp(&runner.Script, QStringLiteral("OnGetUnit"),
+                  TMethod(TkvGetUnitEvent([](TkvScript*, const String& name, String& text) {
+                      if (name == u"u")
+                          text = QStringLiteral("procedure Hi;\nbegin Print('hi') end;\nbegin end.");
+                  })));
+    SetMethodProp(&runner.Script, QStringLiteral("OnRunLine"),
+                  TMethod(TkvRunLineEvent([&](TkvScript*, const String&, const String&) { ++lines; })));
+    EXPECT_EQ(Str(runner.Printed(QStringLiteral("uses 'u';\nbegin Hi end."))), "hi");
+    EXPECT_GT(lines, 0);
+    EXPECT_TRUE(GetMethodProp(&runner.Script, QStringLiteral("OnRunLine")).Assigned());
+    SetMethodProp(&runner.Script, QStringLiteral("OnRunLine"), TMethod());
+    EXPECT_FALSE(runner.Script.OnRunLine);
+    EXPECT_THROW(SetMethodProp(&runner.Script, QStringLiteral("OnGetILUnit"), TMethod(TkvRunLineEvent([](TkvScript*, const String&, const String&) {}))),
+                 EInvalidCast)
+        << "a handler of another shape";
+}
