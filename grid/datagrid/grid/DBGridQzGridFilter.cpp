@@ -142,13 +142,24 @@ void TCustomDBGridQz::ShowFilterDropDown(Integer DataCol)
         return;
     if (IsFilterDropDownShown())
         CloseFilterDropDown(false);
+    TColumnQz* column = GetColumns()->GetColumn(DataCol);
     const Integer raw = DataToRawColumn(DataCol);
     TRect top;
     TRect bottom;
     GetCellRect(raw, 0, top);
     GetCellRect(raw, std::max(GetTitleRowCount() - 1, Integer(0)), bottom);
-    FFilterRowView->ShowFilterDropDownForm(GetColumns()->GetColumn(DataCol),
-                                           Rect(top.Left, top.Top, top.Right, bottom.Bottom));
+    TRect under = Rect(top.Left, top.Top, top.Right, bottom.Bottom);
+    if (IsRowPanelActive()) {
+        // The column's place in the panel, with the lines the grid draws
+        // around it, not left of the panel's cell.
+        const Integer line = FOptions.Contains(dgColLines) || FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0;
+        const Integer panelLeft = CellRect(GetIndicatorColCount(), 0).Left;
+        under = FRowPanelView->RowPanelTitleCellRect(column);
+        under.Right += line;
+        under.Bottom += line;
+        under.Left = std::max(under.Left, panelLeft);
+    }
+    FFilterRowView->ShowFilterDropDownForm(column, under);
     Invalidate();
 }
 

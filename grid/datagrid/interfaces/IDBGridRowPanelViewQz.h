@@ -37,6 +37,8 @@ public:
     // The column whose title cell holds a client point of the title row,
     // with that cell's client rectangle; nil when none.
     virtual TColumnQz* RowPanelTitleCellAt(Integer X, Integer Y, TRect& ClientRect) = 0;
+    // The client rectangle of Column's title cell.
+    virtual TRect RowPanelTitleCellRect(TColumnQz* Column) = 0;
     // A point on a title cell's right border sizes its width
     // (gsColSizing), on its bottom border its lines (gsRowSizing).
     virtual bool RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index) = 0;

@@ -79,11 +79,11 @@ public:
     void EndColumnDragToGroupPanel(bool Accept) override;
     bool IsRowPanelCellMoving() const override { return FMovingCol >= 0 && FMoveStarted; }
     void CancelRowPanelMouseState() override;
+    TRect RowPanelTitleCellRect(TColumnQz* Column) override;
 
 private:
     TPoint RowPanelOrigin();
     TRect RowPanelToClient(const TRect& Rect, const TPoint& Origin);
-    TRect RowPanelTitleCellRect(TColumnQz* Column);
     bool RowPanelEditButtonHit(TColumnQz* Column, Integer Row, Integer X, Integer Y);
     bool ScrollRowPanelBy(Integer Delta);
     void PlaceRowPanelEditor();

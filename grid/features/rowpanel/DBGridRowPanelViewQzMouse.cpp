@@ -210,6 +210,14 @@ void TDBGridRowPanelViewQz::RowPanelTitleMouseDown(TMouseButton Button, TShiftSt
     TColumnQz* column = RowPanelColumnAt(Point(X, Y));
     if (!column || Button != mbLeft)
         return;
+    if (FGrid->TitleFilterButtonHit(X, Y) != 0) {
+        if (FGrid->IsFilterDropDownShown())
+            FGrid->CloseFilterDropDown(false);
+        else
+            FGrid->ShowFilterDropDown(column->GetIndex());
+        FGrid->InvalidateTitle();
+        return;
+    }
     FMovingCol = column->GetIndex();
     bool enabled = column->GetTitle()->GetTitleButton();
     if (enabled)

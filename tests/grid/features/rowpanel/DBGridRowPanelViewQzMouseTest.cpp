@@ -4,6 +4,7 @@
 // moving a cell by its title with the drag box, the move line and
 // scrolling.
 #include "GridToolCtrlsQz.h"
+#include "DBGridFilterDropDownFormsQz.h"
 #include "DBGridQzBookmarks.h"
 #include "IDBGridRowPanelViewQz.h"
 #include "MouseGridFixture.h"
@@ -250,4 +251,35 @@ TEST(DBGridRowPanelMouse, DraggingPastTheEdgeScrollsThePanelEvery60ms)
     f.Driver.MouseMove(f.Grid, Point(150, 9), {ssLeft});
     EXPECT_FALSE(f.Grid->GetTimerActive());
     f.Driver.MouseUp(f.Grid, Point(150, 9));
+}
+
+// With the filters in the titles, a press on the filter button of a
+// panel title cell asks for that column's list (the fixture's grid holds
+// the button instead); the list drops down under the column's panel cell.
+TEST(DBGridRowPanelMouse, ATitleFilterButtonDropsItsListUnderThePanelCell)
+{
+    PanelGrid f;
+    f.Grid->GetSTFilter()->SetVisible(true);
+    f.Grid->GetSTFilter()->SetLocation(stflInTitleFilterQz);
+    f.Driver.ProcessEvents();
+    // T's title cell runs from 81 to 181 on line 0; its button is at its
+    // right, clear of the border that sizes the cell.
+    const TPoint button = f.At(181 - 10, f.Line() / 2);
+    ASSERT_EQ(f.Grid->TitleFilterButtonHit(button.X, button.Y), 8);
+    f.Driver.MouseDown(f.Grid, button);
+    EXPECT_EQ(f.Grid->GetTrackingState(), 8) << "the filter button is held";
+    f.Driver.MouseUp(f.Grid, button);
+    f.Driver.MouseDown(f.Grid, f.At(90, f.Line() / 2));
+    EXPECT_NE(f.Grid->GetTrackingState(), 8) << "beside the button the press is the title's own";
+    f.Driver.MouseUp(f.Grid, f.At(90, f.Line() / 2));
+
+    f.Grid->TDBGridQz::ShowFilterDropDown(1);
+    f.Driver.ProcessEvents();
+    TDBGridFilterDropDownForm* form = GetDBGridFilterDropDownForm();
+    ASSERT_TRUE(f.Grid->IsFilterDropDownShown());
+    EXPECT_EQ(form->GetColumn(), f.Column(1));
+    EXPECT_EQ(form->GetLeft(), f.Grid->ClientToScreen(f.At(81, 0)).X);
+    EXPECT_GE(form->GetTop(), f.Grid->ClientToScreen(f.At(0, f.Line() - 1)).Y);
+    form->Close();
+    f.Driver.ProcessEvents();
 }
