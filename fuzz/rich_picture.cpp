@@ -4,7 +4,7 @@
 #include "ComCtrls.h"
 #include "FuzzInput.h"
 
-#include <QWidget>
+#include <QTextEdit>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

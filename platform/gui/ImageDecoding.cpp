@@ -92,10 +92,10 @@ QString CheckedImageLink(QStringView href)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    // Stored without compression, quick to write: the link lives only
-    // until Qt SVG has read it.
-    constexpr int Uncompressed = 100;
-    if (image.isNull() || !image.save(&buffer, "PNG", Uncompressed))
+    // zlib's fastest compression: the link lives only until Qt SVG has
+    // read it.
+    constexpr int FastestCompression = 85;
+    if (image.isNull() || !image.save(&buffer, "PNG", FastestCompression))
         return QString();
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
