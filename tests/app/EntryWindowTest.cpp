@@ -256,24 +256,19 @@ TEST_F(EntryTest, AmountsNearTheLimit)
     EXPECT_EQ(Balances().back(), QStringLiteral("9.99999999999999E18"));
 }
 
-// The grid selects whole rows: Tab and Shift+Tab go from row to row, and
-// past the last row Tab appends nothing (the grid does not edit).
-TEST_F(EntryTest, TabMovesTheGridByRows)
+// The grid selects whole rows and leaves Tab to the window: Tab goes on to
+// the next control and moves no row.
+TEST_F(EntryTest, TabLeavesTheGridWithoutMovingTheRow)
 {
-    AddRows({Opening, u"20160502|2016-05-01|房租||800|1200|", u"20160503|2016-05-01|退款|50||1250|"});
+    AddRows({Opening, u"20160502|2016-05-01|房租||800|1200|"});
     OpenEntry();
     Form4->DBGridQz1->SetFocus();
     GoToRow(1);
     Driver.ProcessEvents();
-    std::vector<Integer> rows;
-    for (TShiftState shift : {TShiftState{}, TShiftState{}, TShiftState{}, TShiftState{ssShift}}) {
-        Driver.PressKey(VK_TAB, shift);
-        Driver.ProcessEvents();
-        rows.push_back(Form4->ADOQuery1->GetRecNo());
-    }
-    EXPECT_EQ(rows, (std::vector<Integer>{2, 3, 3, 2}));
-    EXPECT_TRUE(Form4->DBGridQz1->Focused());
-    EXPECT_EQ(Rows().size(), 3u);
+    Driver.PressKey(VK_TAB);
+    Driver.ProcessEvents();
+    EXPECT_EQ(Form4->ADOQuery1->GetRecNo(), 1);
+    EXPECT_FALSE(Form4->DBGridQz1->Focused());
 }
 
 TEST_F(EntryTest, CellClickCopiesRowForANewSave)

@@ -116,9 +116,11 @@ void TCustomDBGridQz::SelectColumnIndex(Integer Index, Integer Direction, bool E
             return;
         if (!FOptions.Contains(dgAlwaysShowEditor))
             HideEditor();
+        // Also under dgRowSelect the column moves: the find dialog and the
+        // incremental search of a row-select grid work in the clicked column.
         if (IsRowPanelActive())
             FRowPanelView->SetRowPanelFocusColumn(Index);
-        else if (!FOptions.Contains(dgRowSelect))
+        else
             SetSelectedIndex(Index);
         const Integer kind = columns->GetColumn(Index)->GetCellKind();
         if (kind != 4 && kind != 5 && FOptions.Contains(dgAlwaysShowEditor) && !IsFilterEditing())
