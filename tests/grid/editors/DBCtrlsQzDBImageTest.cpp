@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <functional>
+
 namespace {
 
 // A Width x Height picture, red on its left half and blue on its right.
@@ -77,6 +79,17 @@ struct ImageForm : TControlOnForm<TDBImageQz> {
         ShowPictureEditorHookQz = ShowPictureEditor;
     }
     QColor Pixel(Integer X, Integer Y) { return Driver.Grab(Control).pixelColor(X, Y); }
+    // Shows a blob of a metafile sample, its bytes changed by Change.
+    QColor ShownSample(const char* Name, const std::function<QByteArray(const QByteArray&)>& Change)
+    {
+        QFile file(QStringLiteral(CJ_METAFILE_SAMPLES "/") + QLatin1String(Name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        Customers->Edit();
+        static_cast<TBlobField*>(Field("PHOTO"))->SetAsBytes(Change(file.readAll()));
+        Customers->Post();
+        Driver.ProcessEvents();
+        return Pixel(40, 40);
+    }
     QColor Background() { return Rgb(Control->GetColor()); }
     void SetClipboardPicture()
     {
@@ -203,16 +216,21 @@ TEST(DBImage, AMetafileBlobOpensNoFileItsTextNames)
     for (const char* name : {"metafile_emf/text_link.emf", "metafile_emf/text_nested_link.emf",
                              "metafile_wmf/text_link.wmf", "metafile_wmf/text_nested_link.wmf"}) {
         SCOPED_TRACE(name);
-        QFile file(QStringLiteral(CJ_METAFILE_SAMPLES "/") + QLatin1String(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         TLinkedPictureProbe probe;
-        f.Customers->Edit();
-        static_cast<TBlobField*>(f.Field("PHOTO"))->SetAsBytes(probe.Linking(file.readAll()));
-        f.Customers->Post();
-        f.Driver.ProcessEvents();
-        const QColor blue = f.Driver.Grab(f.Control).pixelColor(40, 40);
+        const QColor blue = f.ShownSample(name, [&](const QByteArray& bytes) { return probe.Linking(bytes); });
         EXPECT_TRUE(blue.blue() > 200 && blue.red() < 60 && blue.green() < 60) << blue.name().toStdString();
         EXPECT_FALSE(probe.PictureOpened());
+    }
+}
+
+// A metafile blob too costly to draw shows nothing of it.
+TEST(DBImage, AMetafileBlobTooCostlyToDrawShowsNothing)
+{
+    ImageForm f;
+    f.Control->SetBounds(0, 0, 200, 100);
+    for (const char* name : {"metafile_emf/bitmaps_stretched_often.emf", "metafile_wmf/bitmaps_stretched_often.wmf"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(f.ShownSample(name, [](const QByteArray& bytes) { return bytes; }), QColor(Qt::blue));
     }
 }
 

@@ -18,6 +18,8 @@
 
 #include <dlfcn.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,31 +121,44 @@ QByteArray WithRecords(const QByteArray& Sample, const QByteArray& Record, qsize
 
 std::string_view ViewOf(const QByteArray& Data) { return {Data.constData(), std::size_t(Data.size())}; }
 
+// A PDF page of Resolution dots an inch, drawn on through a canvas.
+void WritePdf(const QString& File, int Resolution, const std::function<void(TCanvas&)>& Draw)
+{
+    QPdfWriter writer(File);
+    writer.setResolution(Resolution);
+    QPainter painter(&writer);
+    TCanvas canvas;
+    canvas.SetHandle(CreatePainterDC(&painter));
+    Draw(canvas);
+    HDC dc = canvas.GetHandle();
+    canvas.SetHandle(0);
+    DeleteDC(dc);
+}
+
+// The pictures in a PDF, as pdfimages lists them (not their masks); -1
+// when it cannot tell.
+int PdfPictures(const QString& File)
+{
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), File});
+    if (!images.waitForFinished(20000))
+        return -1;
+    int pictures = 0;
+    for (const QString& line : QString::fromUtf8(images.readAllStandardOutput()).split(u'\n'))
+        pictures += line.simplified().section(u' ', 2, 2) == u"image" ? 1 : 0;
+    return pictures;
+}
+
 // The pictures in a PDF at 1200 dots an inch on whose page a metafile is
-// drawn at Size, as pdfimages lists them.
+// drawn at Size.
 int PdfPictures(QSize Size, TMetafile& Metafile)
 {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("page.pdf"));
-    {
-        QPdfWriter writer(file);
-        writer.setResolution(1200);
-        QPainter painter(&writer);
-        TCanvas canvas;
-        canvas.SetHandle(CreatePainterDC(&painter));
+    WritePdf(file, 1200, [&](TCanvas& canvas) {
         canvas.StretchDraw(Bounds(0, 0, Size.width(), Size.height()), &Metafile);
-        HDC dc = canvas.GetHandle();
-        canvas.SetHandle(0);
-        DeleteDC(dc);
-    }
-    QProcess images;
-    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
-    if (!images.waitForFinished(20000))
-        return -1;
-    int pictures = 0; // the lines of type "image", not of their masks
-    for (const QString& line : QString::fromUtf8(images.readAllStandardOutput()).split(u'\n'))
-        pictures += line.simplified().section(u' ', 2, 2) == u"image" ? 1 : 0;
-    return pictures;
+    });
+    return PdfPictures(file);
 }
 
 } // namespace
@@ -493,12 +508,7 @@ TEST_F(MetafileTest, APdfGetsTheDrawingAsVectors)
 {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("page.pdf"));
-    {
-        QPdfWriter writer(file);
-        writer.setResolution(96);
-        QPainter painter(&writer);
-        TCanvas canvas;
-        canvas.SetHandle(CreatePainterDC(&painter));
+    WritePdf(file, 96, [&](TCanvas& canvas) {
         Integer top = 0;
         for (const char* name : {"text_polygon.emf", "text_placeable.wmf"}) {
             TMetafile metafile;
@@ -506,14 +516,8 @@ TEST_F(MetafileTest, APdfGetsTheDrawingAsVectors)
             canvas.StretchDraw(Bounds(0, top, 384, 192), &metafile);
             top += 200;
         }
-        HDC dc = canvas.GetHandle();
-        canvas.SetHandle(0);
-        DeleteDC(dc);
-    }
-    QProcess images;
-    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
-    ASSERT_TRUE(images.waitForFinished(20000));
-    EXPECT_EQ(QString::fromUtf8(images.readAllStandardOutput()).trimmed().count(u'\n'), 1) << "a header and no picture";
+    });
+    EXPECT_EQ(PdfPictures(file), 0);
     QProcess raster;
     raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
                                               QStringLiteral("-singlefile"), file, folder.filePath(QStringLiteral("page"))});

@@ -161,6 +161,26 @@ TEST_F(MetafilePicture, ATemplatePictureOpensNoFileItsTextNames)
     }
 }
 
+// A template's metafile picture too costly to draw is refused: the view
+// draws nothing of it.
+TEST_F(MetafilePicture, ATemplatePictureTooCostlyToDrawIsRefused)
+{
+    for (const auto& [folder, name] : {std::pair("metafile_emf", "bitmaps_stretched_often.emf"),
+                                       std::pair("metafile_wmf", "bitmaps_stretched_often.wmf")}) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = Sample(folder, name);
+        TMemoryStream stream;
+        stream.WriteBuffer(bytes.constData(), Integer(bytes.size()));
+        TzmoPictureView view(nullptr);
+        view.SetBounds(0, 0, 192, 96);
+        EXPECT_NE(view.LoadPictureFromStream(&stream), S_OK);
+        TBitmap paper;
+        paper.SetSize(192, 96);
+        view.Draw(paper.GetCanvas(), 1, 1, 0, 0);
+        EXPECT_NE(paper.GetCanvas()->GetPixel(40, 40), clBlue);
+    }
+}
+
 // Older templates name a metafile picture's class TzmoMetafileData.
 TEST_F(MetafilePicture, ATemplateOfTheOlderMetafileClassKeepsItsPicture)
 {
