@@ -6,27 +6,13 @@
 #include "Forms.h"
 #include "GuiDriver.h"
 #include "StdCtrls.h"
+#include "StoredComponents.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-
-QByteArray Store(TComponent* Root, TComponent* Ancestor = nullptr)
-{
-    TMemoryStream stream;
-    stream.WriteDescendent(Root, Ancestor);
-    return QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
-}
-
-void Load(const QByteArray& Bytes, TComponent* Root)
-{
-    TMemoryStream stream;
-    stream.WriteBuffer(Bytes.constData(), Integer(Bytes.size()));
-    stream.SetPosition(0);
-    stream.ReadComponent(Root);
-}
 
 template <class T>
 T* Named(TComponent* Root, const char* Name)

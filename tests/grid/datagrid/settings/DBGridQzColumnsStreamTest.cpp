@@ -7,6 +7,7 @@
 #include "DBLookupGridsQz.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
+#include "StoredComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray Store(TComponent* Root)
-{
-    TMemoryStream stream;
-    stream.WriteDescendent(Root, nullptr);
-    return QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
-}
-
-void Load(const QByteArray& Bytes, TComponent* Root)
-{
-    TMemoryStream stream;
-    stream.WriteBuffer(Bytes.constData(), Integer(Bytes.size()));
-    stream.SetPosition(0);
-    stream.ReadComponent(Root);
-}
 
 TColumnQz* Col(TDBGridQz& Grid, Integer Index)
 {
