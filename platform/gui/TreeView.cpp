@@ -297,17 +297,13 @@ TTreeNode* TTreeView::GetTopItem() const
     return FTopIndex < Integer(rows.size()) ? rows[size_t(FTopIndex)] : nullptr;
 }
 
-// Near the end the node may not become the top row: the rows are not
-// scrolled past their last page.
 void TTreeView::SetTopItem(TTreeNode* Value)
 {
     const std::vector<TTreeNode*> rows = VisibleNodes();
     const auto it = std::find(rows.begin(), rows.end(), Value);
-    if (it == rows.end())
+    if (it == rows.end() || Integer(it - rows.begin()) == FTopIndex)
         return;
-    const Integer top = std::min(Integer(it - rows.begin()), std::max(0, Integer(rows.size()) - RowsShown()));
-    if (top != FTopIndex)
-        SetTopIndex(top);
+    SetTopIndex(Integer(it - rows.begin()));
 }
 
 void TTreeView::SetTopIndex(Integer Value)
