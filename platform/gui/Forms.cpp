@@ -220,27 +220,25 @@ bool AmongOwners(const QWindow* Window, const QWindow* Candidate)
 }
 
 // While a form is modal its window is a dialog that belongs to its owner;
-// it takes its own kind back afterwards. The kind is the window system's
-// window's: the widget keeps its flags, and with them its place.
+// it takes its own kind back afterwards.
 class TModalWindowKind {
 public:
-    explicit TModalWindowKind(QWidget* Widget)
+    explicit TModalWindowKind(QWidget* Window) : FWindow(Window), FFlags(Window->windowFlags())
     {
-        NameWindowOwner(*Widget);
-        FWindow = Widget->windowHandle();
-        FFlags = FWindow->flags();
-        FWindow->setFlags((FFlags & ~Qt::WindowType_Mask) | Qt::Dialog);
+        if ((FFlags & Qt::WindowType_Mask) != Qt::Dialog)
+            Window->setWindowFlags((FFlags & ~Qt::WindowType_Mask) | Qt::Dialog);
+        NameWindowOwner(*Window);
     }
     ~TModalWindowKind()
     {
-        if (FWindow)
-            FWindow->setFlags(FFlags);
+        if (FWindow && FWindow->windowFlags() != FFlags)
+            FWindow->setWindowFlags(FFlags);
     }
     TModalWindowKind(const TModalWindowKind&) = delete;
     TModalWindowKind& operator=(const TModalWindowKind&) = delete;
 
 private:
-    QPointer<QWindow> FWindow;
+    QPointer<QWidget> FWindow;
     Qt::WindowFlags FFlags;
 };
 
