@@ -72,6 +72,9 @@ TEST_F(DesignerPaletteJournalTest, ZoomAndTextToolsFromThePreviewsEditButton)
             for (TzmoComponent* object : Designer.Page->AllObjects())
                 bottom = std::max(bottom, object->AbsTop() + object->GetHeight());
             const TPoint from(40, Integer(bottom) + 20);
+            // Written in place alone: "edit after insert" would open the
+            // memo editor over it first.
+            Designer.EditAfterInsert = false;
             Press(Designer, "TextToolB");
             Driver.MouseDown(space, from);
             Driver.MouseMove(space, TPoint(from.X + 120, from.Y + 22), {ssLeft});

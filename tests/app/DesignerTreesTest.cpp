@@ -13,6 +13,8 @@
 #include "zmoPreviewPages.h"
 #include "zmoReportTree.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -34,10 +36,14 @@ protected:
         Driver.OnModal(nullptr);
     }
     // The node's row brought to the top of its tree, then clicked.
+    // The tree scrolls no further than its last page: the node is then
+    // below the top row.
     void ClickNode(TTreeView* Tree, TTreeNode* Node)
     {
         Tree->SetTopItem(Node);
-        Driver.Click(Tree, TPoint(Tree->Indent * Node->Level() + 22, Tree->ItemHeight / 2));
+        const std::vector<TTreeNode*> rows = Tree->VisibleNodes();
+        const auto row = std::ranges::find(rows, Node) - std::ranges::find(rows, Tree->GetTopItem());
+        Driver.Click(Tree, TPoint(Tree->Indent * Node->Level() + 22, Integer(row) * Tree->ItemHeight + Tree->ItemHeight / 2));
     }
     // Drags the selected row of Tree (its top row) onto the workspace
     // point To.
@@ -123,6 +129,9 @@ TEST_F(DesignerTreesTest, DataTreeListsVariablesFunctionsAndClassesOfTheTemplate
                     const Integer footerY = Integer(Round((footer->AbsTop() + 10) * space->Scale));
                     Designer.ScrollBox->GetVertScrollBar()->SetPosition(std::max(0, footerY - 100));
                     Driver.ProcessEvents();
+                    // Dropped alone: "edit after insert" would open the
+                    // memo editor over it.
+                    Designer.EditAfterInsert = false;
                     DragOnto(tree->VariablesTree, space, TPoint(100, footerY));
                     TzmoComponent* dropped = nullptr;
                     for (TzmoComponent* object : footer->Objects())
