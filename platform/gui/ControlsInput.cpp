@@ -6,6 +6,7 @@
 #include "Docking_p.h"
 #include "ShellAPI.h"
 #include "Forms.h"
+#include "Forms_p.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -17,8 +18,12 @@
 #include <QPointer>
 #include <QPaintEvent>
 #include <QWheelEvent>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -301,6 +306,9 @@ bool TWidgetBridge::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::Show:
     case QEvent::Hide: {
+        // A popup stays above the window it belongs to.
+        if (event->type() == QEvent::Show && FControl->Widget()->isWindow() && FControl->IsPopupWindow())
+            RunGuarded([&] { NameWindowOwner(*FControl->Widget()); });
         const UINT shown = event->type() == QEvent::Show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
         TWindowPos pos{FControl->GetHandle(), 0, FControl->GetLeft(), FControl->GetTop(), FControl->GetWidth(),
                        FControl->GetHeight(), UINT(shown | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)};
@@ -674,9 +682,43 @@ void DeliverHeldInput(const TMsg& msg)
     const Qt::MouseButton button = msg.message == WM_RBUTTONDOWN   ? Qt::RightButton
                                    : msg.message == WM_MBUTTONDOWN ? Qt::MiddleButton
                                                                    : Qt::LeftButton;
+    const QPointer<QWidget> widget = control->Widget();
     QMouseEvent e(QEvent::MouseButtonPress, local, local, QPointF(screen.X, screen.Y), button, button,
                   Qt::NoModifier);
-    QCoreApplication::sendEvent(control->Widget(), &e);
+    QCoreApplication::sendEvent(widget, &e);
+    // A button let go while the popup still held the mouse: the window
+    // system sent the moves and the release to the popup's window, gone
+    // with the popup. The press's window hears them from where the mouse
+    // is now, as it would have.
+    if (!widget || ServerButtonDown(button) != false)
+        return;
+    const auto send = [&widget](QEvent::Type type, Qt::MouseButton changed, Qt::MouseButtons held) {
+        if (!widget)
+            return;
+        const QPointF global = QCursor::pos();
+        const QPointF at = widget->mapFromGlobal(global);
+        QMouseEvent rest(type, at, at, global, changed, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &rest);
+    };
+    send(QEvent::MouseMove, Qt::NoButton, button);
+    send(QEvent::MouseButtonRelease, button, Qt::NoButton);
+}
+
+std::optional<bool> ServerButtonDown(Qt::MouseButton button)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    std::unique_ptr<xcb_query_pointer_reply_t, decltype(&free)> pointer(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr), &free);
+    if (!pointer)
+        return std::nullopt;
+    const uint16_t mask = button == Qt::RightButton    ? XCB_BUTTON_MASK_3
+                          : button == Qt::MiddleButton ? XCB_BUTTON_MASK_2
+                                                       : XCB_BUTTON_MASK_1;
+    return (pointer->mask & mask) != 0;
 }
 
 bool TWidgetBridge::HandleWheel(QWheelEvent* event)

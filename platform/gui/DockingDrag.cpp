@@ -8,6 +8,7 @@
 // release the server sent to the menu's window before the menu let the
 // mouse go reach no one, as Qt destroys a closed popup's window.
 #include "Docking.h"
+#include "ControlsWidget_p.h"
 #include "Docking_p.h"
 #include "Windows.h"
 
@@ -18,11 +19,8 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
-#include <qguiapplication_platform.h>
-#include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -208,25 +206,9 @@ void Follow(const TPoint& P)
     }
 }
 
-// The left button as the X server has it now; nothing where the window
-// system is not an X server.
-std::optional<bool> ServerLeftButtonDown()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return std::nullopt;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    std::unique_ptr<xcb_query_pointer_reply_t, decltype(&free)> pointer(
-        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr), &free);
-    if (!pointer)
-        return std::nullopt;
-    return (pointer->mask & XCB_BUTTON_MASK_1) != 0;
-}
-
 void Poll()
 {
-    const std::optional<bool> down = ServerLeftButtonDown();
+    const std::optional<bool> down = ServerButtonDown(Qt::LeftButton);
     if (!down)
         return;
     const QPoint p = QCursor::pos();
@@ -336,7 +318,7 @@ void TDockDrag::Begin(TControl* Source, bool Immediate, Integer Threshold)
     Dock.Last = Dock.Start;
     Dock.Threshold = Threshold < 0 ? QApplication::startDragDistance() : Threshold;
     QApplication::instance()->installEventFilter(&InputFilter());
-    if (ServerLeftButtonDown().has_value())
+    if (ServerButtonDown(Qt::LeftButton).has_value())
         Poller().start();
     if (Immediate)
         Start(Dock.Start);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
@@ -20,7 +21,9 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 TApplication* Application = new TApplication(nullptr);
 TScreen* Screen = new TScreen(nullptr);
@@ -87,14 +90,33 @@ void SetWindowDisabled(QWidget* Window, bool Disabled)
         list.emplace_back(Window);
 }
 
+// The window of the innermost modal loop of a form, raised and activated
+// once the events at hand are handled.
+void ActivateModalWindowLater()
+{
+    QTimer::singleShot(0, qApp, [] {
+        QWidget* modal = ModalWindows().empty() ? nullptr : ModalWindows().back().data();
+        if (!modal || !modal->isVisible() || IsDisabledWindow(modal) || QApplication::activeWindow() == modal)
+            return;
+        modal->raise();
+        modal->activateWindow();
+    });
+}
+
 class TDisabledWindowFilter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        if (!Event->spontaneous() || !IsUserInput(Event->type()) || !Watched->isWidgetType())
+        if (!Event->spontaneous() || !Watched->isWidgetType())
             return false;
-        return IsDisabledWindow(static_cast<QWidget*>(Watched)->window());
+        const bool toDisabled = IsDisabledWindow(static_cast<QWidget*>(Watched)->window());
+        // As the window system does for a window a modal one disabled: a
+        // click on it, or the window manager activating it, activates the
+        // modal window instead.
+        if (toDisabled && (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::WindowActivate))
+            ActivateModalWindowLater();
+        return toDisabled && IsUserInput(Event->type());
     }
 
 private:
@@ -170,7 +192,73 @@ BOOL EnableWindow(HWND wnd, BOOL enable)
     if (!enable)
         InstallDisabledWindowFilter();
     SetWindowDisabled(window, !enable);
+    // A window disabled while active hands the activation to the modal
+    // window, as a click on it would.
+    if (!enable && window == QApplication::activeWindow())
+        ActivateModalWindowLater();
     return wasDisabled;
+}
+
+namespace {
+
+// The top-level window of Form when it is shown.
+QWindow* ShownWindowOf(const TCustomForm* Form)
+{
+    if (!Form || !Form->HandleAllocated() || !Form->Widget()->window()->isVisible())
+        return nullptr;
+    return Form->Widget()->window()->windowHandle();
+}
+
+// Whether Window is Candidate or one of the windows Candidate belongs to:
+// naming Candidate as its owner would make the owners go round.
+bool AmongOwners(const QWindow* Window, const QWindow* Candidate)
+{
+    for (const QWindow* w = Candidate; w; w = w->transientParent())
+        if (w == Window)
+            return true;
+    return false;
+}
+
+// While a form is modal its window is a dialog that belongs to its owner;
+// it takes its own kind back afterwards.
+class TModalWindowKind {
+public:
+    explicit TModalWindowKind(QWidget* Window) : FWindow(Window), FFlags(Window->windowFlags())
+    {
+        if ((FFlags & Qt::WindowType_Mask) != Qt::Dialog)
+            Window->setWindowFlags((FFlags & ~Qt::WindowType_Mask) | Qt::Dialog);
+        NameWindowOwner(*Window);
+    }
+    ~TModalWindowKind()
+    {
+        if (FWindow && FWindow->windowFlags() != FFlags)
+            FWindow->setWindowFlags(FFlags);
+    }
+    TModalWindowKind(const TModalWindowKind&) = delete;
+    TModalWindowKind& operator=(const TModalWindowKind&) = delete;
+
+private:
+    QPointer<QWidget> FWindow;
+    Qt::WindowFlags FFlags;
+};
+
+} // namespace
+
+void NameWindowOwner(QWidget& Window)
+{
+    if (Window.parentWidget())
+        return; // Qt names the parent's window
+    Window.winId(); // makes the window system's window
+    QWindow* window = Window.windowHandle();
+    QWindow* owner = nullptr;
+    for (const TCustomForm* form : {Screen->GetActiveForm(), Application->GetMainForm()}) {
+        QWindow* candidate = ShownWindowOf(form);
+        if (candidate && !AmongOwners(window, candidate)) {
+            owner = candidate;
+            break;
+        }
+    }
+    window->setTransientParent(owner);
 }
 
 namespace {
@@ -840,6 +928,7 @@ Integer TCustomForm::ShowModal()
     FModal = true;
     FModalResult = mrNone;
     HandleNeeded();
+    const TModalWindowKind kind(Widget());
     // The layer disables the other windows itself rather than through Qt's
     // modality, so that one of them can take input again while this loop
     // runs (a script paused in the designer behind a modal preview).
@@ -1149,6 +1238,20 @@ HWND TApplication::GetHandle()
 
 namespace {
 
+// Each dialog of Qt's own (the message, input, file, colour, font and print
+// dialogs) names its owner as it shows.
+class TDialogOwnerNamer : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QDialog*>(Watched); dialog && dialog->isWindow())
+                NameWindowOwner(*dialog);
+        return false;
+    }
+};
+
 // Every form hears WM_ACTIVATEAPP (WParam 1: the application became the
 // active one, 0: another application did) when Qt's application state
 // changes between active and not.
@@ -1187,6 +1290,7 @@ void TApplication::Initialize()
     InstallHintTracker();
     InstallUtilityWindowWatcher();
     InstallActivateAppNotice();
+    qApp->installEventFilter(new TDialogOwnerNamer(qApp));
 }
 
 void TApplication::Initialize(int& argc, char** argv)

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <set>
 
 // Turns the Qt events of one control's widget into window messages.
@@ -159,5 +160,8 @@ void InstallPopupPressRecorder();
 // Dispatches held input (a button press or a key) through its window's
 // input path.
 void DeliverHeldInput(const TMsg& msg);
+// Whether a mouse button is down as the X server has it now; nothing where
+// the window system is not an X server.
+std::optional<bool> ServerButtonDown(Qt::MouseButton button);
 // Takes the key input queued for delivery into the held input.
 void HoldPendingKeyInput();

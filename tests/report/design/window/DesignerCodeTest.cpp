@@ -9,7 +9,9 @@
 #include "zmoClassMemo.h"
 #include "zmoCodeUtils.h"
 #include "zmoRes.h"
+#include "X11Desktop.h"
 
+#include <QApplication>
 #include <QTimer>
 
 namespace {
@@ -346,4 +348,53 @@ TEST_F(DesignerCode, APauseEnablesTheDesignerBehindTheModalPreview)
     Driver.OnModal(nullptr);
     EXPECT_TRUE(ended);
     EXPECT_EQ(enabled, std::vector<bool>{true});
+}
+
+// On a real X server under a window manager (run under xvfb-run with openbox
+// and the xcb platform; skipped elsewhere): the run's modal preview belongs
+// to the designer, so it stays on top and active through a pause, which
+// brings the designer to the front, and a click on the designer.
+class DesignerCodeX11 : public DesignerCode {};
+
+TEST_F(DesignerCodeX11, TheRunsPreviewStaysOnTopOfTheDesigner)
+{
+    using namespace X11Desktop;
+    if (!OnX11() || !WindowManagerRuns())
+        GTEST_SKIP() << "needs a real X server with a window manager";
+    Report->OldStyleProgress = false;
+    TzmoDesignerForm* designer = nullptr;
+    bool looked = false;
+    Driver.OnModal([&](TCustomForm& Form) {
+        if (auto* form = dynamic_cast<TzmoDesignerForm*>(&Form)) {
+            designer = form;
+            ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == form->Widget(); }));
+            form->SetPage(nullptr);
+            form->CodeEditor()->AddBreakpoint(5, String());
+            PauseActor actor(*form, {});
+            form->RunScriptBClick(form->RunScriptB);
+            EXPECT_EQ(actor.Lines, std::vector<Integer>{5});
+            form->Close();
+            return;
+        }
+        // The preview: the report is prepared once it is up, pausing on the way.
+        Driver.Advance(60);
+        Driver.ProcessEvents();
+        QWidget* preview = Form.Widget();
+        QWidget* behind = designer->Widget();
+        const auto onTopAndActive = [&] {
+            return StackedAbove(preview->winId(), behind->winId()) && ActiveWindow() == preview->winId() &&
+                   QApplication::activeWindow() == preview;
+        };
+        EXPECT_TRUE(WaitFor(onTopAndActive)) << "after the pause";
+        // Both fill the screen: the preview makes room for a click beside it.
+        Form.SetBounds(100, 100, 500, 400);
+        const QPoint free = Uncovered(*behind, *preview);
+        ASSERT_FALSE(free.isNull()) << "a part of the designer to click";
+        ASSERT_TRUE(ClickOn(*behind, free));
+        EXPECT_TRUE(WaitFor(onTopAndActive, 3000)) << "after a click on the designer";
+        looked = true;
+    });
+    Report->DesignReport();
+    Driver.OnModal(nullptr);
+    EXPECT_TRUE(looked);
 }

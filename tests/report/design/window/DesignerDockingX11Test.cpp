@@ -2,13 +2,13 @@
 // server (run under xvfb-run with the xcb platform; skipped on any other
 // platform): xdotool presses on its caption, moves and releases over the
 // workspace, then double-clicks the floating window's caption; the same
-// drag right after a popup menu closed, by Esc or by the drag's own press.
+// drag right after a popup menu closed, by a click elsewhere, by Esc or by
+// the drag's own press.
 #include "DesignerFixture.h"
 #include "zmoDesgnCtrls.h"
+#include "X11Desktop.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
@@ -18,29 +18,12 @@
 
 namespace {
 
-bool OnX11()
-{
-    return QGuiApplication::platformName() == QStringLiteral("xcb");
-}
+using X11Desktop::OnX11;
+using X11Desktop::XDoTool;
 
 QStringList MoveTo(const TPoint& P)
 {
-    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(P.X), QString::number(P.Y)};
-}
-
-// Runs xdotool with Arguments while serving events, until Done holds or
-// five seconds have passed.
-bool XDoTool(const QStringList& Arguments, const std::function<bool()>& Done)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), Arguments);
-    process.waitForStarted(5000);
-    QElapsedTimer timer;
-    timer.start();
-    while (!Done() && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    process.waitForFinished(5000);
-    return Done();
+    return X11Desktop::MoveTo(P.X, P.Y);
 }
 
 class DesignerDockingX11 : public DesignerFixture {
@@ -53,10 +36,8 @@ protected:
     // Serves events until the window is on the screen.
     void WaitExposed(TzmoDesignerForm& Form)
     {
-        QElapsedTimer shown;
-        shown.start();
-        while (!(Form.Widget()->windowHandle() && Form.Widget()->windowHandle()->isExposed()) && shown.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        X11Desktop::WaitFor(
+            [&] { return Form.Widget()->windowHandle() && Form.Widget()->windowHandle()->isExposed(); });
         Driver.ProcessEvents();
     }
     // A press at From, moves past the threshold and a release at To.
@@ -112,24 +93,47 @@ TEST_F(DesignerDockingX11, ACaptionDragRightAfterAPopupMenuClosedFloatsTheWindow
             if (!whileUp.isEmpty())
                 QTimer::singleShot(300, [steps = whileUp] { QProcess::execute(QStringLiteral("xdotool"), steps); });
         };
-        // The right press on the workspace opens its menu. Esc closes it and
-        // the drag follows (one run of xdotool, as the menu's own loop runs
-        // while it is up); or the left press on the caption closes it, and
-        // the whole drag is over before the program has seen that press.
+        // The right press on the workspace opens its menu. A left click
+        // elsewhere on the workspace closes it, its release sent before the
+        // program has seen its press, and the drag follows; or Esc closes it
+        // and the drag follows (one run of xdotool, as the menu's own loop
+        // runs while it is up); or the left press on the caption closes it,
+        // and the whole drag is over before the program has seen that press.
+        enum class TClosedBy { ClickElsewhere, Esc, TheDragsPress };
         const QStringList openMenu = MoveTo(workspace) + QStringList{QStringLiteral("click"), QStringLiteral("3")};
         const QStringList byEsc{QStringLiteral("sleep"), QStringLiteral("0.5"), QStringLiteral("key"),
                                 QStringLiteral("Escape"), QStringLiteral("sleep"), QStringLiteral("0.3")};
-        for (const bool closedByPress : {false, true}) {
+        // Above and left of the menu, which opens below and right of the press.
+        const QStringList clickElsewhere =
+            MoveTo(Point(workspace.X - 80, workspace.Y - 60)) + QStringList{QStringLiteral("click"), QStringLiteral("1")};
+        for (const TClosedBy closedBy : {TClosedBy::ClickElsewhere, TClosedBy::Esc, TClosedBy::TheDragsPress}) {
+            const char* const how = closedBy == TClosedBy::ClickElsewhere ? "a click elsewhere"
+                                    : closedBy == TClosedBy::Esc          ? "Esc"
+                                                                          : "the press";
             popups = 0;
             const TPoint dropped = Point(workspace.X + 100, workspace.Y);
             const QStringList drag = DragArguments(inspector->ClientToScreen(Point(30, -8)), dropped);
-            whileUp = closedByPress ? drag : QStringList{};
-            const QStringList steps = closedByPress ? openMenu : openMenu + byEsc + drag;
-            EXPECT_TRUE(XDoTool(steps, [&] { return FloatingDockHost(inspector) != nullptr; }))
-                << "floats, the menu closed by " << (closedByPress ? "the press" : "Esc");
+            const auto floats = [&] { return FloatingDockHost(inspector) != nullptr; };
+            switch (closedBy) {
+            case TClosedBy::ClickElsewhere:
+                whileUp = clickElsewhere;
+                EXPECT_TRUE(XDoTool(openMenu, [&] { return popups == 1 && !QApplication::activePopupWidget(); }))
+                    << "the menu opened and closed";
+                Driver.ProcessEvents();
+                EXPECT_TRUE(XDoTool(drag, floats)) << "floats, the menu closed by " << how;
+                break;
+            case TClosedBy::Esc:
+                whileUp = {};
+                EXPECT_TRUE(XDoTool(openMenu + byEsc + drag, floats)) << "floats, the menu closed by " << how;
+                break;
+            case TClosedBy::TheDragsPress:
+                whileUp = drag;
+                EXPECT_TRUE(XDoTool(openMenu, floats)) << "floats, the menu closed by " << how;
+                break;
+            }
             if (const TFloatingDockForm* host = FloatingDockHost(inspector))
                 EXPECT_TRUE(PtInRect(Bounds(host->GetLeft(), host->GetTop(), host->GetWidth(), host->GetHeight()), dropped))
-                    << "where the mouse let it go";
+                    << "where the mouse let it go, the menu closed by " << how;
             EXPECT_EQ(popups, 1);
             EXPECT_FALSE(QApplication::activePopupWidget());
             ManualDock(inspector, Form.LeftDockSite2);

@@ -1,0 +1,140 @@
+#include "X11Desktop.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QWidget>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cstdlib>
+#include <memory>
+
+namespace X11Desktop {
+
+namespace {
+
+xcb_connection_t* Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The windows a property of the root window lists (type WINDOW).
+std::vector<WId> RootWindows(const char* Name)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return {};
+    using Reply = std::unique_ptr<void, decltype(&free)>;
+    Reply atom(xcb_intern_atom_reply(c, xcb_intern_atom(c, true, uint16_t(strlen(Name)), Name), nullptr), &free);
+    const auto* atomReply = static_cast<xcb_intern_atom_reply_t*>(atom.get());
+    if (!atomReply || atomReply->atom == XCB_ATOM_NONE)
+        return {};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    Reply property(xcb_get_property_reply(
+                       c, xcb_get_property(c, false, root, atomReply->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr),
+                   &free);
+    auto* reply = static_cast<xcb_get_property_reply_t*>(property.get());
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    return {ids, ids + xcb_get_property_value_length(reply) / 4};
+}
+
+// Counts the mouse releases the window system sends to one window; called
+// before the program's own filters, which may drop them.
+class TReleaseCounter : public QObject {
+public:
+    explicit TReleaseCounter(const QWidget& Window) : FWindow(Window) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::MouseButtonRelease && Event->spontaneous() && Watched->isWidgetType() &&
+            static_cast<QWidget*>(Watched)->window() == &FWindow)
+            ++Count;
+        return false;
+    }
+    int Count = 0;
+
+private:
+    const QWidget& FWindow;
+};
+
+} // namespace
+
+bool OnX11()
+{
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
+bool WindowManagerRuns()
+{
+    return !RootWindows("_NET_SUPPORTING_WM_CHECK").empty();
+}
+
+bool WaitFor(const std::function<bool()>& Done, int TimeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!Done() && timer.elapsed() < TimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return Done();
+}
+
+bool XDoTool(const QStringList& Arguments, const std::function<bool()>& Done, int TimeoutMs)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), Arguments);
+    process.waitForStarted(5000);
+    const bool done =
+        WaitFor([&] { return process.state() == QProcess::NotRunning && Done(); }, TimeoutMs);
+    process.waitForFinished(1000);
+    return done;
+}
+
+QStringList MoveTo(int X, int Y)
+{
+    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(X), QString::number(Y)};
+}
+
+bool ClickOn(const QWidget& Window, const QPoint& At, int TimeoutMs)
+{
+    TReleaseCounter releases(Window);
+    return XDoTool(MoveTo(At.x(), At.y()) + QStringList{QStringLiteral("click"), QStringLiteral("1")},
+                   [&] { return releases.Count > 0; }, TimeoutMs);
+}
+
+QPoint Uncovered(const QWidget& Window, const QWidget& Cover)
+{
+    const QRect client(Window.mapToGlobal(QPoint(0, 0)), Window.size());
+    const QRect covered = Cover.frameGeometry();
+    const QRect inner = client.adjusted(10, 10, -10, -10);
+    for (const QPoint& p : {inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()})
+        if (!covered.contains(p))
+            return p;
+    return {};
+}
+
+std::vector<WId> StackingOrder()
+{
+    return RootWindows("_NET_CLIENT_LIST_STACKING");
+}
+
+WId ActiveWindow()
+{
+    const std::vector<WId> active = RootWindows("_NET_ACTIVE_WINDOW");
+    return active.empty() ? 0 : active.front();
+}
+
+bool StackedAbove(WId Upper, WId Lower)
+{
+    const std::vector<WId> order = StackingOrder();
+    const auto upper = std::find(order.begin(), order.end(), Upper);
+    const auto lower = std::find(order.begin(), order.end(), Lower);
+    return upper != order.end() && lower != order.end() && upper > lower;
+}
+
+} // namespace X11Desktop

@@ -1,0 +1,48 @@
+// A real X server's desktop as the tests meet it (run under xvfb-run with
+// the xcb platform, see tests/CMakeLists.txt): xdotool's mouse and keys
+// while the program serves its events, and what the window manager says
+// about the windows it manages.
+#pragma once
+
+#include <QPoint>
+#include <QStringList>
+#include <QWidget>
+#include <QWindow>
+
+#include <functional>
+#include <vector>
+
+namespace X11Desktop {
+
+// The program runs on an X server (Qt's xcb platform).
+bool OnX11();
+// A window manager runs on the server (it names itself on the root window).
+bool WindowManagerRuns();
+
+// Serves events until Done holds or TimeoutMs have passed; Done's last
+// answer.
+bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 5000);
+// Runs xdotool with Arguments while serving events, until it has ended and
+// Done holds, or TimeoutMs have passed; Done's last answer.
+bool XDoTool(const QStringList& Arguments, const std::function<bool()>& Done = [] { return true; },
+             int TimeoutMs = 5000);
+// xdotool's arguments that move the mouse to a screen point.
+QStringList MoveTo(int X, int Y);
+// Clicks at a screen point with xdotool and serves events until Window has
+// been sent the click's release (also when the program then drops it, as
+// for a disabled window); false if it was not within the timeout.
+bool ClickOn(const QWidget& Window, const QPoint& At, int TimeoutMs = 5000);
+// A point of Window (screen coordinates, inside its client area) that
+// Cover's frame does not cover; a null point when there is none.
+QPoint Uncovered(const QWidget& Window, const QWidget& Cover);
+
+// The windows the window manager manages, bottom first
+// (_NET_CLIENT_LIST_STACKING); empty without a window manager.
+std::vector<WId> StackingOrder();
+// The window the window manager has activated (_NET_ACTIVE_WINDOW), 0 for
+// none.
+WId ActiveWindow();
+// Whether Upper is stacked above Lower (both managed).
+bool StackedAbove(WId Upper, WId Lower);
+
+} // namespace X11Desktop
