@@ -220,25 +220,27 @@ bool AmongOwners(const QWindow* Window, const QWindow* Candidate)
 }
 
 // While a form is modal its window is a dialog that belongs to its owner;
-// it takes its own kind back afterwards.
+// it takes its own kind back afterwards. The kind is the window system's
+// window's: the widget keeps its flags, and with them its place.
 class TModalWindowKind {
 public:
-    explicit TModalWindowKind(QWidget* Window) : FWindow(Window), FFlags(Window->windowFlags())
+    explicit TModalWindowKind(QWidget* Widget)
     {
-        if ((FFlags & Qt::WindowType_Mask) != Qt::Dialog)
-            Window->setWindowFlags((FFlags & ~Qt::WindowType_Mask) | Qt::Dialog);
-        NameWindowOwner(*Window);
+        NameWindowOwner(*Widget);
+        FWindow = Widget->windowHandle();
+        FFlags = FWindow->flags();
+        FWindow->setFlags((FFlags & ~Qt::WindowType_Mask) | Qt::Dialog);
     }
     ~TModalWindowKind()
     {
-        if (FWindow && FWindow->windowFlags() != FFlags)
-            FWindow->setWindowFlags(FFlags);
+        if (FWindow)
+            FWindow->setFlags(FFlags);
     }
     TModalWindowKind(const TModalWindowKind&) = delete;
     TModalWindowKind& operator=(const TModalWindowKind&) = delete;
 
 private:
-    QPointer<QWidget> FWindow;
+    QPointer<QWindow> FWindow;
     Qt::WindowFlags FFlags;
 };
 
