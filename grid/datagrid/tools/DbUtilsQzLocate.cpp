@@ -209,6 +209,11 @@ bool LocateTextInGrid(TCustomDBGridQz* Grid, const String& FieldName, const Stri
     if (!dataSet || !dataSet->GetActive() || dataSet->IsEmpty())
         return false;
 
+    // Checked before a bookmark range may move the data set: a grid with
+    // nothing to search leaves the record where it is.
+    if (Grid->GetVisibleColumns()->GetCount() == 0 || columns.empty())
+        return false;
+
     TDBGridSearchPanelQz* panel = Grid->GetSearchPanel();
     const bool panelSearching = panel->GetSearchingState();
     TDBGridColumnsQz* all = Grid->GetColumns();
@@ -230,8 +235,6 @@ bool LocateTextInGrid(TCustomDBGridQz* Grid, const String& FieldName, const Stri
                                  dataSet->CompareBookmarks(dataSet->GetBookmark(), StringToBookmark(last.Bookmark)) == 0;
         position = onLastMatch ? last.Position : 0;
     }
-    if (Grid->GetVisibleColumns()->GetCount() == 0 || columns.empty())
-        return false;
 
     const bool forward = Direction != tsdUpQz;
     const bool allColumns = Options & tsoAllColumnsQz;

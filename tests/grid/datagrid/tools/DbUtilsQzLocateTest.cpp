@@ -113,6 +113,12 @@ TEST(LocateTextInGrid, FieldNamesAndEmptyGrids)
         g.Grid->GetColumns()->GetColumn(i)->SetVisible(false);
     EXPECT_FALSE(LocateTextInGrid(g.Grid, "NAME", "pen", Display, tsdAllQz, tsmAnyPartQz, 0));
     EXPECT_EQ(g.RecNo(), 3);
+    // Nor does a selection the current record is not in move it.
+    g.Data->SetRecNo(5);
+    g.Grid->GetSelectedRows()->SetCurrentRowSelected(true);
+    g.Data->SetRecNo(3);
+    EXPECT_FALSE(LocateTextInGrid(g.Grid, "NAME", "pen", Display | tsoInSelectionQz, tsdDownQz, tsmAnyPartQz, 0));
+    EXPECT_EQ(g.RecNo(), 3);
 }
 
 TEST(LocateTextInGrid, SelectedBookmarksAreSearchedInTheirListsOrder)
