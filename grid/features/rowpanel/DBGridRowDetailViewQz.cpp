@@ -50,10 +50,7 @@ void TDBGridRowDetailViewQz::UpdateRowDetailPanelBounds()
         width = room - FGrid->GetGridLineWidth();
     else if (width > room)
         width = room;
-    Integer height = settings->GetHeight();
-    if (settings->GetMaxHeight() > 0)
-        height = std::min(height, settings->GetMaxHeight());
-    height = std::max(settings->GetHeight() == 0 ? area.Height() : std::min(height, area.Height()), 0);
+    const Integer height = PanelHeight(area.Height());
     const Integer left = FGrid->UseRightToLeftAlignment() ? FGrid->GetClientWidth() - area.Left - width : area.Left;
     control->SetBounds(left, area.Top, std::max(width, 0), height);
     control->SetVisible(true);
@@ -75,6 +72,16 @@ void TDBGridRowDetailViewQz::PassLookToControl(TRowDetailPanelControlQz* Control
     Control->SetBorderStyle(settings->GetBorderStyle());
     Control->SetColor(settings->GetColor());
     Control->SetParentColor(settings->GetParentColor());
+}
+
+Integer TDBGridRowDetailViewQz::PanelHeight(Integer Room)
+{
+    TRowDetailPanelQz* settings = FGrid->GetRowDetailPanel();
+    Integer height = settings->GetHeight() == 0 ? Room : std::min(settings->GetHeight(), Room);
+    height = std::max(height, settings->GetMinHeight());
+    if (settings->GetMaxHeight() > 0)
+        height = std::min(height, settings->GetMaxHeight());
+    return std::max(height, 0);
 }
 
 TRect TDBGridRowDetailViewQz::RowDetailArea(Integer Row)
@@ -105,10 +112,7 @@ void TDBGridRowDetailViewQz::ScrollRowDetailPanelIntoView()
     TRowDetailPanelQz* settings = FGrid->GetRowDetailPanel();
     const Integer row = FGrid->GetRow();
     const Integer areaBottom = FGrid->GetRowsAxis()->GetContraStart();
-    Integer panelHeight = settings->GetHeight();
-    if (settings->GetMaxHeight() > 0)
-        panelHeight = std::min(panelHeight, settings->GetMaxHeight());
-    const Integer wanted = FGrid->GetDataRowHeight() + panelHeight;
+    const Integer wanted = FGrid->GetDataRowHeight() + PanelHeight(settings->GetHeight());
     while (FGrid->GetTopRow() < row) {
         const TRect cell = FGrid->CellRect(FGrid->GetIndicatorColCount(), row);
         if (IsRectEmpty(cell) || cell.Top + wanted <= areaBottom)

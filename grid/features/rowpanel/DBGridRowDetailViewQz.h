@@ -45,6 +45,10 @@ private:
     // right end of the columns, in left-to-right client coordinates; empty
     // when the row is not a data row in full view.
     TRect RowDetailArea(Integer Row);
+    // The panel's height: Height within Room (all of it for Height 0),
+    // then within MinHeight and MaxHeight, which hold even against the
+    // room, as they hold for the sizing bar.
+    Integer PanelHeight(Integer Room);
     // The settings' sizing bar, bevels, border and colour given to the
     // panel's window.
     void PassLookToControl(TRowDetailPanelControlQz* Control);

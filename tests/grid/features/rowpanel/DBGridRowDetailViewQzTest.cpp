@@ -196,6 +196,11 @@ TEST(RowDetailPanel, PlaceAndSize)
     f.Panel()->SetMinHeight(150);
     EXPECT_EQ(f.Panel()->GetHeight(), 150);
     EXPECT_EQ(control->GetHeight(), 150);
+    f.Panel()->SetHeight(60);
+    EXPECT_EQ(control->GetHeight(), 150) << "a Height below MinHeight";
+    f.Panel()->SetMinHeight(f.AreaBottom() - control->GetTop() + 40);
+    EXPECT_EQ(control->GetHeight(), f.Panel()->GetMinHeight()) << "MinHeight holds against the room";
+    f.Panel()->SetMinHeight(1);
 
     f.Panel()->SetVisible(false);
     EXPECT_FALSE(control->GetVisible());
