@@ -69,14 +69,22 @@ void TDBLookupGridQz::PaintSpecRowCell(Integer ACol, Integer ARow, TGridDrawStat
     if (FSpecRow->GetSelected())
         GetKeyRowColors(ACol, ARow, canvas->GetFont(), background, State, true);
     canvas->GetBrush()->SetColor(background);
+    // A selected special row under a themed selection: the theme's frame
+    // over the fill, the text drawn on it.
+    TGridDrawState selected = State;
+    selected.Include(gdSelected);
+    const bool themed = FSpecRow->GetSelected() &&
+                        IsThemedSelectionState(ACol, ARow, selected, ARow - GetTopDataOffset(), dataCol);
+    canvas->FillRect(Rect);
+    if (themed)
+        PaintThemedCellFrame(ACol, ARow, selected, GetOptions().Contains(dgRowSelect), Rect);
     const String text = cell ? cell->GetText() : FSpecRow->CellTextByIndex(dataCol);
     TCustomImageList* images = column ? column->GetImageList() : nullptr;
     if (images && cell && cell->GetImageIndex() >= 0) {
-        canvas->FillRect(Rect);
         images->Draw(canvas, Rect.Left + (Rect.Width() - images->GetWidth()) / 2,
                      Rect.Top + (Rect.Height() - images->GetHeight()) / 2, cell->GetImageIndex());
     } else {
-        WriteCellText(canvas, Rect, true, 2, 2, text, column ? column->GetAlignment() : taLeftJustify,
+        WriteCellText(canvas, Rect, false, 2, 2, text, column ? column->GetAlignment() : taLeftJustify,
                       column ? column->GetLayout() : tlCenter, false, false, 0, 0, false, true);
     }
     if (FSpecRow->GetSelected() && ACol == GetColCount() - 1) {

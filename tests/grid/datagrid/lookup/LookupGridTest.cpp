@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPalette>
+
 #include <functional>
 
 namespace {
@@ -545,4 +548,29 @@ TEST(LookupGrid, ThemedKeyRowColoursChangeOnlyTheFont)
     l.Grid->GetKeyRowColors(1, 1, &font, background, TGridDrawState{gdFocused}, true);
     EXPECT_EQ(font.GetColor(), clHighlightText) << "themes off: the classic colours";
     EXPECT_EQ(background, clHighlight);
+}
+
+// A selected special row under a themed selection shows the theme's
+// selection over its own colour, as the key row does.
+TEST(LookupGrid, AThemedSelectedSpecialRowShowsTheThemesSelection)
+{
+    if (!ThemeServices()->ThemesAvailable())
+        GTEST_SKIP() << "no themes here";
+    List l;
+    ShowSpecRow(l.Grid, Variant(0));
+    l.Grid->GetSpecRow()->SetColor(clYellow);
+    l.Grid->SetKeyValue(Variant(0));
+    l.Grid->GetSelectionDrawParams()->SetSelectionStyle(gsdsGridThemedQz);
+    const QRgb selection = QApplication::palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    const auto specialRow = [&] {
+        l.Grid->Invalidate();
+        const QImage image = l.Driver.Grab(l.Grid);
+        return image.copy(0, l.RowPoint(-1).Y - 2, l.Grid->GetColumnsWidth() - 2, 4);
+    };
+    ThemeServices()->SetEnabledForTesting(true);
+    const QImage themed = specialRow();
+    ThemeServices()->SetEnabledForTesting(false);
+    EXPECT_TRUE(HasColor(themed, selection));
+    EXPECT_TRUE(HasColor(themed, Rgb(clWindowText))) << "its text on the selection";
+    EXPECT_FALSE(HasColor(specialRow(), selection)) << "themes off";
 }
