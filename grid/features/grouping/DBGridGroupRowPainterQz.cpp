@@ -172,10 +172,15 @@ void TDBGridGroupRowPainterQz::PaintGroupFooterCell(Integer ACol, Integer ARow, 
     TColor color = item->GetColor();
     if (ARow == FGrid->GetRow() && DataCol == FGrid->GetSelectedIndex())
         State.Include(gdFocused);
-    FGrid->HighlightCell(DataCol, DataRow, canvas->GetFont(), color, State);
+    const bool themed = FGrid->HighlightCell(DataCol, DataRow, canvas->GetFont(), color, State) &&
+                        FGrid->IsThemedSelectionState(ACol, ARow, State, DataRow, DataCol);
     AskFooterParams(FGrid, Node, item, canvas->GetFont(), State, value, color, text);
     canvas->GetBrush()->SetColor(color);
-    FGrid->DrawCellText(column, true, true, 0, 0, column->GetEndEllipsis(), false, column->GetLayout(),
+    if (themed) {
+        canvas->FillRect(cell);
+        FGrid->PaintThemedCellFrame(ACol, ARow, State, FGrid->GetOptions().Contains(dgRowSelect), cell);
+    }
+    FGrid->DrawCellText(column, !themed, true, 0, 0, column->GetEndEllipsis(), false, column->GetLayout(),
                         item->GetAlignment(), text, 2, 2, cell);
 }
 
@@ -304,9 +309,15 @@ void TDBGridGroupRowPainterQz::PaintGroupDataCell(Integer ACol, Integer ARow, TG
     const Integer treeLevel = Node->GetLevel();
     PaintGroupStrips(band, Node, DataRow, treeLevel - 1, left);
 
+    // The current row counts as selected.
+    if (ARow == FGrid->GetRow())
+        State.Include(gdSelected);
     canvas->GetFont()->Assign(level->GetFont());
     TColor background = level->GetColor();
-    FGrid->HighlightGroupDataCell(nullptr, ARow, canvas->GetFont(), background, State, text);
+    // As the highlight asks: a themed selection leaves the background.
+    const bool themed =
+        FGrid->HighlightGroupDataCell(nullptr, ARow, canvas->GetFont(), background, State, text) &&
+        FGrid->IsThemedSelectionState(FGrid->GetCol(), ARow, State, DataRow, FGrid->GetSelectedIndex());
     TGroupRowParamsQz* params = FGrid->GetGroupRowParams();
     params->Color = background;
     params->Font = canvas->GetFont();
@@ -336,6 +347,8 @@ void TDBGridGroupRowPainterQz::PaintGroupDataCell(Integer ACol, Integer ARow, TG
     TRect textRect(button.Right, Rect.Top, right, Rect.Bottom);
     if (level->GetFooterInGroupRow() && grouping->GetFooters()->GetCount() > 0)
         textRect.Right = PaintFooterInGroupRow(Node, band, State);
+    if (themed)
+        FGrid->PaintThemedCellFrame(ACol, ARow, State, false, textRect);
     if (hasImage) {
         const Integer width = params->Images->GetWidth();
         // Drawn unmirrored at its mirrored place right to left.

@@ -5,9 +5,12 @@
 
 #include "DBGridQzStyle.h"
 #include "StdCtrls.h"
+#include "Themes.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPalette>
 #include <QWidget>
 
 #include <climits>
@@ -231,6 +234,36 @@ TEST(GroupPaint, SelectionColoursOfAGroupRow)
     TColor background = clWindow;
     EXPECT_FALSE(g.Grid->HighlightGroupDataCell(nullptr, current, &font, background, {}, String()));
     g.Grid->EndLayout();
+}
+
+// Under a themed selection the current group row and a current footer cell
+// show the theme's selection behind their text.
+TEST(GroupPaint, AThemedSelectionIsDrawnOnCurrentGroupAndFooterRows)
+{
+    if (!ThemeServices()->ThemesAvailable())
+        GTEST_SKIP() << "no themes here";
+    GroupedGrid g;
+    TGridDataGroupFooterQz* footer = g.Grouping()->GetFooters()->Add();
+    footer->SetVisible(true);
+    footer->GetColumnItems()->GetItem(1)->SetValueType(gfvCountQz);
+    g.AddLevel("QTY");
+    g.Group();
+    g.Grid->SetOptions(g.Grid->GetOptions() + TDBGridOptions{dgRowSelect});
+    g.Grid->GetSelectionDrawParams()->SetSelectionStyle(gsdsGridThemedQz);
+    g.Grid->SetFocus();
+    const QRgb selection = QApplication::palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    const auto rowImage = [&](Integer FlatRow) {
+        g.Grid->GetGroupedRows()->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(FlatRow), true);
+        g.Driver.ProcessEvents();
+        ThemeServices()->SetEnabledForTesting(true);
+        g.Grid->Invalidate();
+        const QImage image = g.Driver.Grab(g.Grid);
+        ThemeServices()->SetEnabledForTesting(false);
+        const TRect cell = FirstCell(g, FlatRow);
+        return image.copy(cell.Left, cell.Top + 1, g.Grid->GetClientWidth() - cell.Left, cell.Height() - 2);
+    };
+    EXPECT_TRUE(HasColor(rowImage(0), selection)) << "the group row";
+    EXPECT_TRUE(HasColor(rowImage(FlatRowOf(g, 2, dntDataGroupFooterQz)), selection)) << "the footer row";
 }
 
 } // namespace
