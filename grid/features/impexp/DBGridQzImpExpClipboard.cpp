@@ -248,6 +248,10 @@ void DeleteGridSelection(TCustomDBGridQz* Grid, bool WholeGrid)
     if (Grid->GetOptions().Contains(dgConfirmDelete) &&
         MessageDlg(DeleteQuestion(Grid, kind), mtConfirmation, mbOKCancel, 0) != mrOk)
         return;
+    // Every kind, and a deletion that fails midway, comes back to the
+    // record the user was on when it is still there, not only the cleared
+    // cells: the grid does not jump to wherever the last deletion left the
+    // cursor.
     Grid->SavePositionByBookmark();
     dataSet->DisableControls();
     RunThen(
