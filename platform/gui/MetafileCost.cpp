@@ -27,7 +27,9 @@ namespace {
 // column a path's edges cross, and takes longer for each row's as the path
 // has more, up to the point where it works band by band. An edge's outline
 // fills the area that the widest pen made gives it, and each character a
-// glyph of the largest font made. A bitmap costs its pixels, which the
+// glyph of the largest font made. A text record costs at least the laying
+// out of its characters, whatever their size: a long line of small text
+// takes as long as its characters. A bitmap costs its pixels, which the
 // converters decode and write as PNG for Qt to read. The budget, about a
 // second, takes a 1 MB drawing of small shapes and text. States saved with
 // SaveDC are kept to a depth that the libraries stack quickly, and each
@@ -36,6 +38,7 @@ namespace {
 constexpr double RecordWork = 15;
 constexpr double ByteWork = 0.125;
 constexpr double TextWork = 100;
+constexpr double CharacterWork = 10;
 constexpr double SaveWork = 5;
 constexpr double SaveWorkGrowth = 0.002;
 constexpr double GlyphFill = 5000;
@@ -150,8 +153,10 @@ public:
         Spend(FCost.Lines, CellWork(FCells));
         FCells = {};
     }
-    void AddText(double characters)
+    // A record of text: its characters laid out, then drawn as glyphs.
+    void AddTextRecord(std::size_t bytes, double characters)
     {
+        AddRecord(bytes, std::max(TextWork, CharacterWork * characters));
         const Size glyph = ToDevice(FFont, FFont), frame = Frame(glyph);
         Spend(FCost.Area, GlyphFill * characters * Share(glyph.Width, frame.Width) * Share(glyph.Height, frame.Height));
     }
@@ -454,8 +459,8 @@ void AddEmfShape(Budget& budget, std::string_view r, std::uint32_t type)
     case U_EMR_INVERTRGN:
     case U_EMR_PAINTRGN: budget.AddFrame(); break;
     case U_EMR_GRADIENTFILL: // each rectangle or triangle within the bounds
-        budget.AddGradients(std::min<double>(Field<std::uint32_t>(r, 28), double(r.size())), I32(r, 16) - I32(r, 8),
-                            I32(r, 20) - I32(r, 12));
+        budget.AddGradients(std::min<double>(Field<std::uint32_t>(r, 28), double(r.size())), double(I32(r, 16)) - I32(r, 8),
+                            double(I32(r, 20)) - I32(r, 12));
         break;
     }
 }
@@ -466,14 +471,12 @@ void AddEmfRecord(Budget& budget, std::string_view r, std::uint32_t type)
     switch (type) {
     case U_EMR_EXTTEXTOUTA:
     case U_EMR_EXTTEXTOUTW:
-        budget.AddRecord(r.size(), TextWork);
-        budget.AddText(std::min<double>(Field<std::uint32_t>(r, 44), double(r.size())));
+        budget.AddTextRecord(r.size(), std::min<double>(Field<std::uint32_t>(r, 44), double(r.size())));
         return;
     case U_EMR_POLYTEXTOUTA:
     case U_EMR_POLYTEXTOUTW:
     case U_EMR_SMALLTEXTOUT:
-        budget.AddRecord(r.size(), TextWork);
-        budget.AddText(double(r.size()) / 2);
+        budget.AddTextRecord(r.size(), double(r.size()) / 2);
         return;
     case U_EMR_EXTCREATEFONTINDIRECTW: budget.SetFont(I32(r, 12)); break;
     case U_EMR_CREATEPEN: budget.SetPen(I32(r, 16)); break;
@@ -596,8 +599,8 @@ void AddWmfRecord(Budget& budget, std::string_view r, std::uint8_t type)
     switch (type) {
     case U_WMR_TEXTOUT:
     case U_WMR_EXTTEXTOUT:
-        budget.AddRecord(r.size(), TextWork);
-        budget.AddText(std::min<double>(std::uint16_t(I16(r, type == U_WMR_TEXTOUT ? 6 : 10)), double(r.size())));
+        budget.AddTextRecord(r.size(),
+                             std::min<double>(std::uint16_t(I16(r, type == U_WMR_TEXTOUT ? 6 : 10)), double(r.size())));
         return;
     case U_WMR_CREATEFONTINDIRECT: budget.SetFont(I16(r, 6)); break;
     case U_WMR_CREATEPENINDIRECT: budget.SetPen(I16(r, 8)); break;

@@ -290,11 +290,24 @@ TEST_F(MetafileTest, MalformedOrHugeMetafilesAreRefused)
 
 TEST_F(MetafileTest, MetafilesTooCostlyToDrawAreRefused)
 {
-    auto rectangle = [](std::initializer_list<qint32> Box) {
-        QByteArray record("\x2B\0\0\0\x18\0\0\0", 8);
-        for (const qint32 side : Box)
-            record += QByteArray(reinterpret_cast<const char*>(&side), 4);
+    auto fields = [](std::initializer_list<qint32> Values) {
+        QByteArray record;
+        for (const qint32 value : Values)
+            record += QByteArray(reinterpret_cast<const char*>(&value), 4);
         return record;
+    };
+    auto rectangle = [&](std::initializer_list<qint32> Box) { return fields({0x2B, 0x18}) + fields(Box); };
+    // Shapes and one EXTTEXTOUTW of Count characters with their advances,
+    // its glyphs made tiny by a window 100,000 times the viewport: laying
+    // out the characters is what it costs.
+    auto withTinyTextLine = [&](qint32 Count) {
+        QByteArray data = SampleBytes("shapes.emf");
+        for (const QByteArray& record :
+             {fields({17, 12, 8}), fields({9, 16, 100000, 100000}), fields({11, 16, 1, 1}),
+              fields({84, 76 + 6 * Count, 20, 44, 120, 64, 1, 0, 0, 20, 60, Count, 76, 0, 0, 0, -1, -1, 76 + 2 * Count})
+                  + QByteArray("C\0", 2).repeated(Count) + QByteArray("\x09\0\0\0", 4).repeated(Count)})
+            data = WithRecords(data, record, 1);
+        return data;
     };
     const QByteArray savedState("\x03\0\0\0\x1E\0", 6), restored("\x04\0\0\0\x27\x01\xFF\xFF", 8),
         restoredNone("\x04\0\0\0\x27\x01\0\0", 8);
@@ -303,6 +316,7 @@ TEST_F(MetafileTest, MetafilesTooCostlyToDrawAreRefused)
         QByteArray Data;
     } cases[] = {
         {"31 MB of EMF rectangles", WithRecords(SampleBytes("shapes.emf"), rectangle({8, 8, 88, 88}), (31 << 20) / 24)},
+        {"an EMF line of 120,000 characters", withTinyTextLine(120000)},
         {"100,000 WMF states saved", WithRecords(SampleBytes("shapes_plain.wmf"), savedState, 100000)},
         {"EMF states saved 300 deep", SampleBytes("saved_states_deep.emf")},
         {"WMF states saved 300 deep", SampleBytes("saved_states_deep.wmf")},
@@ -321,9 +335,10 @@ TEST_F(MetafileTest, MetafilesTooCostlyToDrawAreRefused)
             EXPECT_EQ(error.Message(), QStringLiteral("Picture is too complex"));
         }
     }
-    // Many records that draw quickly are drawn, and so are states saved
-    // and restored in turn, 10,000 times.
+    // Many records that draw quickly are drawn, and so are a line of
+    // 2,000 characters and states saved and restored in turn, 10,000 times.
     for (const QByteArray& data : {WithRecords(SampleBytes("shapes.emf"), rectangle({8, 8, 10, 10}), 20000),
+                                   withTinyTextLine(2000),
                                    WithRecords(SampleBytes("shapes_plain.wmf"), savedState + restored, 10000)}) {
         TMetafile metafile;
         metafile.LoadFromBytes(data);
