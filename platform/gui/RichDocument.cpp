@@ -303,10 +303,14 @@ TTableGrid GridOf(const std::vector<QByteArray>& definitions, const std::vector<
             TGridCell cell{definition, column(definition.Left), column(definition.Right) - column(definition.Left)};
             TGridCell* owner = nullptr;
             if (definition.MergedLeft && !cells.empty()) {
-                owner = &cells.back();
-                for (auto it = cells.rbegin(); it != cells.rend() && it->Covered; ++it)
-                    owner = &*(it + 1);
-                owner->ColumnSpan = column(definition.Right) - owner->Column;
+                // The nearest cell to the left that is not merged itself;
+                // with every cell to the left merged up, none.
+                const auto left = std::find_if(cells.rbegin(), cells.rend(),
+                                               [](const TGridCell& candidate) { return !candidate.Covered; });
+                if (left != cells.rend()) {
+                    owner = &*left;
+                    owner->ColumnSpan = column(definition.Right) - owner->Column;
+                }
             } else if (definition.MergedUp) {
                 for (size_t above = r; above-- > 0 && !owner;)
                     for (TGridCell& candidate : grid.Rows[above])

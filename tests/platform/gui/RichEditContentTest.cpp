@@ -411,6 +411,16 @@ TEST(RichEditContent, MergedCellsSpanAndComeBackAsTheRowsDefinedThem)
     // The block Qt's document begins with is not saved as a paragraph.
     const TRichDocument saved = ReadRtf(f.Saved());
     EXPECT_EQ(saved, ReadRtf(rtf)) << f.Saved().constData();
+
+    // A cell merged into one on its left that is merged up itself stands
+    // on its own.
+    RichContentFixture onMergedUp;
+    onMergedUp.Load("{\\rtf1\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row"
+                    "\\trowd\\clvmrg\\cellx1000\\clmrg\\cellx2000\\pard\\intbl\\cell c\\cell\\row\\pard}");
+    table = onMergedUp.FirstTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->cellAt(0, 0).rowSpan(), 2);
+    EXPECT_EQ(table->cellAt(1, 1).columnSpan(), 1);
 }
 
 // EMF and WMF pictures are drawn at the size the text gives them (2880 x
