@@ -438,6 +438,8 @@ void TCustomGridQz::CheckRecalcAxes()
 // ---------------------------------------------------------------------------
 // Streamed extents
 
+// The extents are written only with StoreCelExtents, but always read: a
+// stream that holds them still loads whatever the flag says.
 void TCustomGridQz::DefineProperties(TFiler* Filer)
 {
     inherited::DefineProperties(Filer);

@@ -430,6 +430,8 @@ void TCustomGridQz::PlaceScrollBarPanels()
     if (FSizeGripPosition == 2) {
         FSizeGripPanel->SetVisible(false);
         FCornerPanel->SetGripMode(FSizeGripAlwaysShow ? 2 : 1);
+        // The vertical bar's size even when that bar is hidden: a grip
+        // always shown without bars still needs a corner to show in.
         if (!rightToLeft && bothOrAlways) {
             cornerW = vert->GetSize();
             cornerH = horz->GetActualSize();
@@ -477,11 +479,10 @@ void TCustomGridQz::PlaceScrollBarPanels()
         FHorzScrollBarPanel->SetBoundsRect(Rect(vw, h - hh, w, h));
         FCornerPanel->SetBoundsRect(Rect(0, h - hh, vw, h));
     }
-    const bool limited = horz->IsSizeLimited() || vert->IsSizeLimited();
-    for (TGridScrollBarPanelControlQz* panel : {FVertScrollBarPanel, FHorzScrollBarPanel}) {
-        panel->SetSizeLimited(limited);
-        panel->SetVisible(true);
-    }
+    FVertScrollBarPanel->SetSizeLimited(vert->IsSizeLimited());
+    FHorzScrollBarPanel->SetSizeLimited(horz->IsSizeLimited());
+    FVertScrollBarPanel->SetVisible(true);
+    FHorzScrollBarPanel->SetVisible(true);
     FCornerPanel->SetVisible(true);
     FCornerPanel->SetTriangleWindow(!horzShown && !vertShown && FSizeGripAlwaysShow);
 

@@ -76,7 +76,9 @@ void TDDFSizingBarQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
 void TDDFSizingBarQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
 {
     TCustomPanel::MouseMove(Shift, X, Y);
-    if (FDragStart.X < 0 || !DropDownForm) // a drag runs from a press in the zone to the release
+    // A drag runs from a press in the zone to the release, with the left
+    // button held.
+    if (FDragStart.X < 0 || !DropDownForm || !Shift.Contains(ssLeft) || !GetMouseCapture())
         return;
     TCustomDropDownFormQz* form = DropDownForm;
     if (GetAlign() == alTop) {

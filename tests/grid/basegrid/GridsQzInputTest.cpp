@@ -554,6 +554,39 @@ TEST(GridPanelTest, CornerIsATriangleWhenTheGripShowsWithoutBars)
     f.Grid->SetSizeGripAlwaysShow(true);
     EXPECT_TRUE(f.Grid->GetCornerPanel()->GetTriangleWindow());
     EXPECT_EQ(f.Grid->GetCornerPanel()->GetGripMode(), 2);
+    EXPECT_GT(f.Grid->GetCornerPanel()->GetWidth(), 0) << "the grip has a corner to show in";
+}
+
+namespace {
+
+// A horizontal bar no thicker than the system's, as the data grid's can be.
+class TLimitedBar : public TGridScrollBarQz {
+public:
+    using TGridScrollBarQz::TGridScrollBarQz;
+    bool IsSizeLimited() override { return true; }
+};
+
+class TLimitedHorzBarGrid : public TCustomGridQz {
+    T_CLASS(TLimitedHorzBarGrid, TCustomGridQz)
+public:
+    using TCustomGridQz::TCustomGridQz;
+
+protected:
+    TGridScrollBarQz* CreateScrollBar(Byte Kind) override
+    {
+        return Kind == 0 ? new TLimitedBar(this, Kind) : inherited::CreateScrollBar(Kind);
+    }
+};
+
+} // namespace
+
+TEST(GridPanelTest, EachPanelTakesTheSizeLimitOfItsOwnBar)
+{
+    GridOnForm<TLimitedHorzBarGrid> f;
+    f.Grid->GetHorzScrollBar()->SetVisibleMode(sbAlwaysShowQz);
+    f.Grid->GetVertScrollBar()->SetVisibleMode(sbAlwaysShowQz);
+    EXPECT_TRUE(f.Grid->GetHorzScrollBarPanel()->GetSizeLimited());
+    EXPECT_FALSE(f.Grid->GetVertScrollBarPanel()->GetSizeLimited());
 }
 
 // The bar proposes a thumb position; the grid takes the row under it, and

@@ -205,6 +205,12 @@ TEST(DropDownForm, TheSizingBarResizesInBothDirections)
     f.Driver.MouseMove(bar, Point(20, -19), TShiftState{ssLeft});
     f.Driver.MouseUp(bar, Point(20, -19));
     EXPECT_EQ(f.Form->GetBoundsRect(), Rect(up.Left, up.Top - 20, up.Right, up.Bottom));
+
+    const TRect sized = f.Form->GetBoundsRect();
+    f.Driver.MouseDown(bar, Point(20, 1), mbRight);
+    f.Driver.MouseMove(bar, Point(20, -19), TShiftState{ssRight});
+    f.Driver.MouseUp(bar, Point(20, -19), mbRight);
+    EXPECT_EQ(f.Form->GetBoundsRect(), sized) << "only the left button drags";
     f.Form->Close();
 }
 
