@@ -21,7 +21,8 @@ bool HasButtonHandler(TEditButtonQz* Button) { return Button->OnClick || Button-
 
 // The menu under the control, at its bottom-left corner (bottom-right for a
 // menu aligned at the right); the press that opened it is taken back so
-// that the control does not stay down.
+// that the control does not stay down. The menu answers the press: no
+// default action follows it, as with the edit controls' buttons.
 void PopupButtonMenu(TPopupMenu* Menu, TControl* Control)
 {
     const Integer x = Menu->GetAlignment() == paRight ? Control->GetWidth() : 0;

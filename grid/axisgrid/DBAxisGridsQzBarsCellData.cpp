@@ -139,6 +139,8 @@ void TAxisBarQz::LoadFromFileData()
 
 // A picture cell's bytes as stored, without the 8-byte header, into a file
 // chosen in a save dialog of the graphic's class; other cells save nothing.
+// The cell menu offers "Save..." for a picture, so the choice saves it
+// rather than doing nothing.
 void TAxisBarQz::SaveDataToFile()
 {
     auto* field = dynamic_cast<TBlobField*>(GetField());

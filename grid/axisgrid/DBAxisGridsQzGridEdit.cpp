@@ -63,10 +63,8 @@ bool TCustomDBAxisGridQz::SelectedBarFieldEditable(TAxisBarQz* Bar)
     return bool(field->OnSetText) || (FDrawMemoText && (type == ftMemo || type == ftOraClob));
 }
 
-// May the current cell change now; puts the dataset into edit. The editor's
-// read-only state from the cell-parameter events is not set by the base
-// editor, so that step never applies here.
-// The read-only state the cell-parameter events gave the editor, when they
+// May the current cell change now; puts the dataset into edit. The
+// read-only state the cell-parameter events gave the editor, when they
 // changed it, decides first.
 bool TCustomDBAxisGridQz::BeginEditData()
 {

@@ -151,6 +151,7 @@ private:
     void AcceptListValue(TAxisBarQz* Bar, const Variant& Value);
     bool HasListKeys();
     bool ListKeyDown(Word Key, TShiftState Shift);
+    bool TypedTextLeftForNotInList();
     bool ForwardKeyToList(Word Key, TShiftState Shift);
     bool HandleListMessage(TMessage& Message);
     bool HandleMRUListMessage(TMessage& Message);

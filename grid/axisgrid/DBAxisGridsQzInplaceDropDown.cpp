@@ -122,9 +122,14 @@ void TDBAxisGridInplaceEdit::DropDown()
         FLookupList->SetAutoFitColWidths(true);
         FLookupList->SetSizedByUser(false);
     } else {
+        if (FActiveList == FPickListBox)
+            FPickListBox->SetSizeGripAlwaysShow(bar->GetDropDownSizing());
         SetWindowPos(FActiveList->GetHandle(), HWND_TOP, at.X, at.Y, 0, 0,
                      SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         FActiveList->SetVisible(true);
+        // Only the user's sizing from here on counts as a new size.
+        if (FActiveList == FPickListBox)
+            FPickListBox->SetSized(false);
     }
     FListVisible = true;
     Invalidate();
@@ -213,7 +218,7 @@ void TDBAxisGridInplaceEdit::CloseUp(bool Accept)
 {
     if (!FListVisible)
         return;
-    if (FActiveList->Focused())
+    if (FActiveList->ContainsControl(FindControl(GetFocus())))
         SetFocus();
     const Integer main = GetMainButtonIndex();
     if (main >= 0)
@@ -318,7 +323,7 @@ bool TDBAxisGridInplaceEdit::ListKeyDown(Word Key, TShiftState Shift)
     if ((Key == VK_RETURN || Key == VK_ESCAPE) && FListVisible && !Shift.Contains(ssAlt) &&
         FActiveList != FCalculator) {
         FSwallowedChar = Key;
-        CloseUp(Key == VK_RETURN);
+        CloseUp(Key == VK_RETURN && !TypedTextLeftForNotInList());
         return true;
     }
     if (Key == VK_RETURN && Shift == TShiftState{ssCtrl} && !FListVisible) {
@@ -336,8 +341,20 @@ bool TDBAxisGridInplaceEdit::ListKeyDown(Word Key, TShiftState Shift)
     return false;
 }
 
-// While a list is open its paging keys go to it; a pick list's choice
-// shows in the editor at once.
+// Enter on a lookup list whose bar takes texts outside the list: a typed
+// text the list does not hold is left for OnNotInList, not replaced by the
+// list's row.
+bool TDBAxisGridInplaceEdit::TypedTextLeftForNotInList()
+{
+    TAxisBarQz* bar = GetBar();
+    if (FActiveList != FLookupList || !bar || !bar->OnNotInList)
+        return false;
+    TDataSet* list = bar->GetListDataSet();
+    return list && !list->Locate(bar->GetLookupDisplayFieldName(), Variant(GetText()), {loCaseInsensitive});
+}
+
+// While a list is open its paging keys go to it; the choice of a pick list
+// or a lookup list shows in the editor at once.
 bool TDBAxisGridInplaceEdit::ForwardKeyToList(Word Key, TShiftState Shift)
 {
     if (!FListVisible || FActiveList == FCalculator)
@@ -352,6 +369,8 @@ bool TDBAxisGridInplaceEdit::ForwardKeyToList(Word Key, TShiftState Shift)
         const Integer index = FPickListBox->GetItemIndex();
         if (index >= 0 && FPickListBox->GetItems()->GetStrings(index) != GetText())
             SetText(FPickListBox->GetItems()->GetStrings(index));
+    } else if (FActiveList == FLookupList && FLookupList->SelectedText() != GetText()) {
+        SetText(FLookupList->SelectedText());
     }
     return true;
 }
@@ -454,7 +473,8 @@ Variant TDBAxisGridInplaceEdit::LookupListValue(TAxisBarQz* Bar, bool& Found)
 }
 
 // Writes the chosen key; an error leaves the field's text, marked by a
-// blank, in the editor.
+// blank, in the editor. A data list has no lookup key fields to check: its
+// value goes into the cell's own field, which the bar's edit test checks.
 void TDBAxisGridInplaceEdit::AcceptLookupValue(TAxisBarQz* Bar, const Variant& Value, bool Found)
 {
     TCustomDBAxisGridQz* grid = GetAxisGrid();

@@ -141,6 +141,7 @@ public:
     Integer GetVisibleRowCount() const { return FVisibleRowCount; }
     String GetSearchText() const { return FSearchText; }
     bool GetSized() const { return FSized; }
+    void SetSized(bool Value) { FSized = Value; }
     bool GetCloseUpRequested() const { return FCloseUpRequested; }
     bool CanFocus() const override { return false; }
     // Whole rows only: the height becomes the border plus the rows that fit.

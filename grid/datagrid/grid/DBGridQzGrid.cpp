@@ -266,7 +266,9 @@ void TCustomDBGridQz::ReadLegacyFooterColor(TReader* Reader)
 }
 
 // After the user sized rows, the first data row whose height differs from
-// the data-row height gives RowHeight (RowLines 0).
+// the data-row height gives RowHeight (RowLines 0). The scan starts at the
+// data rows: a filter row under the titles has its own height, which is no
+// row height the user chose.
 void TCustomDBGridQz::RowHeightsChanged()
 {
     if (!FOptionsQz.Contains(dghAutoFitRowHeight) && !OnGetRowHeight && FRowsSizedByUser) {

@@ -17,6 +17,8 @@ void TCustomDBGridQz::ShowEditor()
 {
     if (IsFilterEditing())
         FFilterRowView->StopFilterEdit();
+    if (IsRowPanelActive())
+        FRowPanelView->MakeColumnVisible(SelectedColumn());
     TCustomDBAxisGridQz::ShowEditor();
 }
 

@@ -178,6 +178,8 @@ void TCustomDBGridQz::SetFooterRowCount(Integer Value)
         return;
     FFooterRowCount = Value;
     UpdateMemTableLink();
+    if (IsGroupingActive())
+        UpdateGroupFooterHeights();
     LayoutChanged();
 }
 

@@ -78,18 +78,30 @@ void TCustomDBGridQz::SetSnapshotShown(bool Value)
 // ---------------------------------------------------------------------------
 // Drawing services
 
+namespace {
+
+// The box's span centred on [Low, High); a span too short for the box
+// keeps its start and is cut at its end.
+void CentreSpan(Integer& Low, Integer& High, Integer Size)
+{
+    if (High - Low >= Size)
+        Low += (High - Low) / 2 - Size / 2;
+    if (High - Low >= Size)
+        High = Low + Size;
+}
+
+} // namespace
+
 void TCustomDBGridQz::CenterCheckBoxRect(TRect& Rect)
 {
     const TSize box = DefaultCheckBoxSizeQz();
-    Rect.Left += (Rect.Width() - box.cx) / 2;
-    Rect.Top += (Rect.Height() - box.cy) / 2;
-    Rect.Right = Rect.Left + box.cx;
-    Rect.Bottom = Rect.Top + box.cy;
+    CentreSpan(Rect.Left, Rect.Right, box.cx);
+    CentreSpan(Rect.Top, Rect.Bottom, box.cy);
 }
 
 bool TCustomDBGridQz::IsRowFocusRectDrawn()
 {
-    return GetOptions().Contains(dgRowSelect) && GetDefaultDrawFocusFrame();
+    return GetOptions().Contains(dgRowSelect) && GetDefaultDrawing() && Focused();
 }
 
 bool TCustomDBGridQz::IsDrawCell3D(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect)

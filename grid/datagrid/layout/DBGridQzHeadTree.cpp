@@ -193,7 +193,9 @@ void THeadTreeNode::BuildFromColumns(TCustomDBGridQz* Grid)
         leaves[i] = leaf;
     }
     // Each pass groups the first run of neighbouring leaves that share a
-    // first word; passes repeat until no caption has a second word.
+    // first word; passes repeat until no caption has a second word. A run
+    // stays under one parent: leaves of two groups at the same depth are
+    // not joined, as no group can hold them both.
     for (bool grouped = true; grouped;) {
         grouped = false;
         for (size_t i = 0; i < leaves.size() && !grouped; ++i) {

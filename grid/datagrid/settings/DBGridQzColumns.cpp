@@ -608,6 +608,11 @@ Integer TColumnQz::MeasureTextHeight(TCanvas* Canvas, Integer RowHeight)
     Canvas->SetFont(GetFont());
     TColCellParamsQz* params = ColCellParamsQz;
     FillColCellParams(params);
+    // The events' font is the one measured; the shared object then points
+    // back at the grid's font, which outlives a borrowed canvas.
+    params->Font = Canvas->GetFont();
+    const auto restore = qScopeGuard([&] { params->Font = grid->GetCanvas()->GetFont(); });
+    grid->GetCellParams(this, params->Font, params->State, params->Background);
     GetColCellParams(false, params);
     Integer margin = 4;
     if (IsAlwaysShowEditButton())

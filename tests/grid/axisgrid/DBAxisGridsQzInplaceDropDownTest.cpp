@@ -171,6 +171,7 @@ TEST(AxisGridDropDown, APickListIsAsHighAsItsEntries)
     TTestBar* name = g.Grid.Bar(1);
     name->GetPickList()->SetText("pen\nink");
     name->SetDropDownRows(7);
+    name->SetDropDownSizing(false);
     TDBAxisGridInplaceEdit* editor = g.Open(1);
     ASSERT_EQ(editor->GetEditStyle(), aesPickList);
     g.Form.Driver.PressKey(VK_DOWN, TShiftState{ssAlt});
@@ -179,6 +180,7 @@ TEST(AxisGridDropDown, APickListIsAsHighAsItsEntries)
     EXPECT_EQ(box->GetHeight(), 2 * box->GetItemHeight() + box->GetBorderHeight());
     EXPECT_GE(box->GetWidth(), editor->GetWidth());
     EXPECT_EQ(box->GetItemIndex(), 0) << "the editor's text is selected";
+    EXPECT_FALSE(box->GetSizeGripAlwaysShow());
 
     // Down moves the choice into the editor; Enter writes it.
     g.Form.Driver.PressKey(VK_DOWN);
@@ -186,6 +188,8 @@ TEST(AxisGridDropDown, APickListIsAsHighAsItsEntries)
     g.Form.Driver.PressKey(VK_RETURN);
     EXPECT_FALSE(editor->GetListVisible());
     EXPECT_EQ(g.Items.Field("NAME")->GetAsString(), "ink");
+    EXPECT_EQ(name->GetDropDownRows(), 7u) << "the list's own sizing is no size the user chose";
+    EXPECT_EQ(name->GetDropDownWidth(), 0);
 
     // Esc closes without writing and brings the grid's text back.
     g.Form.Driver.PressKey(VK_DOWN, TShiftState{ssAlt});
@@ -342,6 +346,43 @@ TEST(AxisGridDropDown, TheLookupListIsFilledInItsOrderAndWritesTheKey)
     EXPECT_EQ(list->Calls.mid(2), (QStringList{"SetAutoFitColWidths(0)", "SetDataSourceChecked(nil)"}));
     EXPECT_EQ(editor->GetText(), "李四");
     EXPECT_EQ(g.Items.Field("CUST_ID")->GetAsInteger(), 2);
+}
+
+// Up and Down in an open lookup list show its row in the editor; Enter
+// takes the row, unless the bar takes texts outside the list and the typed
+// text is not in it: then the text stays for OnNotInList.
+TEST(AxisGridDropDown, EnterOnALookupListLeavesAnUnlistedTextToOnNotInList)
+{
+    DropDownGrid g;
+    TTestBar* customer = g.Grid.Bar(7);
+    TDBAxisGridInplaceEdit* editor = nullptr;
+    const auto dropDown = [&] {
+        editor = g.Open(7);
+        ASSERT_EQ(editor->GetEditStyle(), aesLookup);
+        g.Form.Driver.PressKey(VK_DOWN, TShiftState{ssAlt});
+        ASSERT_TRUE(editor->GetListVisible());
+    };
+    dropDown();
+    g.Form.Driver.PressKey(VK_DOWN);
+    EXPECT_EQ(editor->GetText(), "李四");
+    g.Form.Driver.PressKey(VK_RETURN);
+    EXPECT_EQ(g.Items.Field("CUST_ID")->GetAsInteger(), 2);
+
+    customer->OnNotInList = [](TAxisBarQz*, const String&, bool& Accept) { Accept = false; };
+    dropDown();
+    g.Form.Driver.PressKey(VK_DOWN);
+    editor->SetText("赵六");
+    g.Form.Driver.PressKey(VK_RETURN);
+    EXPECT_FALSE(editor->GetListVisible());
+    EXPECT_EQ(editor->GetText(), "赵六");
+    EXPECT_EQ(g.Items.Field("CUST_ID")->GetAsInteger(), 2) << "the list's row is not taken";
+
+    dropDown();
+    g.Form.Driver.PressKey(VK_DOWN);
+    editor->SetText("王五");
+    g.Form.Driver.PressKey(VK_RETURN);
+    EXPECT_FALSE(editor->GetListVisible());
+    EXPECT_EQ(g.Items.Field("CUST_ID")->GetAsInteger(), 3) << "a listed text closes accepting";
 }
 
 // A sequenced list shorter than DropDownRows shows its records; a list that

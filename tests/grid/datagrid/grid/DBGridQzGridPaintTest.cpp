@@ -242,6 +242,48 @@ TEST(DBGridPaint, Draw3DTable)
     EXPECT_TRUE(f.Grid->IsDrawCell3D(2, 0, {gdFixed}, TRect()));
 }
 
+// A check box is centred by halves of the room and of the box; on an axis
+// too small for it, it starts at the room's edge and is cut at its end.
+TEST(DBGridPaint, CheckBoxRectCentredOrCut)
+{
+    TDBGridQz grid(nullptr);
+    const TSize box = DefaultCheckBoxSizeQz();
+    const Integer w = box.cx, h = box.cy;
+    const struct {
+        TRect Room;
+        TRect Expected;
+    } cases[] = {
+        {{10, 20, 10 + w + 7, 20 + h + 7}, {10 + (w + 7) / 2 - w / 2, 20 + (h + 7) / 2 - h / 2, 0, 0}},
+        {{10, 20, 10 + w, 20 + h}, {10, 20, 10 + w, 20 + h}},
+        {{10, 20, 10 + w - 3, 20 + h - 2}, {10, 20, 10 + w - 3, 20 + h - 2}},
+    };
+    for (const auto& c : cases) {
+        TRect r = c.Room;
+        grid.CenterCheckBoxRect(r);
+        TRect expected = c.Expected;
+        if (expected.Right == 0) {
+            expected.Right = expected.Left + w;
+            expected.Bottom = expected.Top + h;
+        }
+        EXPECT_EQ(r, expected) << c.Room.Width() << "x" << c.Room.Height();
+    }
+}
+
+// The focus rectangle of a row-select grid: drawn by default drawing in a
+// focused grid.
+TEST(DBGridPaint, RowFocusRectOnlyInAFocusedRowSelectGridThatDrawsByDefault)
+{
+    ItemsGridForm f;
+    f.Grid->SetFocus();
+    f.Driver.ProcessEvents();
+    ASSERT_TRUE(f.Grid->Focused());
+    EXPECT_FALSE(f.Grid->IsRowFocusRectDrawn());
+    f.Grid->SetOptions(f.Grid->GetOptions() + TDBGridOptions{dgRowSelect});
+    EXPECT_TRUE(f.Grid->IsRowFocusRectDrawn());
+    f.Grid->SetDefaultDrawing(false);
+    EXPECT_FALSE(f.Grid->IsRowFocusRectDrawn());
+}
+
 TEST(DBGridPaint, TheFilterRowTakesItsOwnColourFontAndLines)
 {
     ItemsGridForm f;

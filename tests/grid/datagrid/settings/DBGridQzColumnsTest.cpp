@@ -571,6 +571,12 @@ TEST(GridColumns, AutoFitRowHeightMeasuresTheWrappedText)
     EXPECT_GT(wrapped, 2 * rowHeight);
     grid.SetFlat(true); // a flat grid adds no 3D frame
     EXPECT_EQ(note->GetAutoFitRowHeight(), wrapped - 2);
+
+    // The grid's cell-parameter event measures with the font it gives.
+    grid.OnGetCellParams = [](TObject*, TColumnQz*, TFont* AFont, TColor&, TGridDrawState) { AFont->SetSize(20); };
+    EXPECT_GT(note->GetAutoFitRowHeight(), wrapped);
+    grid.OnGetCellParams = nullptr;
+
     note->SetWordWrap(false);
     EXPECT_EQ(note->GetAutoFitRowHeight(), rowHeight);
 }

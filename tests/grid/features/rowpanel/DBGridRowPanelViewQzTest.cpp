@@ -215,6 +215,13 @@ TEST(RowPanelLayout, FocusScrollsTheCellIntoView)
     EXPECT_GE(cell.Left - pos, 0);
     f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(2);
     EXPECT_EQ(f.Grid->GetColsStartVisPos(), 0);
+
+    // Showing the editor brings a focused cell scrolled out of view back.
+    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(1);
+    f.Grid->SetColsStartVisPos(0);
+    f.Grid->SetOptions(f.Grid->GetOptions() + TDBGridOptions{dgEditing});
+    f.Grid->ShowEditor();
+    EXPECT_EQ(f.Grid->GetColsStartVisPos(), pos);
 }
 
 // The button takes the scroll-bar width (flat: the flat width, one more
