@@ -539,7 +539,9 @@ void TzmoDesignerWorkspace::StartRubberBand(Integer X, Integer Y)
 void TzmoDesignerWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
     TPanel::MouseDown(Button, Shift, X, Y);
-    if (Locked)
+    // Only the left and right buttons select and drag; the mouse-up lets
+    // go of the left one only.
+    if (Locked || Button == mbMiddle)
         return;
     if (IgnoreNextMouseDown) {
         IgnoreNextMouseDown = false;

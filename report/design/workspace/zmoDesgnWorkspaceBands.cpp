@@ -133,7 +133,8 @@ bool SpansAllColumns(TzmoBand* Band)
 void TzmoDesignerWorkspace::AdjustBands()
 {
     // 1. The horizontal bands by key; among equal keys the later one in
-    // Objects first.
+    // Objects first. The keys compare as numbers, not as formatted texts,
+    // which would mis-sort a band a million units down the page.
     auto* reportPage = ObjectCast<TzmoReportPage>(Page);
     const bool titleFirst = reportPage && reportPage->TitleBeforeHeader;
     std::vector<TOrderEntry> order;

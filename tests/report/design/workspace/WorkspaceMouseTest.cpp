@@ -583,3 +583,17 @@ TEST_F(WorkspaceMouse, RightButtonSelectsAndOpensThePagePopup)
     SetPopupMenuHook(nullptr);
     Workspace->SetPopupMenu(nullptr);
 }
+
+// The middle button is not the workspace's: a middle click must not leave
+// a drag behind that the next plain move would carry out.
+TEST_F(WorkspaceMouse, MiddleButtonNeitherSelectsNorDrags)
+{
+    Hover(At(Memo1, 50, 10));
+    Driver.MouseDown(Workspace, At(Memo1, 50, 10), mbMiddle);
+    Driver.MouseUp(Workspace, At(Memo1, 50, 10), mbMiddle);
+    EXPECT_EQ(Selection(), std::vector<TzmoComponent*>{Page});
+    EXPECT_FALSE(Workspace->ButtonDown);
+    Hover(At(Memo1, 80, 30));
+    EXPECT_DOUBLE_EQ(Memo1->GetLeft(), 20);
+    EXPECT_DOUBLE_EQ(Memo1->GetTop(), 10);
+}
