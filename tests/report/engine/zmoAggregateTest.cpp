@@ -96,6 +96,19 @@ TEST_F(Aggregates, ScannerFindsTheCallsOfAnExpression)
         EXPECT_EQ(calls.join(u'|'), QString::fromUtf8(c.Calls)) << c.Text;
     }
 
+    // A template's brackets nested a hundred thousand deep, closed or not,
+    // are walked like shallow ones.
+    const std::pair<String, String> deep[] = {
+        {QString(100000, u'(') + QStringLiteral("SUM(V)") + QString(100000, u')'), QStringLiteral("SUM(V)")},
+        {QStringLiteral("(<").repeated(50000) + QStringLiteral("MAX(V)"), QStringLiteral("MAX(V)")},
+    };
+    for (const auto& [expression, call] : deep) {
+        TzmoAggregateList list(report.get());
+        list.ScanMemo(MemoOn(footer, u'[' + expression + u']'), master);
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Items(0)->OriginalText, call);
+    }
+
     TzmoAggregateList list(report.get());
     list.ScanMemo(MemoOn(footer, QStringLiteral("[SUM(IIF(V > 1, V, 0), MasterData1, 3)]")), nullptr);
     ASSERT_EQ(list.Count(), 1);
