@@ -287,7 +287,7 @@ void TzmoAggregateList::ScanMemo(TzmoCustomMemoView* Memo, TzmoDataBand* Default
     const String text = Memo->GetText();
     if (open.isEmpty() || close.isEmpty())
         return;
-    const TScan scan{Memo, Default};
+    const TScan scan{Memo, Default, {}};
     Integer i = 1;
     while (i <= text.size()) {
         const qsizetype at = text.indexOf(open, i - 1);
@@ -318,12 +318,20 @@ void TzmoAggregateList::ScanExpression(const String& Expr, const TScan& Scan, In
     Walk(Expr, Scan, Depth);
 }
 
+// A variable's value is scanned once a memo, again only when it is reached
+// through fewer variables than before (it can then reach deeper): more
+// mentions would add the same items again, and a value naming variables
+// several times would multiply the work with every level.
 bool TzmoAggregateList::ScanVariable(const String& Name, const TScan& Scan, Integer Depth)
 {
-    if (Name.isEmpty() || Report->Variables()->IndexOf(Name) < 0)
+    const Integer index = Name.isEmpty() ? -1 : Report->Variables()->IndexOf(Name);
+    if (index < 0)
         return false;
-    if (Depth < MaxScanDepth)
+    const auto [scanned, first] = Scan.Variables.try_emplace(index, Depth);
+    if (Depth < MaxScanDepth && (first || Depth < scanned->second)) {
+        scanned->second = Depth;
         Walk(VarToStr(Report->Variables()->GetVariable(Name)), Scan, Depth + 1);
+    }
     return true;
 }
 

@@ -72,6 +72,9 @@ protected:
 TEST_F(Aggregates, ScannerFindsTheCallsOfAnExpression)
 {
     report->Variables()->SetVariable(QStringLiteral("Total"), QStringLiteral("MAX(V, MasterData1, 2)"));
+    // Each level of variables would double the work if every mention were
+    // scanned.
+    report->Variables()->SetVariable(QStringLiteral("Twice"), QStringLiteral("Twice + Twice + SUM(V)"));
     const struct {
         const char* Text;
         const char* Calls; // OriginalText of each item, "|"-separated
@@ -79,6 +82,8 @@ TEST_F(Aggregates, ScannerFindsTheCallsOfAnExpression)
         {"[SUM(V)]", "SUM(V)"},
         {"[ 'SUM(V)' + \"AVG(V)\" ]", ""},
         {"[Total]", "MAX(V, MasterData1, 2)"},
+        {"[Total + Total] [Total]", "MAX(V, MasterData1, 2)"},
+        {"[Twice]", "SUM(V)"},
         {"[IIF(COUNT() > 0, sum(<V>), 0)]", "COUNT()|sum(<V>)"},
         {"[<MIN(V)>]", "MIN(V)"},
         {"[SUM]", ""},
