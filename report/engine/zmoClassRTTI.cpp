@@ -69,6 +69,18 @@ void CheckNotRunning(const TzmoComponent* Component)
         throw Exception(QStringLiteral("%1 cannot be cleared or loaded while the report runs").arg(Component->GetName()));
 }
 
+// The engine, for an operation that places output on the page being built:
+// refused before the run has a page (the script's main part, for one, runs
+// before the first page).
+TzmoCustomEngine* PlacingEngine(TObject* Instance)
+{
+    auto* engine = As<TzmoCustomEngine>(Instance);
+    const auto* own = dynamic_cast<const TzmoEngine*>(engine);
+    if (!engine->Running || (own && !own->CurReportPage))
+        throw Exception(QStringLiteral("Bands and pages can be output only while the report runs"));
+    return engine;
+}
+
 Variant DatePart(TkvMethodHelper* Call, const char* Format)
 {
     return Variant(StrToInt(FormatDateTime(QString::fromLatin1(Format), Param(Call, 0).AsDouble())));
@@ -421,15 +433,15 @@ void TFunctions::AddEngine()
         return Done();
     });
     Method(engine, "procedure NewPage", [](TObject* I, TkvMethodHelper*) {
-        As<TzmoCustomEngine>(I)->NewPage();
+        PlacingEngine(I)->NewPage();
         return Done();
     });
     Method(engine, "procedure NewColumn", [](TObject* I, TkvMethodHelper*) {
-        As<TzmoCustomEngine>(I)->NewColumn();
+        PlacingEngine(I)->NewColumn();
         return Done();
     });
     Method(engine, "procedure ShowBand(Band: TzmoBand)", [](TObject* I, TkvMethodHelper* C) {
-        As<TzmoCustomEngine>(I)->ShowBand(Required<TzmoBand>(Param(C, 0)));
+        PlacingEngine(I)->ShowBand(Required<TzmoBand>(Param(C, 0)));
         return Done();
     });
     Method(engine, "procedure StopReport", [](TObject* I, TkvMethodHelper*) {

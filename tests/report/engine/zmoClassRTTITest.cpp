@@ -216,6 +216,13 @@ TEST_F(ScriptBindings, VariablesAndArraysByName)
 
 TEST_F(ScriptBindings, EngineAndOutlineReachThePreparedPages)
 {
+    // Output is placed only while the report runs.
+    for (const char* output : {"Engine.NewPage", "Engine.NewColumn", "Engine.ShowBand(Band1)"}) {
+        ASSERT_TRUE(Compile(QStringLiteral("begin\n%1\nend.").arg(QString::fromLatin1(output))));
+        EXPECT_THROW(Script.Execute(), Exception) << output;
+    }
+    EXPECT_FALSE(FakeLog().contains("Engine.NewPage"));
+    Report.Engine()->Running = true;
     Report.Engine()->CurY = 120.6;
     EXPECT_EQ(Run("Engine.AddAnchor('one'); Engine.AddAnchor('two'); Print(Engine.GetAnchorPage('two'));"
                   "Outline.AddItem('Chapter'); Outline.LevelUp; Engine.NewPage; Print(Engine.FreeSpace)"),
