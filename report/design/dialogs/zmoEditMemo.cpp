@@ -119,9 +119,6 @@ void TzmoMemoEditorForm::DoShow()
     inherited::DoShow();
 }
 
-// The text is always edited as wide text, whatever the object's font
-// charset: an 8-bit control would lose every character outside its code
-// page on the way back into the object.
 void TzmoMemoEditorForm::CreateTextControl()
 {
     delete M;
