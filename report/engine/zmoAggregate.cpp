@@ -16,29 +16,42 @@ bool EndsWord(QChar C)
     return C.unicode() <= u' ' || QStringView(u"!#$%&(*+,-./=[]^|").contains(C);
 }
 
-// The index of the bracket closing the one at Open; the text's end when
-// none does.
-qsizetype Matching(const String& Text, qsizetype Open, QChar Opening, QChar Closing)
+// For every "(" and "<" of Text, the index of the bracket of its kind that
+// closes it, the text's end when none does. One pass over the text, so
+// that brackets nested a hundred thousand deep cost no more than their
+// length.
+std::vector<qsizetype> ClosingBrackets(const String& Text)
 {
-    Integer depth = 0;
-    for (qsizetype i = Open; i < Text.size(); ++i) {
-        if (Text[i] == Opening)
-            ++depth;
-        else if (Text[i] == Closing && --depth == 0)
-            return i;
+    std::vector<qsizetype> closing(size_t(Text.size()), Text.size());
+    std::vector<qsizetype> round;
+    std::vector<qsizetype> angle;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c == u'(') {
+            round.push_back(i);
+        } else if (c == u'<') {
+            angle.push_back(i);
+        } else if (c == u')' && !round.empty()) {
+            closing[size_t(round.back())] = i;
+            round.pop_back();
+        } else if (c == u'>' && !angle.empty()) {
+            closing[size_t(angle.back())] = i;
+            angle.pop_back();
+        }
     }
-    return Text.size();
+    return closing;
 }
 
 // The arguments of the call whose "(" is at Open, split at the commas
-// outside quotes and brackets; returns the index of the closing ")".
-qsizetype ReadArguments(const String& Text, qsizetype Open, QStringList& Pieces)
+// outside quotes and brackets, read no further than End; returns the index
+// of the closing ")".
+qsizetype ReadArguments(const String& Text, qsizetype Open, qsizetype End, QStringList& Pieces)
 {
     Integer depth = 1;
     bool quoted = false;
     qsizetype start = Open + 1;
     qsizetype i = Open + 1;
-    for (; i < Text.size(); ++i) {
+    for (; i < End; ++i) {
         const QChar c = Text[i];
         if (c == u'\'') {
             quoted = !quoted;
@@ -55,7 +68,7 @@ qsizetype ReadArguments(const String& Text, qsizetype Open, QStringList& Pieces)
         }
     }
     Pieces << Text.mid(start, i - start).trimmed();
-    return std::min(i, Text.size() - 1);
+    return std::min(i, End - 1);
 }
 
 bool IsAggregateName(const String& Word)
@@ -274,7 +287,7 @@ void TzmoAggregateList::ScanMemo(TzmoCustomMemoView* Memo, TzmoDataBand* Default
     const String text = Memo->GetText();
     if (open.isEmpty() || close.isEmpty())
         return;
-    const TScan scan{Memo, Default};
+    const TScan scan{Memo, Default, {}};
     Integer i = 1;
     while (i <= text.size()) {
         const qsizetype at = text.indexOf(open, i - 1);
@@ -305,44 +318,72 @@ void TzmoAggregateList::ScanExpression(const String& Expr, const TScan& Scan, In
     Walk(Expr, Scan, Depth);
 }
 
+// A variable's value is scanned once a memo, again only when it is reached
+// through fewer variables than before (it can then reach deeper): more
+// mentions would add the same items again, and a value naming variables
+// several times would multiply the work with every level.
 bool TzmoAggregateList::ScanVariable(const String& Name, const TScan& Scan, Integer Depth)
 {
-    if (Name.isEmpty() || Report->Variables()->IndexOf(Name) < 0)
+    const Integer index = Name.isEmpty() ? -1 : Report->Variables()->IndexOf(Name);
+    if (index < 0)
         return false;
-    if (Depth < MaxScanDepth)
+    const auto [scanned, first] = Scan.Variables.try_emplace(index, Depth);
+    if (Depth < MaxScanDepth && (first || Depth < scanned->second)) {
+        scanned->second = Depth;
         Walk(VarToStr(Report->Variables()->GetVariable(Name)), Scan, Depth + 1);
+    }
     return true;
 }
 
+// Walks Text as nested pieces: a bracketed part is scanned as a text of its
+// own, and the walk goes on after its closing bracket. The pieces still to
+// finish wait on a stack, not in nested calls, so that no nesting of
+// brackets in a template can exhaust the stack.
 void TzmoAggregateList::Walk(const String& Text, const TScan& Scan, Integer Depth)
 {
+    const std::vector<qsizetype> closing = ClosingBrackets(Text);
+    struct TPiece {
+        qsizetype Resume; // where the enclosing piece goes on
+        qsizetype End;    // the enclosing piece's end
+    };
+    std::vector<TPiece> enclosing;
+    qsizetype end = Text.size();
     qsizetype i = 0;
-    while (i < Text.size()) {
+    for (;;) {
+        if (i >= end) {
+            if (enclosing.empty())
+                return;
+            i = enclosing.back().Resume;
+            end = enclosing.back().End;
+            enclosing.pop_back();
+            continue;
+        }
         const QChar c = Text[i];
         if (IsSeparator(c)) {
             ++i;
         } else if (c == u'"' || c == u'\'') {
             const qsizetype close = Text.indexOf(c, i + 1);
-            i = close < 0 ? Text.size() : close + 1;
+            i = close < 0 || close >= end ? end : close + 1;
         } else if (c == u'(' || c == u'<') {
-            const qsizetype close = Matching(Text, i, c, c == u'(' ? u')' : u'>');
-            Walk(Text.mid(i + 1, close - i - 1), Scan, Depth);
-            i = close + 1;
+            const qsizetype close = std::min(closing[size_t(i)], end);
+            enclosing.push_back({close + 1, end});
+            end = close;
+            ++i;
         } else {
-            qsizetype end = i + 1;
-            while (end < Text.size() && !EndsWord(Text[end]))
-                ++end;
-            const String word = Text.mid(i, end - i);
+            qsizetype wordEnd = i + 1;
+            while (wordEnd < end && !EndsWord(Text[wordEnd]))
+                ++wordEnd;
+            const String word = Text.mid(i, wordEnd - i);
             if (!IsAggregateName(word)) {
                 ScanVariable(word, Scan, Depth);
-                i = end;
-            } else if (end < Text.size() && Text[end] == u'(') {
+                i = wordEnd;
+            } else if (wordEnd < end && Text[wordEnd] == u'(') {
                 QStringList arguments;
-                const qsizetype close = ReadArguments(Text, end, arguments);
+                const qsizetype close = ReadArguments(Text, wordEnd, end, arguments);
                 AddItem(Text.mid(i, close - i + 1).trimmed(), arguments, Scan);
                 i = close + 1;
             } else {
-                i = end;
+                i = wordEnd;
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "zmoClassMemo.h"
 #include "zmoClassRoot.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,9 @@ private:
     struct TScan {
         TzmoCustomMemoView* Memo;
         TzmoDataBand* Default;
+        // The variables scanned, by index, with the fewest variables
+        // through which each was reached.
+        mutable std::map<Integer, Integer> Variables;
     };
     void ScanDataBand(TzmoBand* Band);
     void ScanChain(TzmoBand* Band, TzmoDataBand* Default);

@@ -59,6 +59,28 @@ void AddEnumOf(TkvScript* Script, PTypeInfo Type)
         Script->AddEnum(Type->Name, Type->ElementNames.join(QStringLiteral(", ")));
 }
 
+// Clearing or loading a component frees the objects below it, which the
+// run of its report may be using: refused while the report is prepared.
+void CheckNotRunning(const TzmoComponent* Component)
+{
+    const TzmoReport* report = Component->Report();
+    const TzmoCustomEngine* engine = report ? report->Engine() : nullptr;
+    if (engine && engine->Running)
+        throw Exception(QStringLiteral("%1 cannot be cleared or loaded while the report runs").arg(Component->GetName()));
+}
+
+// The engine, for an operation that places output on the page being built:
+// refused before the run has a page (the script's main part, for one, runs
+// before the first page).
+TzmoCustomEngine* PlacingEngine(TObject* Instance)
+{
+    auto* engine = As<TzmoCustomEngine>(Instance);
+    const auto* own = dynamic_cast<const TzmoEngine*>(engine);
+    if (!engine->Running || (own && !own->CurReportPage))
+        throw Exception(QStringLiteral("Bands and pages can be output only while the report runs"));
+    return engine;
+}
+
 Variant DatePart(TkvMethodHelper* Call, const char* Format)
 {
     return Variant(StrToInt(FormatDateTime(QString::fromLatin1(Format), Param(Call, 0).AsDouble())));
@@ -225,12 +247,14 @@ void TFunctions::AddComponents()
 {
     TkvClassVariable* component = ClassItem(Script, TzmoComponent::StaticClass(), "TComponent");
     Method(component, "procedure Clear", [](TObject* I, TkvMethodHelper*) {
+        CheckNotRunning(As<TzmoComponent>(I));
         As<TzmoComponent>(I)->Clear();
         return Done();
     });
     Method(component, "function FindObject(s: String): TzmoComponent",
            [](TObject* I, TkvMethodHelper* C) { return Ref(As<TzmoComponent>(I)->FindObject(Text(C, 0))); });
     Method(component, "procedure LoadFromStream(Stream: TStream)", [](TObject* I, TkvMethodHelper* C) {
+        CheckNotRunning(As<TzmoComponent>(I));
         As<TzmoComponent>(I)->LoadFromStream(Required<TStream>(Param(C, 0)));
         return Done();
     });
@@ -248,7 +272,15 @@ void TFunctions::AddComponents()
     Property(component, "AllObjects", "TList", [](TObject* I) { return Ref(ListOf(As<TzmoComponent>(I), true)); });
     Property(
         component, "Parent", "TzmoComponent", [](TObject* I) { return Ref(As<TzmoComponent>(I)->Parent()); },
-        [](TObject* I, const Variant& V) { As<TzmoComponent>(I)->SetParent(ObjectOf<TzmoComponent>(V)); });
+        [](TObject* I, const Variant& V) {
+            auto* object = As<TzmoComponent>(I);
+            auto* parent = ObjectOf<TzmoComponent>(V);
+            // A parent inside the object would close the tree into a ring.
+            for (const TzmoComponent* above = parent; above; above = above->Parent())
+                if (above == object)
+                    throw Exception(QStringLiteral("%1 cannot be placed inside itself").arg(object->GetName()));
+            object->SetParent(parent);
+        });
     Property(component, "Page", "TzmoPage", [](TObject* I) { return Ref(As<TzmoComponent>(I)->Page()); });
     Property(component, "AbsLeft", "Extended",
              [](TObject* I) { return Variant(double(As<TzmoComponent>(I)->AbsLeft())); });
@@ -367,7 +399,10 @@ void TFunctions::AddReport()
     Method(report, "function GetDataset(const Alias: String): TzmoDataset",
            [](TObject* I, TkvMethodHelper* C) { return Ref(As<TzmoReport>(I)->GetDataset(Text(C, 0))); });
     Method(report, "function LoadFromFile(const FileName: String): Boolean",
-           [](TObject* I, TkvMethodHelper* C) { return Variant(As<TzmoReport>(I)->LoadFromFile(Text(C, 0))); })
+           [](TObject* I, TkvMethodHelper* C) {
+               CheckNotRunning(As<TzmoReport>(I));
+               return Variant(As<TzmoReport>(I)->LoadFromFile(Text(C, 0)));
+           })
         ->NeedsSystemAccess = true;
     Method(report, "procedure SaveToFile(const FileName: String)", [](TObject* I, TkvMethodHelper* C) {
         As<TzmoReport>(I)->SaveToFile(Text(C, 0));
@@ -398,15 +433,15 @@ void TFunctions::AddEngine()
         return Done();
     });
     Method(engine, "procedure NewPage", [](TObject* I, TkvMethodHelper*) {
-        As<TzmoCustomEngine>(I)->NewPage();
+        PlacingEngine(I)->NewPage();
         return Done();
     });
     Method(engine, "procedure NewColumn", [](TObject* I, TkvMethodHelper*) {
-        As<TzmoCustomEngine>(I)->NewColumn();
+        PlacingEngine(I)->NewColumn();
         return Done();
     });
     Method(engine, "procedure ShowBand(Band: TzmoBand)", [](TObject* I, TkvMethodHelper* C) {
-        As<TzmoCustomEngine>(I)->ShowBand(Required<TzmoBand>(Param(C, 0)));
+        PlacingEngine(I)->ShowBand(Required<TzmoBand>(Param(C, 0)));
         return Done();
     });
     Method(engine, "procedure StopReport", [](TObject* I, TkvMethodHelper*) {

@@ -197,6 +197,8 @@ private:
 
     // CurX when a band with vertical bands began its output.
     Extended FVHostX = 0;
+    // The subreport pages being run, the outermost first.
+    std::vector<const TzmoReportPage*> FRunningSubreportPages;
     std::unique_ptr<TzmoAggregateList> FAggregates;
     std::unique_ptr<TzmoHeaderList> FHeaderList;
     std::unique_ptr<TList> FVHeaderList;

@@ -217,6 +217,14 @@ void TzmoEngine::RunAllPages()
 void TzmoEngine::RunPage(TzmoReportPage* Page)
 {
     if (Page->IsSubReport()) {
+        // A subreport page reached again while it runs (a subreport of its
+        // own page, or two pages showing each other) would run without end:
+        // it prints where it was reached first.
+        std::vector<const TzmoReportPage*>& running = FRunningSubreportPages;
+        if (std::find(running.begin(), running.end(), Page) != running.end())
+            return;
+        running.push_back(Page);
+        const auto done = qScopeGuard([&running] { running.pop_back(); });
         DataLoop(Page->MasterBands);
         return;
     }

@@ -12,6 +12,8 @@
 #include <optional>
 #include <queue>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -419,6 +421,34 @@ private:
     bool FCanSettle = false;
 };
 
+// The objects linked below Top, directly or through others, each after
+// every object it is linked below.
+std::vector<TzmoReportComponent*> ObjectsBelow(TzmoReportComponent* Top)
+{
+    struct TStep {
+        TzmoReportComponent* Object;
+        std::vector<TzmoComponent*> Linked;
+        size_t Next = 0;
+    };
+    std::vector<TzmoReportComponent*> finished; // each after all linked below it
+    std::unordered_set<const TzmoComponent*> seen{Top};
+    std::vector<TStep> path;
+    path.push_back({Top, Top->LinkedObjects()});
+    while (!path.empty()) {
+        TStep& step = path.back();
+        if (step.Next == step.Linked.size()) {
+            if (step.Object != Top)
+                finished.push_back(step.Object);
+            path.pop_back();
+            continue;
+        }
+        auto* below = ObjectCast<TzmoReportComponent>(step.Linked[step.Next++]);
+        if (below && seen.insert(below).second)
+            path.push_back({below, below->LinkedObjects()});
+    }
+    return {finished.rbegin(), finished.rend()};
+}
+
 } // namespace
 
 void zmoBuildBandTree(TzmoReportPage* Page, bool Vertical, TStrings* Errors)
@@ -485,36 +515,57 @@ void zmoBuildShiftTree(TzmoBand* Band)
         Band->AddLinkedObject(object);
 }
 
+// Each object below Parent is visited once, after every object it is
+// linked below, and moves by what the furthest of them asks: an object
+// below two grown objects clears the larger growth, not their sum, and a
+// band of rows where every row lies below the whole row above it costs
+// one visit an object, not one a path down through the rows.
 void zmoShiftObjects(TzmoReportComponent* Parent, Extended Delta)
 {
-    const bool fromBand = ObjectCast<TzmoBand>(Parent) != nullptr;
-    for (TzmoComponent* linked : Parent->LinkedObjects()) {
-        auto* object = ObjectCast<TzmoReportComponent>(linked);
-        if (!object)
-            continue;
+    const std::vector<TzmoReportComponent*> order = ObjectsBelow(Parent);
+    // What the objects above each object ask of it: the largest distance
+    // to move along (shift modes smAlways and smDontShift), and the lowest
+    // bottom of a moved object to clear (smWhenOverlapped; a band asks
+    // none).
+    struct TAsked {
+        Extended Distance = -std::numeric_limits<Extended>::infinity();
+        std::optional<Extended> Bottom;
+    };
+    std::unordered_map<const TzmoComponent*, TAsked> asked;
+    const auto pass = [&asked](const TzmoReportComponent* Above, Extended Distance) {
+        const bool fromBand = ObjectCast<TzmoBand>(Above) != nullptr;
+        for (TzmoComponent* linked : Above->LinkedObjects()) {
+            TAsked& entry = asked[linked];
+            entry.Distance = std::max(entry.Distance, Distance);
+            if (!fromBand)
+                entry.Bottom = std::max(entry.Bottom.value_or(Above->GetTop() + Above->GetHeight()),
+                                        Above->GetTop() + Above->GetHeight());
+        }
+    };
+    pass(Parent, Delta);
+    for (TzmoReportComponent* object : order) {
+        const TAsked& request = asked[object];
         auto* view = ObjectCast<TzmoView>(object);
         const TzmoShiftMode mode = view ? view->GetShiftMode() : smAlways;
         const Extended grown = object->ShiftAmount;
+        Extended below = 0;
         switch (mode) {
         case smAlways:
-            object->SetTop(object->GetTop() + Delta);
-            zmoShiftObjects(object, Delta + grown);
+            object->SetTop(object->GetTop() + request.Distance);
+            below = request.Distance + grown;
             break;
-        case smWhenOverlapped: {
-            const Extended parentBottom = Parent->GetTop() + Parent->GetHeight();
-            if (fromBand || object->GetTop() >= parentBottom) {
-                zmoShiftObjects(object, grown);
-            } else {
-                const Extended oldTop = object->GetTop();
-                object->SetTop(parentBottom);
-                zmoShiftObjects(object, parentBottom - oldTop + grown);
+        case smWhenOverlapped:
+            below = grown;
+            if (request.Bottom && object->GetTop() < *request.Bottom) {
+                below += *request.Bottom - object->GetTop();
+                object->SetTop(*request.Bottom);
             }
             break;
-        }
         case smDontShift:
-            zmoShiftObjects(object, Delta + grown);
+            below = request.Distance + grown;
             break;
         }
         object->ShiftAmount = 0;
+        pass(object, below);
     }
 }

@@ -72,6 +72,9 @@ protected:
 TEST_F(Aggregates, ScannerFindsTheCallsOfAnExpression)
 {
     report->Variables()->SetVariable(QStringLiteral("Total"), QStringLiteral("MAX(V, MasterData1, 2)"));
+    // Each level of variables would double the work if every mention were
+    // scanned.
+    report->Variables()->SetVariable(QStringLiteral("Twice"), QStringLiteral("Twice + Twice + SUM(V)"));
     const struct {
         const char* Text;
         const char* Calls; // OriginalText of each item, "|"-separated
@@ -79,6 +82,8 @@ TEST_F(Aggregates, ScannerFindsTheCallsOfAnExpression)
         {"[SUM(V)]", "SUM(V)"},
         {"[ 'SUM(V)' + \"AVG(V)\" ]", ""},
         {"[Total]", "MAX(V, MasterData1, 2)"},
+        {"[Total + Total] [Total]", "MAX(V, MasterData1, 2)"},
+        {"[Twice]", "SUM(V)"},
         {"[IIF(COUNT() > 0, sum(<V>), 0)]", "COUNT()|sum(<V>)"},
         {"[<MIN(V)>]", "MIN(V)"},
         {"[SUM]", ""},
@@ -94,6 +99,19 @@ TEST_F(Aggregates, ScannerFindsTheCallsOfAnExpression)
         for (Integer i = 0; i < list.Count(); ++i)
             calls << list.Items(i)->OriginalText;
         EXPECT_EQ(calls.join(u'|'), QString::fromUtf8(c.Calls)) << c.Text;
+    }
+
+    // A template's brackets nested a hundred thousand deep, closed or not,
+    // are walked like shallow ones.
+    const std::pair<String, String> deep[] = {
+        {QString(100000, u'(') + QStringLiteral("SUM(V)") + QString(100000, u')'), QStringLiteral("SUM(V)")},
+        {QStringLiteral("(<").repeated(50000) + QStringLiteral("MAX(V)"), QStringLiteral("MAX(V)")},
+    };
+    for (const auto& [expression, call] : deep) {
+        TzmoAggregateList list(report.get());
+        list.ScanMemo(MemoOn(footer, u'[' + expression + u']'), master);
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Items(0)->OriginalText, call);
     }
 
     TzmoAggregateList list(report.get());

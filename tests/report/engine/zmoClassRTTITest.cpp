@@ -109,7 +109,26 @@ TEST_F(ScriptBindings, ComponentMembers)
     EXPECT_EQ(Run("Shape1.Parent := Page1; Print(Shape1.Parent.Name); Print(Band1.Objects.Count)"),
               QStringLiteral("Page1 0"));
     EXPECT_EQ(Shape->Parent(), Page);
+    // No object goes inside itself, directly or below one of its children.
+    Shape->SetParent(Band);
+    for (const char* ring : {"Shape1.Parent := Shape1", "Page1.Parent := Shape1", "Report.Parent := Band1"}) {
+        ASSERT_TRUE(Compile(QStringLiteral("begin\n%1\nend.").arg(QString::fromLatin1(ring))));
+        EXPECT_THROW(Script.Execute(), Exception) << ring;
+    }
+    EXPECT_EQ((std::tuple{Shape->Parent(), Band->Parent(), Page->Parent()}),
+              (std::tuple{static_cast<TzmoComponent*>(Band), static_cast<TzmoComponent*>(Page),
+                          static_cast<TzmoComponent*>(&Report)}));
     EXPECT_EQ(Run("Shape1.TagStr := '[x]'; Print(Shape1.TagStr); Print(Band1.Overflow)"), QStringLiteral("[x] False"));
+
+    // While the report runs, its objects stay where the run uses them.
+    Report.Engine()->Running = true;
+    for (const char* clear : {"Band1.Clear", "Report.Clear"}) {
+        ASSERT_TRUE(Compile(QStringLiteral("begin\n%1\nend.").arg(QString::fromLatin1(clear))));
+        EXPECT_THROW(Script.Execute(), Exception) << clear;
+    }
+    EXPECT_EQ(Report.AllObjects().size(), 3u);
+    Report.Engine()->Running = false;
+    EXPECT_EQ(Run("Band1.Clear; Print(Band1.Objects.Count)"), QStringLiteral("0"));
 }
 
 TEST_F(ScriptBindings, MemoMembers)
@@ -197,6 +216,13 @@ TEST_F(ScriptBindings, VariablesAndArraysByName)
 
 TEST_F(ScriptBindings, EngineAndOutlineReachThePreparedPages)
 {
+    // Output is placed only while the report runs.
+    for (const char* output : {"Engine.NewPage", "Engine.NewColumn", "Engine.ShowBand(Band1)"}) {
+        ASSERT_TRUE(Compile(QStringLiteral("begin\n%1\nend.").arg(QString::fromLatin1(output))));
+        EXPECT_THROW(Script.Execute(), Exception) << output;
+    }
+    EXPECT_FALSE(FakeLog().contains("Engine.NewPage"));
+    Report.Engine()->Running = true;
     Report.Engine()->CurY = 120.6;
     EXPECT_EQ(Run("Engine.AddAnchor('one'); Engine.AddAnchor('two'); Print(Engine.GetAnchorPage('two'));"
                   "Outline.AddItem('Chapter'); Outline.LevelUp; Engine.NewPage; Print(Engine.FreeSpace)"),

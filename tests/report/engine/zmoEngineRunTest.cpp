@@ -426,3 +426,15 @@ TEST_F(EngineRun, AManualBuildPlacesBandsThroughTheEngine)
     EXPECT_EQ(PerPage(QStringLiteral("PageHeader1")), (std::vector<Integer>{1, 1}));
     EXPECT_EQ(Lines(QStringLiteral("Header1"))[1].Top, 30);
 }
+
+// The script's main part runs before the first page: output placed from it
+// is refused with a message instead of reaching a page that is not there.
+TEST_F(EngineRun, TheScriptsMainPartCannotOutputBeforeTheFirstPage)
+{
+    Build(3);
+    report->GetScriptText()->SetText(QStringLiteral("begin Engine.ShowBand(MasterData1) end."));
+    EXPECT_FALSE(report->PrepareReport());
+    EXPECT_EQ(PageCount(), 0);
+    EXPECT_TRUE(report->Errors()->GetText().contains(QStringLiteral("only while the report runs")))
+        << report->Errors()->GetText().toStdString();
+}

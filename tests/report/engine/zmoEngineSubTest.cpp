@@ -104,6 +104,26 @@ TEST_F(EngineSub, ASubreportOnItsParentMakesAStretchedBandAsTallAsItsContent)
     EXPECT_TRUE(Lines(QStringLiteral("SubData")).empty());
 }
 
+// A subreport page shown again while it runs, by a subreport on its own
+// page or on a page it shows, prints once, where it was reached first.
+TEST_F(EngineSub, ASubreportPageIsNotRunAgainInsideItself)
+{
+    TzmoDataBand* master = AddMaster(page, QStringLiteral("MasterData1"), 100, 40, Rows(QStringLiteral("One"), 1));
+    TzmoReportPage* subPage = AddSubreport(master, QStringLiteral("Sub"), 0, 10, 2, 50)->GetPage();
+    auto* subBand = dynamic_cast<TzmoBand*>(report->FindObject(QStringLiteral("SubData")));
+    AddSubreport(subBand, QStringLiteral("Inner"), 300, 0, 1, 20);
+    auto* innerBand = dynamic_cast<TzmoBand*>(report->FindObject(QStringLiteral("InnerData")));
+    for (TzmoBand* band : {subBand, innerBand}) {
+        auto* back = new TzmoSubreport(band);
+        back->CreateUniqueName();
+        back->SetBounds(100, 0, 100, 20);
+        back->SetPage(subPage);
+    }
+    ASSERT_TRUE(Prepare());
+    EXPECT_EQ(Lines(QStringLiteral("SubData")).size(), 2u);
+    EXPECT_EQ(Lines(QStringLiteral("InnerData")).size(), 2u);
+}
+
 namespace {
 
 // A horizontal master band over two rows carrying a vertical header (0 to

@@ -207,6 +207,7 @@ TEST_F(BandTree, GrownObjectsShiftTheObjectsBelowThem)
     EXPECT_EQ(clear->GetTop(), 70) << "no overlap, no move";
     EXPECT_EQ(fixed->GetTop(), 40);
     EXPECT_EQ(belowFixed->GetTop(), 100) << "dependants of a fixed object move";
+    EXPECT_EQ(wide->GetTop(), 230) << "below objects moved by 30 and 25: the further move";
     EXPECT_EQ(grows[0]->ShiftAmount, 0);
 
     // Built once: later calls keep the links.
@@ -214,6 +215,34 @@ TEST_F(BandTree, GrownObjectsShiftTheObjectsBelowThem)
     late->SetBounds(0, 300, 100, 20);
     zmoBuildShiftTree(band);
     EXPECT_EQ(band->LinkedObjects(), top);
+}
+
+// Rows of two overlapping objects, each linked below both of the row above:
+// every row moves by what the rows above it grew, once, however many ways
+// lead down to it.
+TEST_F(BandTree, RowsBelowRowsMoveOnceByTheirGrowth)
+{
+    for (const Integer rows : {6, 60}) {
+        SCOPED_TRACE(rows);
+        page->Clear();
+        TzmoBand* band = AddBand(Master, "MasterData1", 100);
+        band->SetHeight(20 * rows);
+        std::vector<TzmoShapeView*> views;
+        for (Integer row = 0; row < rows; ++row)
+            for (const Extended left : {0, 100}) {
+                views.push_back(new TzmoShapeView(band));
+                views.back()->SetBounds(left, 20 * row, 150, 20);
+            }
+        zmoBuildShiftTree(band);
+        ASSERT_EQ(views[2]->LinkedObjects(), (std::vector<TzmoComponent*>{views[4], views[5]}));
+        for (TzmoShapeView* view : views) {
+            view->SetHeight(30);
+            view->ShiftAmount = 10;
+        }
+        zmoShiftObjects(band, 0);
+        for (Integer i = 0; i < Integer(views.size()); ++i)
+            ASSERT_EQ(views[size_t(i)]->GetTop(), 30 * (i / 2)) << "object " << i;
+    }
 }
 
 namespace {
