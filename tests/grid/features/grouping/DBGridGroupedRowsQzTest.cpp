@@ -448,3 +448,30 @@ TEST(GroupRows, PressesOnGroupRows)
 }
 
 } // namespace
+
+// A record found by a text search becomes the current row, its collapsed
+// group opened, whether the search ran from the grid or by typing.
+TEST(GroupRows, AFoundRecordOpensItsCollapsedGroup)
+{
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "located");
+        GroupedGrid g;
+        g.AddLevel("QTY");
+        g.Group();
+        for (Integer i = 0; i < g.Tree()->GetRoot()->ChildCount(); ++i)
+            g.Tree()->GetRoot()->Child(i)->SetExpanded(false);
+        ASSERT_EQ(Rows(g), "G1 G3 G5");
+        GoTo(g, "G1");
+        if (typed) {
+            g.Grid->SetSelectedIndex(g.Column("NAME")->GetIndex());
+            g.Grid->IncrementalSearch(QStringLiteral("Ta"), -1, 2);
+            EXPECT_EQ(g.Grid->GetIncSearchText(), QStringLiteral("Ta"));
+        } else {
+            ASSERT_TRUE(g.Grid->LocateText(g.Column("NAME"), QStringLiteral("Tax"), 0, tsdAllQz, tsmWholeFieldQz,
+                                           tsrAllNodesQz, 0));
+        }
+        EXPECT_EQ(Current(g), "3");
+        EXPECT_EQ(Rows(g), "G1 G3 G5 0 3 6 8");
+        EXPECT_EQ(g.Data->GetCurrentRecordIndex(), 3);
+    }
+}
