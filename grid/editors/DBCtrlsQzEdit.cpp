@@ -724,7 +724,9 @@ void TCustomDBEditQz::CMEnter(TMessageView& Message)
 {
     UpdateFocusedMode(true);
     TCustomMaskEdit::Dispatch(Message.Message);
-    if (GetAutoSelect() && !GetKeyState(VK_LBUTTON))
+    // Bit 0 is the button's toggle state, not a press: only the high bit
+    // tells that the focus comes with a press.
+    if (GetAutoSelect() && GetKeyState(VK_LBUTTON) >= 0)
         SelectAll();
     if (SysLocale.FarEast && GetDataLink()->CanModify())
         TCustomEdit::SetReadOnly(FReadOnly);

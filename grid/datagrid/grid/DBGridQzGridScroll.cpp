@@ -21,7 +21,10 @@ enum : Integer { AnchorUp = 4, AnchorDown = 8 };
 void TDBGridQzScrollBarPanel::PublishProperties(TPropPublisher& p)
 {
     using P = TDBGridQzScrollBarPanel;
+    p.Add("NavigatorButtons", &P::GetNavigatorButtons, &P::SetNavigatorButtons)
+        .Default(TNavButtonSetQz::FromMask(1023).Mask());
     p.Add("Visible", &P::GetVisible, &P::SetVisible).Default(0);
+    p.Add("VisibleItems", &P::GetVisibleItems, &P::SetVisibleItems).Default(TGridSBItemsQz::FromMask(7).Mask());
 }
 
 TCustomDBGridQz* TDBGridQzScrollBarPanel::GetGrid() const

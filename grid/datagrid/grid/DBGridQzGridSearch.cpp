@@ -28,9 +28,12 @@ bool TCustomDBGridQz::LocateText(TColumnQz* Column, const String& Text, TTextSea
         return false;
     const String fieldName = Column ? Column->GetFieldName() : String();
     StartWaitCursor();
-    return RunThen(
+    const bool found = RunThen(
         [&] { return centre->LocateText(this, fieldName, Text, Options, Direction, Matching, TreeRange, TimeLimit); },
         [] { StopWaitCursor(); });
+    if (found && IsGroupingActive())
+        GotoGroupDataRecord(GetMemTable()->GetCurrentRecordIndex(), true);
+    return found;
 }
 
 // One step of the incremental search (also known as

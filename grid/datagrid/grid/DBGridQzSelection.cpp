@@ -4,6 +4,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzHelpers_p.h"
+#include "IDBGridGroupedRowsQz.h"
 
 #include "Cleanup.h"
 
@@ -475,16 +476,21 @@ void TDBGridQzSelectionRect::InvalidateChange(const TDBCell& OldAnchor, const TD
             InvalidateRect(FGrid->GetHandle(), &part, false);
 }
 
-// The view is walked until a record of that bookmark is drawn.
+// The view is walked until a record of that bookmark is drawn; while
+// grouping, the group tree's rows are walked, so that the answer is the
+// record's row in the tree (none inside a collapsed group).
 Integer TCustomDBGridQz::GetBookmarkViewIndex(const String& Bookmark)
 {
-    if (!MemTableSupported() || IsGroupingActive())
+    if (!MemTableSupported())
         return -1;
     TDataSet* dataSet = GetDataLink()->GetDataSet();
-    const Integer count = GetMemTable()->GetViewRecordCount();
+    const bool grouped = IsGroupingActive();
+    const Integer count = grouped ? FGroupedRows->GetFlatVisibleCount() : GetMemTable()->GetViewRecordCount();
     for (Integer i = 0; i < count; ++i) {
         SelectDrawRecord(i);
         const auto restore = qScopeGuard([this] { RestoreDrawRecord(); });
+        if (grouped && FGroupedRows->GetNodeKind(GetDrawGroupNode()) != dntDataRecordQz)
+            continue;
         if (BookmarkToString(dataSet->GetBookmark()) == Bookmark)
             return i;
     }

@@ -44,6 +44,9 @@ enum TNavigateBtnQz {
     nbFirstQz, nbPriorQz, nbNextQz, nbLastQz, nbInsertQz, nbDeleteQz, nbEditQz, nbPostQz, nbCancelQz, nbRefreshQz
 };
 using TNavButtonSetQz = Set<TNavigateBtnQz>;
+DECLARE_ENUM_TYPEINFO(TNavigateBtnQz, nbFirstQz, nbPriorQz, nbNextQz, nbLastQz, nbInsertQz, nbDeleteQz, nbEditQz,
+                      nbPostQz, nbCancelQz, nbRefreshQz)
+DECLARE_SET_TYPEINFO(TNavButtonSetQz, TNavigateBtnQz)
 
 DECLARE_ENUM_TYPEINFO(TDBGridOption, dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize,
                       dgColLines, dgRowLines, dgTabs, dgRowSelect, dgAlwaysShowSelection, dgConfirmDelete,

@@ -4,6 +4,7 @@
 #include "DBGridQzHints.h"
 #include "IDBGridGroupRowPainterQz.h"
 #include "IDBGridGroupedRowsQz.h"
+#include "IDBGridRowPanelViewQz.h"
 #include "DBGridQzHeadTree.h"
 #include "DBGridQzHelpers_p.h"
 #include "DBGridQzStyle.h"
@@ -114,6 +115,9 @@ void TDBGridHintsQz::CMHintShow(TMessageView& Message)
     if (GetCapture() || GetKeyState(VK_CONTROL) < 0)
         return;
     TRect rect = Grid.CellRect(cell.Col, cell.Row);
+    if (Grid.IsRowPanelActive() && !RowPanelHintCell(cell, info.CursorPos, lastTitleRow, column, rect))
+        return;
+    title = column->GetTitle();
     if (column->UseRightToLeftAlignment())
         rect = TRect{Grid.GetClientWidth() - rect.Right, rect.Top, Grid.GetClientWidth() - rect.Left, rect.Bottom};
     Integer textRight = rect.Left + column->GetWidth();
@@ -136,6 +140,23 @@ void TDBGridHintsQz::CMHintShow(TMessageView& Message)
     }
     info.HintWindowClass = TGridToolTipsWindowQz::StaticClass();
     info.HintData = GetCellHintFont();
+}
+
+// In the row-panel layout the hint is the cell of the column under the
+// point: its title cell in the title row, its data cell below. False when
+// no column's cell lies there.
+bool TDBGridHintsQz::RowPanelHintCell(const TGridCoord& Cell, const TPoint& Point, bool TitleRow, TColumnQz*& Column,
+                                      TRect& Rect)
+{
+    IDBGridRowPanelViewQz* panel = Grid.GetRowPanelView();
+    TRect cellRect;
+    TColumnQz* found = TitleRow ? panel->RowPanelTitleCellAt(Point.X, Point.Y, cellRect)
+                                : panel->RowPanelDataColumnAt(Point.X, Point.Y, Cell.Row);
+    if (!found)
+        return false;
+    Column = found;
+    Rect = TitleRow ? cellRect : panel->RowPanelDataCellRect(found, Cell.Row);
+    return true;
 }
 
 // A title's text and the part of the cell it may use; False when the

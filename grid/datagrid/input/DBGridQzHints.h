@@ -17,6 +17,7 @@ private:
     bool HintCellAt(const TPoint& Point, TGridCoord& Cell, TColumnQz*& Column);
     Integer HintPauseFor(const TPoint& Point);
     void DataCellHint(const TGridCoord& Cell, TColumnQz* Column, THintInfo& Info, TRect Rect);
+    bool RowPanelHintCell(const TGridCoord& Cell, const TPoint& Point, bool TitleRow, TColumnQz*& Column, TRect& Rect);
     bool FooterHintText(const TGridCoord& Cell, TColumnQz* Column, String& Text, TAlignment& Alignment, bool& WordWrap);
     bool TitleHintText(TColumnQz* Column, const TPoint& Point, TRect& Rect, Integer& TextRight, String& Text,
                        TAlignment& Alignment, bool& WordWrap, bool& Vertical);

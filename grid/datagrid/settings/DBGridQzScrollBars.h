@@ -9,6 +9,8 @@
 
 enum TGridSBItemQz { gsbiRecordsInfoQz, gsbiNavigator, gsbiSelAggregationInfoQz };
 using TGridSBItemsQz = Set<TGridSBItemQz>;
+DECLARE_ENUM_TYPEINFO(TGridSBItemQz, gsbiRecordsInfoQz, gsbiNavigator, gsbiSelAggregationInfoQz)
+DECLARE_SET_TYPEINFO(TGridSBItemsQz, TGridSBItemQz)
 
 class TDBGridQzNavigatorPanel;
 class TDBGridQzScrollBarPanelControl;

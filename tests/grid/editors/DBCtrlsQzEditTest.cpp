@@ -295,6 +295,30 @@ TEST(DBEdit, AFailedWriteOnLeavingKeepsTheFocusAndTheTextSelected)
     }
 }
 
+// Entering by the keyboard selects the whole text however often the mouse
+// was clicked before; entering with the left button held does not.
+TEST(DBEdit, EnteringSelectsTheTextUnlessTheLeftButtonIsHeld)
+{
+    struct Case {
+        Integer ClicksBefore;
+        bool Held;
+        bool Selected;
+    } cases[] = {{0, false, true}, {1, false, true}, {2, false, true}, {3, false, true}, {0, true, false}};
+    for (const Case& c : cases) {
+        EditOnForm f;
+        f.Control->SetText(QStringLiteral("现金日记帐"));
+        f.Leave();
+        for (Integer i = 0; i < c.ClicksBefore; ++i)
+            f.Driver.Click(f.Other, Point(5, 5));
+        if (c.Held)
+            f.Driver.MouseDown(f.Other, Point(5, 5));
+        f.Enter();
+        EXPECT_EQ(f.Control->GetSelLength() == 5, c.Selected) << c.ClicksBefore << " held " << c.Held;
+        if (c.Held)
+            f.Driver.MouseUp(f.Other, Point(5, 5));
+    }
+}
+
 TEST(DBEdit, EscapeRestoresTheDataAndStaysInTheEdit)
 {
     EditOnForm f;

@@ -4,6 +4,7 @@
 #include "DBGridQzGrouping.h"
 #include "DBGridQzEdit.h"
 #include "DBAxisGridsQzHelpers_p.h"
+#include "IDBGridRowPanelViewQz.h"
 
 #include <gtest/gtest.h>
 
@@ -248,4 +249,41 @@ TEST(GridHints, GroupRowsGetNoHint)
         EXPECT_EQ(info.HintStr.isEmpty(), grouped) << grouped;
         g.Grid->GetDataGrouping()->SetActive(false);
     }
+}
+
+// In the row-panel layout a data hint is about the column whose panel cell
+// lies under the pointer, laid over that cell; between cells there is none.
+TEST(GridHints, InTheRowPanelTheHintIsAboutThePanelCellUnderThePointer)
+{
+    HintGrid g;
+    g.Column(0)->SetWidth(80);
+    g.Column(1)->SetWidth(80);
+    g.Grid->GetRowPanel()->SetActive(true);
+    g.Driver.ProcessEvents();
+    TColumnQz* hinted = nullptr;
+    TRect hintRect;
+    g.Grid->OnDataHintShow = [&](TCustomDBGridQz*, const TPoint&, bool& Processed, TDBGridQzDataHintParams*& Params,
+                                 TColumnQz* Column, const TPoint&, const TGridCoord&) {
+        Processed = true;
+        hinted = Column;
+        hintRect = Params->CursorRect;
+    };
+    IDBGridRowPanelViewQz* panel = g.Grid->GetRowPanelView();
+    const TRect second = panel->RowPanelDataCellRect(g.Column(1), g.DataRow(0));
+    ASSERT_GT(second.Left, g.Grid->GetColWidths(0));
+    g.Show(g.Inside(second));
+    EXPECT_EQ(hinted, g.Column(1));
+    EXPECT_EQ(hintRect, second);
+
+    hinted = nullptr;
+    const TRect first = panel->RowPanelDataCellRect(g.Column(0), g.DataRow(0));
+    g.Show(g.Inside(first));
+    EXPECT_EQ(hinted, g.Column(0));
+    EXPECT_EQ(hintRect, first);
+
+    hinted = nullptr;
+    const TPoint beyond{second.Right + 10, second.Top + 3};
+    ASSERT_LT(beyond.X, g.Grid->GetClientWidth());
+    EXPECT_EQ(g.Show(beyond).HintStr, "");
+    EXPECT_EQ(hinted, nullptr);
 }

@@ -6,7 +6,9 @@
 #include "GuiDriver.h"
 #include "MemDataSet.h"
 #include "MemTableFixtures.h"
+#include "StoredComponents.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,6 +105,32 @@ TEST(GridScrollBars, TheGridMakesItsOwnBarsAndPanelControls)
     EXPECT_FALSE(f.Grid->IsScrollBarExtraPanelVisible());
     panel->SetVisible(true);
     EXPECT_TRUE(f.Grid->IsScrollBarExtraPanelVisible());
+}
+
+// The extra panel's items, kept by the navigator, travel with a stored
+// grid; untouched, they store nothing.
+TEST(GridScrollBars, TheExtraPanelsItemsComeBackFromAStoredGrid)
+{
+    TGuiDriver driver;
+    RegisterClasses({TDBGridQz::StaticClass()});
+    const auto unregister = qScopeGuard([] { UnRegisterClass(TDBGridQz::StaticClass()); });
+    TDBGridQz source(nullptr);
+    source.SetName(QStringLiteral("Grid1"));
+    const QByteArray untouched = Store(&source);
+    TDBGridQzScrollBarPanel* panel = source.GetHorzScrollBar()->GetExtraPanel();
+    panel->SetVisible(true);
+    panel->SetNavigatorButtons({nbFirstQz, nbLastQz, nbRefreshQz});
+    panel->SetVisibleItems({gsbiNavigator});
+    const QByteArray stored = Store(&source);
+    EXPECT_FALSE(untouched.contains("NavigatorButtons"));
+    EXPECT_FALSE(untouched.contains("VisibleItems"));
+
+    TDBGridQz loaded(nullptr);
+    Load(stored, &loaded);
+    TDBGridQzScrollBarPanel* read = loaded.GetHorzScrollBar()->GetExtraPanel();
+    EXPECT_TRUE(read->GetVisible());
+    EXPECT_EQ(read->GetNavigatorButtons(), (TNavButtonSetQz{nbFirstQz, nbLastQz, nbRefreshQz}));
+    EXPECT_EQ(read->GetVisibleItems(), TGridSBItemsQz{gsbiNavigator});
 }
 
 TEST(GridScrollBars, ExtraPanelShowsTheBarAndSetsItsThickness)

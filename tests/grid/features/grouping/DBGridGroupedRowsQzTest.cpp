@@ -1,6 +1,7 @@
 // The grouped grid's rows: the indent, the table's record notices, moves
 // through group, data and footer rows with the data set in step, keys and
 // presses on group and footer rows, and inserting into a group.
+#include "DBGridQzSelection.h"
 #include "GroupingFixture.h"
 
 #include "SysUtils.h"
@@ -448,3 +449,58 @@ TEST(GroupRows, PressesOnGroupRows)
 }
 
 } // namespace
+
+// A record found by a text search becomes the current row, its collapsed
+// group opened, whether the search ran from the grid or by typing.
+TEST(GroupRows, AFoundRecordOpensItsCollapsedGroup)
+{
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "located");
+        GroupedGrid g;
+        g.AddLevel("QTY");
+        g.Group();
+        for (Integer i = 0; i < g.Tree()->GetRoot()->ChildCount(); ++i)
+            g.Tree()->GetRoot()->Child(i)->SetExpanded(false);
+        ASSERT_EQ(Rows(g), "G1 G3 G5");
+        GoTo(g, "G1");
+        if (typed) {
+            g.Grid->SetSelectedIndex(g.Column("NAME")->GetIndex());
+            g.Grid->IncrementalSearch(QStringLiteral("Ta"), -1, 2);
+            EXPECT_EQ(g.Grid->GetIncSearchText(), QStringLiteral("Ta"));
+        } else {
+            ASSERT_TRUE(g.Grid->LocateText(g.Column("NAME"), QStringLiteral("Tax"), 0, tsdAllQz, tsmWholeFieldQz,
+                                           tsrAllNodesQz, 0));
+        }
+        EXPECT_EQ(Current(g), "3");
+        EXPECT_EQ(Rows(g), "G1 G3 G5 0 3 6 8");
+        EXPECT_EQ(g.Data->GetCurrentRecordIndex(), 3);
+    }
+}
+
+// A cell rectangle over grouped rows spans the records' rows in the tree,
+// so that its repaints and bounds cover them.
+TEST(GroupRows, ARectangleSelectionSpansTheRecordsTreeRows)
+{
+    GroupedGrid g;
+    g.AddLevel("QTY");
+    g.Group();
+    ASSERT_EQ(Rows(g), "G1 1 5 9 G3 2 4 7 G5 0 3 6 8");
+    g.Grid->SetOptions(g.Grid->GetOptions() + TDBGridOptions{dgMultiSelect});
+    TDBGridQzSelectionRect* rect = g.Grid->GetDataSelection()->GetRect();
+    GoTo(g, "2");
+    const String from = BookmarkToString(g.Data->GetBookmark());
+    GoTo(g, "7");
+    const String to = BookmarkToString(g.Data->GetBookmark());
+    rect->Select(1, from, false);
+    rect->Select(2, to, true);
+    ASSERT_EQ(g.Grid->GetSelectionType(), gstRectangle);
+
+    TGridRect cells;
+    rect->GetGridRect(cells);
+    const Integer offset = g.Grid->GetTopDataOffset();
+    EXPECT_EQ(cells.Top, 5 + offset);
+    EXPECT_EQ(cells.Bottom, 7 + offset);
+    TRect expected;
+    g.Grid->GetBoxRect(g.Grid->DataToRawColumn(1), 5 + offset, g.Grid->DataToRawColumn(2), 7 + offset, expected);
+    EXPECT_EQ(rect->CalcBoundsRect(1, from, 2, to), expected);
+}
