@@ -120,6 +120,22 @@ TEST_F(ReportTree, ListsTheReportWithItsPictures)
     });
 }
 
+// A page without a name, as the preview's pages come to the designer,
+// reads as its tab does, not as an empty row.
+TEST_F(ReportTree, APageWithoutANameReadsAsItsTab)
+{
+    Page2->SetName(String());
+    Design([&](TzmoDesignerForm& Designer) {
+        TzmoReportTreeForm* form = TreeOf(Designer);
+        const String text = form->NodeOf(Page2)->Text;
+        EXPECT_FALSE(text.isEmpty());
+        TStrings* tabs = Designer.TabControl->GetTabs();
+        EXPECT_EQ(text, tabs->GetStrings(tabs->GetCount() - 1));
+        EXPECT_EQ(form->NodeOf(Page1)->Text, QStringLiteral("Page1"));
+        Designer.Close();
+    });
+}
+
 // A click selects the object in the designer, once; the designer's own
 // selection moves the tree's without telling back; an object on another
 // page brings its page up.
