@@ -669,12 +669,14 @@ private:
         editor->SetFocus();
         editor->SetCaretPos(5, 7);
         FDriver.PressKey('1', {ssCtrl, ssShift});
+        editor->AddBreakpoint(8, String());
+        // Run: the main block's Total is undeclared, and the message bar
+        // shows the script engine's message.
+        Designer.RunScriptBClick(Designer.RunScriptB);
         for (Integer line : {6, 7, 8, 12})
             editor->SetExecutableLine(line, true);
-        editor->AddBreakpoint(8, String());
         editor->SetActiveLine(6);
         editor->SetSelection(Point(3, 12), Point(8, 12));
-        editor->ShowMessage(QStringLiteral("Undeclared identifier: 'FloatToStr'"));
         Shot("designer-code", &Designer);
     }
 

@@ -145,6 +145,11 @@ bool TTreeNode::EditText()
     return FOwner->Owner()->StartEditing(this);
 }
 
+TRect TTreeNode::DisplayRect(bool TextOnly) const
+{
+    return FOwner->Owner()->NodeRect(this, TextOnly);
+}
+
 // ---------------------------------------------------------------------------
 // TTreeNodes
 
@@ -297,13 +302,17 @@ TTreeNode* TTreeView::GetTopItem() const
     return FTopIndex < Integer(rows.size()) ? rows[size_t(FTopIndex)] : nullptr;
 }
 
+// Near the end the node may not become the top row: the rows are not
+// scrolled past their last page.
 void TTreeView::SetTopItem(TTreeNode* Value)
 {
     const std::vector<TTreeNode*> rows = VisibleNodes();
     const auto it = std::find(rows.begin(), rows.end(), Value);
-    if (it == rows.end() || Integer(it - rows.begin()) == FTopIndex)
+    if (it == rows.end())
         return;
-    SetTopIndex(Integer(it - rows.begin()));
+    const Integer top = std::min(Integer(it - rows.begin()), std::max(0, Integer(rows.size()) - RowsShown()));
+    if (top != FTopIndex)
+        SetTopIndex(top);
 }
 
 void TTreeView::SetTopIndex(Integer Value)
@@ -430,12 +439,26 @@ TTreeNode* TTreeView::GetNodeAt(Integer, Integer Y) const
     return index < Integer(rows.size()) ? rows[size_t(index)] : nullptr;
 }
 
-Integer TTreeView::NodeLeft(TTreeNode* Node) const
+TRect TTreeView::NodeRect(const TTreeNode* Node, bool TextOnly) const
+{
+    const std::vector<TTreeNode*> rows = VisibleNodes();
+    const auto it = std::find(rows.begin(), rows.end(), Node);
+    const Integer top = (Integer(it - rows.begin()) - FTopIndex) * ItemHeight;
+    if (it == rows.end() || top < 0 || top >= GetClientHeight())
+        return TRect{};
+    if (!TextOnly)
+        return Rect(0, top, GetClientWidth(), top + ItemHeight);
+    GetCanvas()->GetFont()->Assign(GetFont());
+    const Integer left = TextLeft(Node);
+    return Mirrored(Rect(left, top, left + GetCanvas()->TextWidth(Node->Text) + 4, top + ItemHeight));
+}
+
+Integer TTreeView::NodeLeft(const TTreeNode* Node) const
 {
     return (Node->Level() - (FShowRoot ? 0 : 1)) * Indent;
 }
 
-Integer TTreeView::TextLeft(TTreeNode* Node) const
+Integer TTreeView::TextLeft(const TTreeNode* Node) const
 {
     return NodeLeft(Node) + Indent + (FImages ? FImages->GetWidth() + 2 : 0);
 }

@@ -45,6 +45,9 @@ public:
     // Starts editing the text in place; False when the tree is read-only or
     // OnEditing refuses.
     bool EditText();
+    // The node's row in its tree's client coordinates, or only the part
+    // its text is drawn on; empty while the row is not shown.
+    TRect DisplayRect(bool TextOnly) const;
 
     String Text;
     Integer ImageIndex = -1;
@@ -128,6 +131,8 @@ public:
     TTreeNode* GetNodeAt(Integer X, Integer Y) const;
     // The rows shown when scrolled to the top: the expanded tree.
     std::vector<TTreeNode*> VisibleNodes() const;
+    // See TTreeNode::DisplayRect.
+    TRect NodeRect(const TTreeNode* Node, bool TextOnly) const;
     // Images of the nodes; not owned.
     TCustomImageList* GetImages() const { return FImages; }
     void SetImages(TCustomImageList* Value);
@@ -187,7 +192,7 @@ private:
     void DrawNode(TCanvas* Canvas, TTreeNode* Node, Integer Y);
     // Left edge of a node's box (the text and image follow it), before
     // mirroring.
-    Integer NodeLeft(TTreeNode* Node) const;
+    Integer NodeLeft(const TTreeNode* Node) const;
     TRect ButtonRect(TTreeNode* Node, Integer Y) const;
     // R flipped to the other side for right-to-left reading.
     TRect Mirrored(const TRect& R) const;
@@ -200,7 +205,7 @@ private:
     void UpdateScrollBar();
     bool Contains(const TTreeNode* Node) const;
     // Where a node's text starts, in client coordinates before mirroring.
-    Integer TextLeft(TTreeNode* Node) const;
+    Integer TextLeft(const TTreeNode* Node) const;
 
     std::unique_ptr<TTreeNodes> FItems;
     TTreeNode* FSelected = nullptr;

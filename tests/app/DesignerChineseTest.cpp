@@ -276,6 +276,12 @@ TEST_F(DesignerChineseTest, EveryDesignerWindowSpeaksChinese)
             auto* watches = static_cast<TzmoWatchForm*>(Designer.WatchWindow);
             watches->Watches()->Add(QStringLiteral("Memo12"));
             watches->UpdateWatches();
+            // A run of a script that does not compile, as on the tour: the
+            // walk reads the error bar.
+            Designer.SetPage(nullptr);
+            Designer.CodeEditor()->GetLines()->SetText(QStringLiteral("begin\r\n  Zahl1 := 1;\r\nend."));
+            Designer.RunScriptBClick(Designer.RunScriptB);
+            EXPECT_EQ(Designer.CodeEditor()->GetMessage(), u"未声明的标识符：'Zahl1'"_qs);
             WalkDesigner("template designer", Designer);
             for (const char* item : {"VariablesMI", "ReportDataMI", "ReportOptionsMI", "ReportStylesMI", "OptionsMI",
                                      "AboutMI", "ReplaceMI"})
@@ -283,6 +289,7 @@ TEST_F(DesignerChineseTest, EveryDesignerWindowSpeaksChinese)
             TzmoFrameEditorForm frame(&Designer);
             Texts.Walk(frame.ClassName(), &frame);
             zmoEditConnections(&Designer, Designer.Report);
+            Designer.SetModified(false);
             Designer.Close();
         },
         [&](TCustomForm& Form) { InDialog(Form); });

@@ -2,6 +2,7 @@
 // preview's Edit button opens the designer on the page shown, whose report
 // tree lists its memos and picks and deletes them; "Show template" opens
 // the template, whose data tree lists variables, functions and classes.
+#include "ControlPlaces.h"
 #include "JournalReportFixture.h"
 
 #include "zmoDataTree.h"
@@ -35,21 +36,17 @@ protected:
         Click(Form5->ToolButton1);
         Driver.OnModal(nullptr);
     }
-    // The node's row brought to the top of its tree, then clicked.
-    // The tree scrolls no further than its last page: the node is then
-    // below the top row.
+    // The node's row brought to the top of its tree, then clicked where
+    // it shows.
     void ClickNode(TTreeView* Tree, TTreeNode* Node)
     {
         Tree->SetTopItem(Node);
-        const std::vector<TTreeNode*> rows = Tree->VisibleNodes();
-        const auto row = std::ranges::find(rows, Node) - std::ranges::find(rows, Tree->GetTopItem());
-        Driver.Click(Tree, TPoint(Tree->Indent * Node->Level() + 22, Integer(row) * Tree->ItemHeight + Tree->ItemHeight / 2));
+        Driver.Click(Tree, ShownAt(Node));
     }
-    // Drags the selected row of Tree (its top row) onto the workspace
-    // point To.
+    // Drags the selected row of Tree onto the workspace point To.
     void DragOnto(TTreeView* Tree, TControl* Target, const TPoint& To)
     {
-        const TPoint start(Tree->Indent * Tree->GetTopItem()->Level() + 22, Tree->ItemHeight / 2);
+        const TPoint start = ShownAt(Tree->GetSelected());
         const TPoint end = Tree->ScreenToClient(Target->ClientToScreen(To));
         Driver.MouseDown(Tree, start);
         Driver.MouseMove(Tree, TPoint(start.X + 10, start.Y + 10), {ssLeft});
@@ -156,7 +153,7 @@ TEST_F(DesignerTreesTest, DataTreeListsVariablesFunctionsAndClassesOfTheTemplate
                     ASSERT_EQ(first->Count(), 1);
                     EXPECT_EQ(first->Item(0)->Text, QStringLiteral("more..."));
                     tree->ClassesTree->SetTopItem(first);
-                    Driver.Click(tree->ClassesTree, TPoint(7, tree->ClassesTree->ItemHeight / 2));
+                    Driver.Click(tree->ClassesTree, TPoint(7, ShownAt(first).Y));
                     EXPECT_TRUE(first->GetExpanded());
                     EXPECT_NE(first->Item(0)->Text, QStringLiteral("more..."));
                     Driver.AnswerMessageBoxes({IDNO});

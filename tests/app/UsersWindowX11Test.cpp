@@ -1,11 +1,14 @@
 // 用户设置 on a real X server under a window manager (run under xvfb-run with
 // openbox and the xcb platform; skipped elsewhere): the modal window names
 // the main window its owner, so a click on the main window, which the modal
-// window disabled, leaves it on top and active.
+// window disabled, leaves it on top and active; a message box over it asks
+// for no minimise or maximise.
+#include "Dialogs.h"
 #include "UsersFixture.h"
 #include "X11Desktop.h"
 
 #include <QApplication>
+#include <QWindow>
 
 using namespace X11Desktop;
 
@@ -33,4 +36,54 @@ TEST_F(LoggedInTest, AClickOnTheMainWindowLeavesTheUsersWindowOnTopAndActive)
     Driver.Click(Form1->ToolButton4, Point(5, 5));
     Driver.OnModal(nullptr);
     EXPECT_TRUE(looked);
+}
+
+// A message box over 用户设置, as the program's own boxes and the layer's
+// message dialogs show: a dialog that belongs to the window it was opened
+// from, asking the window manager (Motif hints) for a title bar that closes
+// and moves it, without minimise or maximise. Openbox honours the fixed
+// size (no maximise) but gives every dialog its minimise button whatever
+// the hints ask.
+TEST_F(LoggedInTest, AMessageBoxAsksOnlyToCloseAndMove)
+{
+    if (!OnX11() || !WindowManagerRuns())
+        GTEST_SKIP() << "needs a real X server with a window manager";
+    // _MOTIF_WM_HINTS: flags (1 functions, 2 decorations), functions (2
+    // resize, 4 move, 8 minimise, 16 maximise, 32 close), decorations (32
+    // minimise, 64 maximise).
+    constexpr uint32_t functionsFlag = 1, decorationsFlag = 2;
+    constexpr uint32_t moveFunction = 4, minimiseFunction = 8, maximiseFunction = 16, closeFunction = 32;
+    constexpr uint32_t minimiseButton = 32, maximiseButton = 64;
+    int looked = 0;
+    Driver.OnModal([&](TCustomForm& Form) {
+        if (&Form != Form6)
+            return;
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == Form6->Widget(); }))
+            << "a box is opened from the active window";
+        const auto look = [&](QWidget& Box) {
+            ++looked;
+            const WId box = Box.winId();
+            ASSERT_TRUE(WaitFor([&] { return !WindowAtoms(box, "_NET_WM_ALLOWED_ACTIONS").isEmpty(); }))
+                << "managed by the window manager";
+            EXPECT_EQ(WindowAtoms(box, "_NET_WM_WINDOW_TYPE").value(0), QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"));
+            EXPECT_EQ(Box.windowHandle()->transientParent(), Form6->Widget()->windowHandle());
+            const std::vector<uint32_t> hints = WindowValues(box, "_MOTIF_WM_HINTS");
+            ASSERT_GE(hints.size(), 3u);
+            EXPECT_EQ(hints[0] & (functionsFlag | decorationsFlag), functionsFlag | decorationsFlag);
+            EXPECT_EQ(hints[1] & (moveFunction | closeFunction), moveFunction | closeFunction);
+            EXPECT_EQ(hints[1] & (minimiseFunction | maximiseFunction), 0u);
+            EXPECT_EQ(hints[2] & (minimiseButton | maximiseButton), 0u);
+            const QStringList allowed = WindowAtoms(box, "_NET_WM_ALLOWED_ACTIONS");
+            EXPECT_TRUE(allowed.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << allowed.join(u' ').toStdString();
+            for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+                EXPECT_FALSE(allowed.contains(QString::fromLatin1(action))) << action;
+        };
+        Driver.ShowNextBox(look);
+        Application->MessageBox(QStringLiteral(u"已保存"), QStringLiteral(u"你好!"), MB_OK | MB_ICONASTERISK);
+        Driver.ShowNextBox(look);
+        MessageDlg(QStringLiteral(u"删除吗?"), mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0);
+    });
+    Driver.Click(Form1->ToolButton4, Point(5, 5));
+    Driver.OnModal(nullptr);
+    EXPECT_EQ(looked, 2);
 }

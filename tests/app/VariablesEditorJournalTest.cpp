@@ -1,6 +1,7 @@
 // The variables editor as the bookkeeper meets it in "Show template": a new
 // category and variable with its expression, listed by the data tree after
 // OK and dropped onto the page footer; the style editor stays shut there.
+#include "ControlPlaces.h"
 #include "JournalReportFixture.h"
 
 #include "Math.h"
@@ -74,7 +75,7 @@ TEST_F(VariablesEditorJournalTest, NewVariableReachesTheDataTreeAndThePage)
             Designer.ScrollBox->GetVertScrollBar()->SetPosition(std::max(0, footerY - 100));
             Driver.ProcessEvents();
             TTreeView* view = tree->VariablesTree;
-            const TPoint start(view->Indent * (rate->Level() + 1) + 24, view->ItemHeight / 2);
+            const TPoint start = ShownAt(rate);
             const TPoint end = view->ScreenToClient(space->ClientToScreen(TPoint(100, footerY)));
             Driver.MouseDown(view, start);
             Driver.MouseMove(view, TPoint(start.X + 10, start.Y + 10), {ssLeft});

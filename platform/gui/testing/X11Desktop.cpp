@@ -23,26 +23,46 @@ xcb_connection_t* Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-// The windows a property of the root window lists (type WINDOW).
+using Reply = std::unique_ptr<void, decltype(&free)>;
+
+xcb_atom_t Atom(xcb_connection_t* C, const char* Name)
+{
+    Reply atom(xcb_intern_atom_reply(C, xcb_intern_atom(C, true, uint16_t(strlen(Name)), Name), nullptr), &free);
+    const auto* reply = static_cast<xcb_intern_atom_reply_t*>(atom.get());
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+} // namespace
+
+std::vector<uint32_t> WindowValues(WId Window, const char* Name)
+{
+    xcb_connection_t* c = Connection();
+    const xcb_atom_t name = c ? Atom(c, Name) : xcb_atom_t(XCB_ATOM_NONE);
+    if (name == XCB_ATOM_NONE)
+        return {};
+    Reply property(xcb_get_property_reply(c,
+                                          xcb_get_property(c, false, xcb_window_t(Window), name,
+                                                           XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+                                          nullptr),
+                   &free);
+    auto* reply = static_cast<xcb_get_property_reply_t*>(property.get());
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    return {values, values + xcb_get_property_value_length(reply) / 4};
+}
+
+namespace {
+
+// The windows a property of the root window lists.
 std::vector<WId> RootWindows(const char* Name)
 {
     xcb_connection_t* c = Connection();
     if (!c)
         return {};
-    using Reply = std::unique_ptr<void, decltype(&free)>;
-    Reply atom(xcb_intern_atom_reply(c, xcb_intern_atom(c, true, uint16_t(strlen(Name)), Name), nullptr), &free);
-    const auto* atomReply = static_cast<xcb_intern_atom_reply_t*>(atom.get());
-    if (!atomReply || atomReply->atom == XCB_ATOM_NONE)
-        return {};
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    Reply property(xcb_get_property_reply(
-                       c, xcb_get_property(c, false, root, atomReply->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr),
-                   &free);
-    auto* reply = static_cast<xcb_get_property_reply_t*>(property.get());
-    if (!reply || reply->format != 32)
-        return {};
-    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-    return {ids, ids + xcb_get_property_value_length(reply) / 4};
+    const std::vector<uint32_t> ids = WindowValues(root, Name);
+    return {ids.begin(), ids.end()};
 }
 
 // Counts the mouse releases the window system sends to one window; called
@@ -127,6 +147,18 @@ WId ActiveWindow()
 {
     const std::vector<WId> active = RootWindows("_NET_ACTIVE_WINDOW");
     return active.empty() ? 0 : active.front();
+}
+
+QStringList WindowAtoms(WId Window, const char* Property)
+{
+    xcb_connection_t* c = Connection();
+    QStringList names;
+    for (const uint32_t atom : WindowValues(Window, Property)) {
+        Reply name(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr), &free);
+        if (auto* reply = static_cast<xcb_get_atom_name_reply_t*>(name.get()))
+            names << QString::fromLatin1(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
+    }
+    return names;
 }
 
 bool StackedAbove(WId Upper, WId Lower)

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -42,6 +43,13 @@ std::vector<WId> StackingOrder();
 // The window the window manager has activated (_NET_ACTIVE_WINDOW), 0 for
 // none.
 WId ActiveWindow();
+// The 32-bit values of a window's property (_MOTIF_WM_HINTS: flags,
+// functions, decorations, ...); empty without it.
+std::vector<uint32_t> WindowValues(WId Window, const char* Property);
+// The names of the atoms a window's property lists (_NET_WM_WINDOW_TYPE,
+// _NET_WM_ALLOWED_ACTIONS, which the window manager sets once it manages
+// the window); empty without the property.
+QStringList WindowAtoms(WId Window, const char* Property);
 // Whether Upper is stacked above Lower (both managed).
 bool StackedAbove(WId Upper, WId Lower);
 

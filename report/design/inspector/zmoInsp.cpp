@@ -210,6 +210,8 @@ void TzmoObjectInspector::CreateControls()
         EditMouseDown(Shift);
     };
     Edit1->OnDblClick = [this](TObject*) { EditBtnClick(); };
+    // After the edit's own selection on entering.
+    Edit1->OnEnter = [this](TObject*) { SelectValue(); };
 
     EditBtn = NewButton(EditPanel, "EditPanel", "EditBtn");
     EditBtn->SetCaption(QStringLiteral("..."));
@@ -397,7 +399,7 @@ void TzmoObjectInspector::PlaceEditor()
     Edit1->SetText(Rows.GetRowValue(row));
     Edit1->SetModified(false);
     Edit1->SetBounds(Rows.SplitPos + 2, row * h + 1, width, h - 2);
-    Edit1->SelectAll();
+    SelectValue();
 
     TControlScrollBar* bar = Box->GetVertScrollBar();
     const Integer editTop = Edit1->GetTop();
@@ -407,6 +409,11 @@ void TzmoObjectInspector::PlaceEditor()
         bar->SetPosition(row * h);
     Rows.Placing = false;
     InvalidateRows();
+}
+
+void TzmoObjectInspector::SelectValue()
+{
+    Edit1->Perform(EM_SETSEL, WPARAM(Edit1->GetText().size()), 0);
 }
 
 void TzmoObjectInspector::SetRowValue(Integer Row, const String& Text)
@@ -722,7 +729,7 @@ void TzmoObjectInspector::EditKeyPress(Char& Key)
     else if (Edit1->GetModified())
         SetRowValue(Rows.ItemIndex, Edit1->GetText());
     Edit1->SetModified(false);
-    Edit1->SelectAll();
+    SelectValue();
     Key = Char();
 }
 
@@ -823,7 +830,7 @@ void TzmoObjectInspector::LBClick()
     FPopup->Hide();
     if (Edit1->CanFocus())
         Edit1->SetFocus();
-    Edit1->SelectAll();
+    SelectValue();
     SetRowValue(Rows.ItemIndex, text);
     FPopup->Release();
 }

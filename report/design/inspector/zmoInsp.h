@@ -165,6 +165,10 @@ private:
     void FormResize();
     void LayOutControls();
     void PlaceEditor();
+    // Selects all of Edit1's value with the caret before its first
+    // character, so that a value wider than the edit shows from its start
+    // instead of scrolled to its end.
+    void SelectValue();
     void SetRowValue(Integer Row, const String& Text);
     void DoModify();
     String Description(Integer Row) const;

@@ -73,9 +73,17 @@ Integer TzmoReportTreeForm::ImageOf(const TzmoComponent* Object) const
     return entry ? entry->ButtonImageIndex : -1;
 }
 
+// A page without a name (the preview's pages in the designer) reads as
+// its tab does.
 String TzmoReportTreeForm::TextOf(const TzmoComponent* Object) const
 {
-    return Object == FRoot ? zmoResources()->Get(QStringLiteral("rtReport")) : Object->GetName();
+    if (Object == FRoot)
+        return zmoResources()->Get(QStringLiteral("rtReport"));
+    if (Object->GetName().isEmpty())
+        for (Integer i = 0; i < FRoot->PagesCount(); ++i)
+            if (FRoot->Pages(i) == Object)
+                return zmoPageCaption(FRoot->Pages(i), i);
+    return Object->GetName();
 }
 
 void TzmoReportTreeForm::ListObject(TzmoComponent* Parent, TzmoComponent* Object, std::vector<TListed>& Listed) const

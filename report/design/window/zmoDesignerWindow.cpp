@@ -1,5 +1,7 @@
 #include "zmoDesignerWindow.h"
 
+#include "zmoClassPages.h"
+#include "zmoRes.h"
 #include "zmoUtils.h"
 
 #include <QDir>
@@ -16,6 +18,18 @@ bool TzmoDesignerWindow::IsAllowed(TzmoDesignerRestriction Restriction)
 {
     const TzmoDesigner* settings = zmoCurrentDesigner();
     return !settings || !settings->Restrictions.Contains(Restriction);
+}
+
+String zmoPageCaption(TzmoPage* Page, Integer Index)
+{
+    auto* reportPage = ObjectCast<TzmoReportPage>(Page);
+    if (reportPage && reportPage->SubReport())
+        return reportPage->SubReport()->GetName();
+    if (ObjectCast<TzmoDataPage>(Page))
+        return zmoResources()->Get(QStringLiteral("dsData"));
+    if (!Page->GetName().isEmpty())
+        return Page->GetName();
+    return zmoResources()->Get(QStringLiteral("dsPage")) + IntToStr(Index + 1);
 }
 
 String zmoIncludeTrailingDelimiter(const String& Dir)

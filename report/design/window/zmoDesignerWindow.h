@@ -9,6 +9,7 @@
 #include "zmoDesigner.h"
 
 class TzmoDesignerWorkspace;
+class TzmoPage;
 class TzmoSyntaxMemo;
 class TzmoPictureCache;
 class TzmoDataTreeFields;
@@ -22,6 +23,11 @@ void zmoGetTemplateList(TStrings* List);
 // Dir with a trailing "/" unless it is empty or already ends in "/", "\"
 // or ":"; a single drive letter becomes "C:/".
 String zmoIncludeTrailingDelimiter(const String& Dir);
+// The caption of a page's tab: a subreport's page is named after the
+// subreport, the data page reads "Data", a page its name, and a page
+// without one "Page" with its place among the report's pages (Index, from
+// 0).
+String zmoPageCaption(TzmoPage* Page, Integer Index);
 
 class TzmoDesignerWindow : public TzmoCustomDesigner {
     T_CLASS(TzmoDesignerWindow, TzmoCustomDesigner)

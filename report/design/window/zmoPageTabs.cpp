@@ -3,6 +3,7 @@
 
 #include "Windows.h"
 #include "zmoClass.h"
+#include "zmoDesignerWindow.h"
 #include "zmoRes.h"
 
 namespace {
@@ -11,18 +12,6 @@ namespace {
 bool KeepsScroll(Integer Tab)
 {
     return Tab >= 1 && Tab <= 254;
-}
-
-String PageCaption(TzmoPage* Page, Integer Index)
-{
-    auto* reportPage = ObjectCast<TzmoReportPage>(Page);
-    if (reportPage && reportPage->SubReport())
-        return reportPage->SubReport()->GetName();
-    if (ObjectCast<TzmoDataPage>(Page))
-        return zmoResources()->Get(QStringLiteral("dsData"));
-    if (!Page->GetName().isEmpty())
-        return Page->GetName();
-    return zmoResources()->Get(QStringLiteral("dsPage")) + IntToStr(Index + 1);
 }
 
 } // namespace
@@ -55,7 +44,7 @@ void TzmoPageTabs::Reload(TzmoReport* Report)
     tabs->Clear();
     tabs->Add(zmoResources()->Get(QStringLiteral("dsCode")));
     for (Integer i = 0; i < Report->PagesCount(); ++i)
-        tabs->Add(PageCaption(Report->Pages(i), i));
+        tabs->Add(zmoPageCaption(Report->Pages(i), i));
     tabs->EndUpdate();
 }
 

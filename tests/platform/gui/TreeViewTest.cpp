@@ -49,8 +49,8 @@ TEST(TreeView, NodesExpandCollapseAndClick)
     EXPECT_EQ(clicks, 2);
 
     tree->SetTopItem(b);
-    EXPECT_EQ(tree->GetTopItem(), b);
-    EXPECT_EQ(tree->GetNodeAt(30, 1), b);
+    EXPECT_EQ(tree->GetTopItem(), a) << "every row fits: none scrolls off";
+    EXPECT_EQ(tree->GetNodeAt(30, 1), a);
     nodes->Clear();
     EXPECT_EQ(tree->GetSelected(), nullptr) << "a removed node is no longer selected";
     EXPECT_EQ(tree->GetTopItem(), nullptr);
@@ -111,10 +111,41 @@ TEST(TreeView, OverflowingRowsShowAScrollBar)
     EXPECT_EQ(tree->GetClientWidth(), width);
 }
 
+// A node near the end comes as near the top as the rows allow: the last
+// row then stands at the bottom, with no empty space below it.
+TEST(TreeView, ATopNodeNearTheEndScrollsNoFurtherThanTheLastPage)
+{
+    FormFixture f;
+    auto* tree = f.Add<TTreeView>(0, 0, 200, 100);
+    std::vector<TTreeNode*> rows;
+    for (Integer i = 0; i < 20; ++i)
+        rows.push_back(tree->Items()->AddChild(nullptr, QStringLiteral("Row %1").arg(i)));
+    f.ShowForm();
+    const Integer shown = tree->GetClientHeight() / tree->ItemHeight;
+    ASSERT_LT(shown, 20);
+    tree->SetTopItem(rows[5]);
+    EXPECT_EQ(tree->GetTopItem(), rows[5]);
+    tree->SetTopItem(rows[19]);
+    EXPECT_EQ(tree->GetTopItem(), rows[size_t(20 - shown)]);
+    EXPECT_EQ(tree->GetNodeAt(30, shown * tree->ItemHeight - 1), rows[19]) << "the last row at the bottom";
+    EXPECT_EQ(tree->VertScrollBar()->GetPosition(), 20 - shown);
+
+    // Where a node is shown, as a click finds it.
+    const TRect last = rows[19]->DisplayRect(false);
+    EXPECT_EQ(last, Rect(0, (shown - 1) * tree->ItemHeight, tree->GetClientWidth(), shown * tree->ItemHeight));
+    const TRect text = rows[19]->DisplayRect(true);
+    EXPECT_EQ(text.Top, last.Top);
+    EXPECT_GE(text.Left, tree->Indent) << "after the box";
+    EXPECT_LT(text.Right, last.Right);
+    f.Driver.Click(tree, Point((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2));
+    EXPECT_EQ(tree->GetSelected(), rows[19]);
+    EXPECT_EQ(rows[0]->DisplayRect(false), TRect{}) << "scrolled off";
+}
+
 TEST(TreeView, ASettingItAlreadyHasPaintsNothing)
 {
     FormFixture f;
-    auto* tree = f.Add<TTreeView>(0, 0, 200, 200);
+    auto* tree = f.Add<TTreeView>(0, 0, 200, 40);
     TTreeNode* a = tree->Items()->AddChild(nullptr, QStringLiteral("A"));
     tree->Items()->AddChild(a, QStringLiteral("A1"));
     TTreeNode* b = tree->Items()->AddChild(nullptr, QStringLiteral("B"));

@@ -1,8 +1,10 @@
 // Where the controls of a window sit, for comparing a window built for
-// left-to-right reading with the same window mirrored for right to left.
+// left-to-right reading with the same window mirrored for right to left;
+// where a tree shows a node, for clicking or dragging it.
 #pragma once
 
 #include "Controls.h"
+#include "TreeView.h"
 
 #include <ostream>
 #include <vector>
@@ -50,4 +52,13 @@ inline std::vector<TControlPlace> Mirrored(std::vector<TControlPlace> Places)
         place.Bounds = Rect(place.ParentWidth - r.Right, r.Top, place.ParentWidth - r.Left, r.Bottom);
     }
     return Places;
+}
+
+// The middle of Node's text where its tree shows it (client coordinates),
+// for a click or a drag: a tree scrolled to its end shows a node brought
+// to the top below the top row.
+inline TPoint ShownAt(const TTreeNode* Node)
+{
+    const TRect text = Node->DisplayRect(true);
+    return Point((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
 }

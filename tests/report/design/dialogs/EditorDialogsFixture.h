@@ -2,6 +2,7 @@
 // handler of the test's own.
 #pragma once
 
+#include "ControlPlaces.h"
 #include "DesignerFixture.h"
 #include "TreeView.h"
 
@@ -19,14 +20,6 @@ protected:
         });
         Report->DesignReport();
         Driver.OnModal(nullptr);
-    }
-    // A client point on Node's text, which must be shown.
-    static TPoint RowPoint(TTreeView* Tree, TTreeNode* Node)
-    {
-        const std::vector<TTreeNode*> rows = Tree->VisibleNodes();
-        const Integer row = Integer(std::find(rows.begin(), rows.end(), Node) - rows.begin()) -
-                            Integer(std::find(rows.begin(), rows.end(), Tree->GetTopItem()) - rows.begin());
-        return Point(Tree->Indent * (Node->Level() + 1) + 24, row * Tree->ItemHeight + Tree->ItemHeight / 2);
     }
     static TTreeNode* FindNode(TTreeView* Tree, const String& Text)
     {

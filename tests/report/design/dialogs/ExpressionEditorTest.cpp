@@ -53,7 +53,7 @@ TEST_F(ExpressionEditor, DataTreeItemsLandAtTheCaret)
             TTreeNode* page = FindNode(view, QStringLiteral("Page#"));
             ASSERT_TRUE(page);
             editor.ExprMemo->SetSelStart(2);
-            Driver.DoubleClick(view, RowPoint(view, page));
+            Driver.DoubleClick(view, ShownAt(page));
             EXPECT_EQ(editor.ExprMemo->GetText(), QStringLiteral("1 <Page#>+ 2"));
             Driver.ProcessEvents();
             EXPECT_TRUE(editor.ExprMemo->Focused());
@@ -61,7 +61,7 @@ TEST_F(ExpressionEditor, DataTreeItemsLandAtTheCaret)
             // A drop inserts at the caret too, wherever the pointer is.
             TTreeNode* line = FindNode(view, QStringLiteral("Line#"));
             editor.ExprMemo->SetSelStart(0);
-            const TPoint start = RowPoint(view, line);
+            const TPoint start = ShownAt(line);
             const TPoint target = view->ScreenToClient(editor.ExprMemo->ClientToScreen(Point(30, 10)));
             Driver.MouseDown(view, start);
             Driver.MouseMove(view, Point(start.X + 10, start.Y + 10), TShiftState{ssLeft});
@@ -85,6 +85,9 @@ TEST_F(ExpressionEditor, DataTreeItemsLandAtTheCaret)
 
 TEST_F(ExpressionEditor, TheDataTreeKeepsItsTabAndTopRow)
 {
+    // More rows than the tree shows, so that the fourth can be the top one.
+    for (Integer i = 1; i <= 40; ++i)
+        Report->Variables()->Add()->Name = QStringLiteral("V%1").arg(i);
     Design([&](TzmoDesignerForm& Form) {
         OnDialog = [](TCustomForm& Dialog) {
             TzmoDataTreeForm* tree = dynamic_cast<TzmoExprEditorForm&>(Dialog).DataTree();
@@ -122,7 +125,7 @@ TEST_F(ExpressionEditor, TheTextEditorInsertsWhatItAnswers)
                 TTreeView* view = editor->DataTree()->VariablesTree;
                 editor->DataTree()->SetActiveTab(TzmoDataTreeForm::VariablesTab);
                 view->SetTopItem(view->Items()->GetFirstNode());
-                Driver.DoubleClick(view, RowPoint(view, FindNode(view, QStringLiteral("Page#"))));
+                Driver.DoubleClick(view, ShownAt(FindNode(view, QStringLiteral("Page#"))));
                 editor->OkB->Click();
                 return;
             }

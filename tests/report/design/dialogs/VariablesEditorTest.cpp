@@ -132,7 +132,7 @@ TEST_F(VariablesEditor, ExpressionsFollowTheSelectionAndOkStoresTheLast)
         TTreeView* view = dataTree->VariablesTree;
         view->SetTopItem(view->Items()->GetFirstNode());
         Editor.ExprMemo->SetSelStart(1);
-        Driver.DoubleClick(view, RowPoint(view, FindNode(view, QStringLiteral("Page#"))));
+        Driver.DoubleClick(view, ShownAt(FindNode(view, QStringLiteral("Page#"))));
         EXPECT_EQ(Editor.ExprMemo->GetText(), QStringLiteral("3<Page#>"));
         Driver.PressKey(VK_RETURN, {ssCtrl});
     });

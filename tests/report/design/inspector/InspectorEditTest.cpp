@@ -321,6 +321,35 @@ TEST_F(InspectorTest, RowsArePaintedWithBoldMainNamesTheCurrentNameShadedAndOwne
     EXPECT_GT(dark(Row("Left")), plainInk);
 }
 
+// A value wider than the in-place edit (a narrow inspector, a dialog
+// button beside the value) shows from its first character, with all of it
+// selected, both when its row becomes current and when the edit takes the
+// focus: nothing of the text lies in the edit's left margin.
+TEST_F(InspectorTest, AValueWiderThanTheEditShowsFromItsFirstCharacter)
+{
+    Inspector->SetBounds(100, 100, 150, 700);
+    Select({Page});
+    ClickName("BackPicture");
+    TEdit* edit = Inspector->Edit1;
+    ASSERT_TRUE(edit->Focused());
+    TBitmap measure;
+    measure.GetCanvas()->SetFont(edit->GetFont());
+    ASSERT_GT(measure.GetCanvas()->TextWidth(edit->GetText()), edit->GetWidth()) << "the value does not fit";
+    EXPECT_EQ(edit->GetSelLength(), edit->GetText().size());
+    const QImage image = Driver.Grab(edit);
+    const Integer rgb = ColorToRGB(edit->GetColor());
+    const QRgb back = qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+    // Text or the selection behind it.
+    const auto inked = [&](int X) {
+        for (int y = 0; y < image.height(); ++y)
+            if ((image.pixel(X, y) & 0xFFFFFF) != (back & 0xFFFFFF))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(inked(0) || inked(1)) << "the text starts after the margin, not cut by it";
+    EXPECT_TRUE(inked(3) || inked(4) || inked(5)) << "the first character";
+}
+
 // A change repaints the rows it changed alone, and they come out as a
 // whole paint of a new inspector draws them.
 TEST_F(InspectorTest, AChangeRepaintsItsRowsAloneAsAWholePaintDrawsThem)

@@ -252,6 +252,9 @@ TEST_F(DataTree, TreeStateAndEmbedding)
 {
     for (const char* name : {"A", "B", "C", "D", "E"})
         AddVariable(QString::fromLatin1(name));
+    // More rows than the tree shows, so that C can be the top one.
+    for (Integer i = 1; i <= 40; ++i)
+        AddVariable(QStringLiteral("V%1").arg(i));
     const auto tree = NewTree();
     tree->SetActiveTab(1);
     tree->VariablesTree->SetTopItem(Find(tree->VariablesTree, QStringLiteral("C")));

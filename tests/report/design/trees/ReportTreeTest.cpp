@@ -1,5 +1,6 @@
 // The designer's report tree: what it lists with which pictures, the
 // selection going both ways, and Delete in the tree.
+#include "ControlPlaces.h"
 #include "DesignerFixture.h"
 #include "ScrollBars.h"
 #include "zmoClassDataSets.h"
@@ -76,7 +77,7 @@ protected:
     void ClickNode(TTreeView* Tree, TTreeNode* Node)
     {
         Tree->SetTopItem(Node);
-        Driver.Click(Tree, Point(Tree->Indent * Node->Level() + 4 + 18, Tree->ItemHeight / 2));
+        Driver.Click(Tree, ShownAt(Node));
     }
 
     TzmoDataPage* Data = nullptr;
@@ -119,6 +120,22 @@ TEST_F(ReportTree, ListsTheReportWithItsPictures)
     });
 }
 
+// A page without a name, as the preview's pages come to the designer,
+// reads as its tab does, not as an empty row.
+TEST_F(ReportTree, APageWithoutANameReadsAsItsTab)
+{
+    Page2->SetName(String());
+    Design([&](TzmoDesignerForm& Designer) {
+        TzmoReportTreeForm* form = TreeOf(Designer);
+        const String text = form->NodeOf(Page2)->Text;
+        EXPECT_FALSE(text.isEmpty());
+        TStrings* tabs = Designer.TabControl->GetTabs();
+        EXPECT_EQ(text, tabs->GetStrings(tabs->GetCount() - 1));
+        EXPECT_EQ(form->NodeOf(Page1)->Text, QStringLiteral("Page1"));
+        Designer.Close();
+    });
+}
+
 // A click selects the object in the designer, once; the designer's own
 // selection moves the tree's without telling back; an object on another
 // page brings its page up.
@@ -145,7 +162,7 @@ TEST_F(ReportTree, SelectionGoesBothWays)
         Designer.SelectedObjects()->Add(Unregistered);
         Designer.SelectionChanged(Designer.Workspace());
         EXPECT_EQ(form->Tree->GetSelected(), form->NodeOf(Unregistered));
-        EXPECT_EQ(form->Tree->GetTopItem(), form->NodeOf(Unregistered));
+        EXPECT_EQ(form->Tree->GetTopItem(), form->Tree->Items()->GetFirstNode()) << "every row fits: none scrolls off";
         EXPECT_EQ(changes, 1) << "following the designer tells nobody";
 
         ClickNode(form->Tree, form->NodeOf(Far));
@@ -203,6 +220,19 @@ TEST_F(ReportTree, ALongReportScrollsByTheBar)
         Designer.SelectionChanged(Designer.Workspace());
         EXPECT_EQ(tree->GetTopItem(), TreeOf(Designer)->NodeOf(Registered));
         EXPECT_EQ(bar->GetPosition(), TreeOf(Designer)->NodeOf(Registered)->AbsoluteIndex());
+
+        // The last object's row comes to the bottom, not to the top over
+        // empty space.
+        TzmoComponent* last = Report->FindObject(QStringLiteral("Extra40"));
+        Designer.SelectedObjects()->Clear();
+        Designer.SelectedObjects()->Add(last);
+        Designer.SelectionChanged(Designer.Workspace());
+        const Integer rows = Integer(tree->VisibleNodes().size());
+        const Integer shown = tree->GetClientHeight() / tree->ItemHeight;
+        const Integer index = TreeOf(Designer)->NodeOf(last)->AbsoluteIndex();
+        ASSERT_GT(index, rows - shown) << "the row lies on the last page";
+        EXPECT_EQ(tree->GetTopItem()->AbsoluteIndex(), rows - shown);
+        EXPECT_EQ(tree->GetNodeAt(5, (index - (rows - shown)) * tree->ItemHeight + 1), TreeOf(Designer)->NodeOf(last));
         Designer.Close();
     });
 }

@@ -42,7 +42,7 @@ struct DesignerDrops : DesignerWorkspaceToolsFixture {
             tree->InsCaptionCB->SetChecked(InsertCaption);
             const Integer before = Form.Objects()->GetCount();
             Form.SampleFormat()->TakeFrom(Sample.get());
-            DragOnto(view, FirstRow(view), At);
+            DragOnto(view, ShownAt(view->GetSelected()), At);
             EXPECT_EQ(Workspace->InsertingState, 0);
             for (TzmoComponent* o : Selection())
                 if (auto* memo = ObjectCast<TzmoMemoView>(o))

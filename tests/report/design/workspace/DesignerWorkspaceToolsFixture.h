@@ -3,6 +3,7 @@
 // data tree showing the item to drag.
 #pragma once
 
+#include "ControlPlaces.h"
 #include "DesignerFixture.h"
 #include "Math.h"
 #include "TreeView.h"
@@ -151,11 +152,6 @@ protected:
         view->SetTopItem(node);
         EXPECT_EQ(tree->GetFieldText(), Text);
         return view;
-    }
-    // A point on the first row's text of a tree view.
-    static TPoint FirstRow(TTreeView* View)
-    {
-        return Point(View->Indent * View->GetTopItem()->Level() + 24, View->ItemHeight / 2);
     }
     std::vector<TzmoComponent*> Selection() const
     {
