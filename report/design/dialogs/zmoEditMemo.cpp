@@ -119,6 +119,8 @@ void TzmoMemoEditorForm::DoShow()
     inherited::DoShow();
 }
 
+// The text control is the wide memo whatever the object's charset: no
+// character is lost on the way through the dialog.
 void TzmoMemoEditorForm::CreateTextControl()
 {
     delete M;

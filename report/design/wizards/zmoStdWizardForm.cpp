@@ -450,7 +450,8 @@ void TzmoStdWizardForm::Finish()
 namespace {
 
 // The dialog after the designer's save question; True when Finish rebuilt
-// the report.
+// the report. The report is replaced on Finish only, not when the dialog
+// opens: Cancel leaves the designer with the report it showed.
 bool RunWizardDialog(TzmoCustomWizard* Wizard, bool DotMatrix)
 {
     if (!zmoMayReplaceReport(Wizard->Designer))
