@@ -9,6 +9,7 @@
 #include "zmoEditFormat.h"
 #include "zmoEditHighlight.h"
 #include "zmoEditSysMemo.h"
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 #include "zmoUnicodeCtrls.h"
 
@@ -65,6 +66,7 @@ TzmoMemoEditorForm::TzmoMemoEditorForm(TComponent* AOwner) : TForm(AOwner)
     SetPosition(poScreenCenter);
     SetKeyPreview(true);
     SetCaption(ResourceText(3900));
+    zmoOpenHelpOnF1(this);
 
     PageControl1 = new TPageControl(this);
     PageControl1->SetParent(this);

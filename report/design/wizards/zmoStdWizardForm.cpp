@@ -4,6 +4,7 @@
 #include "zmoCtrls.h"
 #include "zmoDataSets.h"
 #include "zmoDsgnIntf.h"
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 #include "zmoStdWizard.h"
 
@@ -108,10 +109,7 @@ TzmoStdWizardForm::TzmoStdWizardForm(TComponent* AOwner)
     zmoLoadWizardStyleSheet(FStyleSheet.get());
     LoadFromText(FStylePreview.get(), zmoWizardStyleSample());
 
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
+    zmoOpenHelpOnF1(this);
     if (UseRightToLeftAlignment())
         FlipChildren(true);
 }
