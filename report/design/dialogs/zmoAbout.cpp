@@ -2,6 +2,7 @@
 
 #include "ShellAPI.h"
 #include "zmoCtrls.h"
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 
 namespace {
@@ -30,7 +31,6 @@ TzmoAboutForm::TzmoAboutForm(TComponent* AOwner) : TForm(AOwner)
 {
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetKeyPreview(true);
     SetClientSize(292, 186);
     SetCaption(ResourceText(2600));
 
@@ -49,10 +49,7 @@ TzmoAboutForm::TzmoAboutForm(TComponent* AOwner) : TForm(AOwner)
     OKB->SetCancel(true);
     OKB->SetModalResult(mrOk);
 
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
+    zmoOpenHelpOnF1(this);
     if (UseRightToLeftAlignment())
         FlipChildren(true);
 }

@@ -2,6 +2,7 @@
 
 #include "zmoConnections.h"
 #include "zmoCtrls.h"
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 #include "zmoUtils.h"
 
@@ -74,10 +75,7 @@ TzmoConnEditorForm::TzmoConnEditorForm(TComponent* AOwner) : TForm(AOwner)
     DeleteB->OnClick = [this](TObject*) { DeleteClicked(); };
     ExpressionB->OnClick = [this](TObject*) { ExpressionClicked(); };
     OKB->OnClick = [this](TObject*) { OkClicked(); };
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
+    zmoOpenHelpOnF1(this);
     if (UseRightToLeftAlignment())
         FlipChildren(true);
 }

@@ -11,6 +11,12 @@ void zmoSetupDialog(TForm* Form, Integer CaptionKey, Integer ClientWidth, Intege
     Form->SetKeyPreview(true);
     Form->SetClientSize(ClientWidth, ClientHeight);
     Form->SetCaption(ResourceText(CaptionKey));
+    zmoOpenHelpOnF1(Form);
+}
+
+void zmoOpenHelpOnF1(TForm* Form)
+{
+    Form->SetKeyPreview(true);
     Form->OnKeyDown = [Form](TObject*, Word& Key, TShiftState) {
         if (Key == VK_F1)
             zmoResources()->Help(Form);

@@ -11,6 +11,8 @@
 // A fixed dialog window captioned by the language text CaptionKey, with
 // F1 opening its help topic.
 void zmoSetupDialog(TForm* Form, Integer CaptionKey, Integer ClientWidth, Integer ClientHeight);
+// F1 anywhere in Form (its key preview on) opens the form's help topic.
+void zmoOpenHelpOnF1(TForm* Form);
 // Mirrors the children when the application reads right to left; called
 // once every control exists.
 void zmoMirrorDialog(TForm* Form);

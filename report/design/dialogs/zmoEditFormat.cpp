@@ -1,6 +1,7 @@
 #include "zmoEditFormat.h"
 
 #include "zmoCtrls.h"
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 
 namespace {
@@ -27,6 +28,7 @@ TzmoFormatEditorForm::TzmoFormatEditorForm(TComponent* AOwner) : TForm(AOwner)
     SetKeyPreview(true);
     SetClientSize(370, 241);
     SetCaption(ResourceText(4500));
+    zmoOpenHelpOnF1(this);
 
     CategoryL = AddControl<TGroupBox>(this, this, 8, 4, 145, 163);
     CategoryL->SetCaption(ResourceText(4501));

@@ -3,6 +3,7 @@
 #include "zmoClassBases.h"
 #include "zmoClassMemo.h"
 #include "zmoCtrls.h"
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 
 TzmoHighlightEditorForm::TzmoHighlightEditorForm(TComponent* AOwner) : TForm(AOwner)
@@ -12,6 +13,7 @@ TzmoHighlightEditorForm::TzmoHighlightEditorForm(TComponent* AOwner) : TForm(AOw
     SetKeyPreview(true);
     SetClientSize(297, 193);
     SetCaption(ResourceText(4600));
+    zmoOpenHelpOnF1(this);
 
     ConditionL = AddControl<TGroupBox>(this, this, 8, 4, 281, 49);
     ConditionL->SetCaption(ResourceText(4603));

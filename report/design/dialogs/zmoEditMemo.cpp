@@ -9,6 +9,7 @@
 #include "zmoEditFormat.h"
 #include "zmoEditHighlight.h"
 #include "zmoEditSysMemo.h"
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 #include "zmoUnicodeCtrls.h"
 
@@ -65,6 +66,7 @@ TzmoMemoEditorForm::TzmoMemoEditorForm(TComponent* AOwner) : TForm(AOwner)
     SetPosition(poScreenCenter);
     SetKeyPreview(true);
     SetCaption(ResourceText(3900));
+    zmoOpenHelpOnF1(this);
 
     PageControl1 = new TPageControl(this);
     PageControl1->SetParent(this);
@@ -119,6 +121,8 @@ void TzmoMemoEditorForm::DoShow()
     inherited::DoShow();
 }
 
+// The text control is the wide memo whatever the object's charset: no
+// character is lost on the way through the dialog.
 void TzmoMemoEditorForm::CreateTextControl()
 {
     delete M;

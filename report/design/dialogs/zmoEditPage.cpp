@@ -58,6 +58,8 @@ TzmoPageEditorForm::TzmoPageEditorForm(TzmoDesignerWindow* ADesigner) : TForm(AD
     PageControl->SetActivePage(PaperTS);
     zmoAddOkCancel(this, OKB, CancelB, 416, 367);
 
+    // The units the lengths are shown in: those of the page shown, which
+    // are characters on a dot-matrix page whatever the chosen units.
     const String unitText = zmoResources()->Get(QString::fromLatin1(UnitKeys[std::clamp(FDesigner->CurrentUnits, 0, 3)]));
     for (TLabel* label : {UnitL1, UnitL2, UnitL3, UnitL4, UnitL5, UnitL6, UnitL7})
         label->SetCaption(unitText);

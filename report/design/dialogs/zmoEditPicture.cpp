@@ -2,6 +2,7 @@
 
 #include "Clipbrd.h"
 #include "ExtDlgs.h"
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 
 namespace {
@@ -51,10 +52,7 @@ TzmoPictureEditorForm::TzmoPictureEditorForm(TComponent* AOwner) : TForm(AOwner)
     Image->SetCenter(true);
     Image->SetProportional(true);
 
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
+    zmoOpenHelpOnF1(this);
     if (UseRightToLeftAlignment())
         FlipChildren(true);
 }

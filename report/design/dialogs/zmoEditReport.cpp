@@ -123,7 +123,10 @@ void TzmoReportEditorForm::LoadReport()
     for (const String& name : zmoPrinters()->Printers())
         printers->Add(name);
     const String& printer = FReport->GetPrintOptions()->Printer;
-    PrintersLB->SetItemIndex(printer == QLatin1String(DefaultPrinter) ? 0 : zmoPrinters()->IndexOf(printer) + 1);
+    // A printer not installed here has no row: none is selected, and OK
+    // keeps the report's printer.
+    const Integer listed = zmoPrinters()->IndexOf(printer);
+    PrintersLB->SetItemIndex(printer == QLatin1String(DefaultPrinter) ? 0 : listed < 0 ? -1 : listed + 1);
 
     CollateCB->SetChecked(FReport->GetPrintOptions()->Collate);
     CopiesE->SetText(IntToStr(FReport->GetPrintOptions()->Copies));

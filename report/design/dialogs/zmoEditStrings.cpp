@@ -1,5 +1,6 @@
 #include "zmoEditStrings.h"
 
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 
 namespace {
@@ -43,11 +44,7 @@ TzmoStringsEditorForm::TzmoStringsEditorForm(TComponent* AOwner) : TForm(AOwner)
     };
     SetActiveControl(Memo);
 
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
-    SetKeyPreview(true);
+    zmoOpenHelpOnF1(this);
     if (UseRightToLeftAlignment())
         FlipChildren(true);
 }

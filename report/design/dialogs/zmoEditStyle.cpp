@@ -9,6 +9,7 @@
 #include "zmoDesgnCtrls.h"
 #include "zmoEditExpr.h"
 #include "zmoEditFrame.h"
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 #include "zmoUtils.h"
 
@@ -62,10 +63,7 @@ TzmoStyleEditorForm::TzmoStyleEditorForm(TComponent* AOwner)
     SaveDialog = new TSaveDialog(this);
     SaveDialog->SetFilter(StyleFilter());
 
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
+    zmoOpenHelpOnF1(this);
 }
 
 // A name still being typed is dropped, not stored into a copy that goes.

@@ -6,6 +6,7 @@
 #include "zmoClassPages.h"
 #include "zmoClassRoot.h"
 #include "zmoCtrls.h"
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 
 namespace {
@@ -40,6 +41,7 @@ TzmoSysMemoEditorForm::TzmoSysMemoEditorForm(TComponent* AOwner) : TForm(AOwner)
     SetPosition(poScreenCenter);
     SetKeyPreview(true);
     SetCaption(ResourceText(3300));
+    zmoOpenHelpOnF1(this);
 
     SysVariableRB = AddControl<TRadioButton>(this, this, 8, 4, 354, 17);
     SysVariableRB->SetCaption(ResourceText(3307));

@@ -2,6 +2,7 @@
 
 #include "zmoClassDialog.h"
 #include "zmoCtrls.h"
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 
 #include <algorithm>
@@ -39,10 +40,7 @@ TzmoTabOrderEditorForm::TzmoTabOrderEditorForm(TComponent* AOwner, TzmoCustomDes
 
     UpB->OnClick = [this](TObject*) { Move(-1); };
     DownB->OnClick = [this](TObject*) { Move(1); };
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
+    zmoOpenHelpOnF1(this);
 
     TList* selection = Designer->SelectedObjects();
     FParent = selection->GetCount() > 0 ? static_cast<TzmoComponent*>(selection->GetItems(0)) : Designer->Page;

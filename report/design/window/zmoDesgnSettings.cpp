@@ -169,6 +169,8 @@ void TzmoDesignerForm::ReadSettings(TCustomIniFile* Store, bool WindowStateOnly)
     FWorkspace->SetShowBandCaptions(Store->ReadBool(s, QStringLiteral("ShowBandCaptions"), true));
     DropFields = Store->ReadBool(s, QStringLiteral("DropFields"), true);
     ShowStartup = Store->ReadBool(s, QStringLiteral("ShowStartup"), true);
+    // The watches as comma text, quoted where needed: a value of an ini
+    // file holds one line only.
     WatchList->SetCommaText(Store->ReadString(s, QStringLiteral("WatchList"), String()));
     if (auto* watches = dynamic_cast<TzmoWatchForm*>(WatchWindow))
         watches->UpdateWatches();

@@ -484,7 +484,8 @@ void TzmoDesignerForm::UpdateEnabledStates(TzmoComponent* First, Integer Count)
             action->SetEnabled(rule(s));
     const bool reportPage = ObjectCast<TzmoReportPage>(Page) != nullptr;
     ScaleCB->SetEnabled(reportPage);
-    EnableButton(SetToGridB, s.DeleteLike());
+    // Fit to Grid moves objects: enabled as Delete is.
+    EnableButton(SetToGridB, s.DeleteLike() && s.ChangesAllowed());
     for (const char* tool : {"HandToolB", "ZoomToolB", "TextToolB"})
         if (auto* button = dynamic_cast<TToolButton*>(FindComponent(QString::fromLatin1(tool))))
             EnableButton(button, reportPage);

@@ -259,9 +259,11 @@ void TzmoDesignerFormat::CreateFrameToolbar()
 void TzmoDesignerFormat::CreateMenus()
 {
     const auto apply = [this](TObject* Sender) { Apply(Sender); };
+    // The entries are named, so that the window's texts reach them.
     FRotationMenu = new TPopupMenu(FForm);
     for (const Integer angle : {0, 45, 90, 180, 270}) {
         auto* item = new TMenuItem(FForm);
+        item->SetName(QStringLiteral("Rotate%1MI").arg(angle));
         item->SetCaption(QString::number(angle) + QChar(0x00B0));
         item->SetTag(TagRotation);
         item->SetHelpContext(angle);
@@ -271,8 +273,11 @@ void TzmoDesignerFormat::CreateMenus()
     FForm->RotateB->DropdownMenu = FRotationMenu;
     FDMPFontMenu = new TPopupMenu(FForm);
     // Texts 2462 (Bold) to 2470 (15 cpi), in the styles' order.
+    static const char* const names[] = {"BoldMI",      "ItalicMI", "UnderlineMI", "SuperScriptMI", "SubScriptMI",
+                                        "CondensedMI", "WideMI",   "N12cpiMI",    "N15cpiMI"};
     for (Integer tag = TagFirstDMPStyle; tag <= TagLastDMPStyle; ++tag) {
         auto* item = new TMenuItem(FForm);
+        item->SetName(QString::fromLatin1(names[tag - TagFirstDMPStyle]));
         item->SetCaption(ResourceText(2462 + tag - TagFirstDMPStyle));
         item->SetTag(tag);
         item->OnClick = apply;
@@ -333,6 +338,7 @@ void TzmoDesignerFormat::Apply(TObject* Sender)
         TFontDialogOptions options = dialog.GetOptions();
         options.Include(fdForceFontExist);
         dialog.SetOptions(options);
+        // Cancelled: nothing changes, so nothing is marked modified.
         if (!dialog.Execute())
             return;
         choice.Font = std::make_unique<TFont>();

@@ -4,6 +4,7 @@
 #include "SysUtils.h"
 #include "zmoCtrls.h"
 #include "zmoDesignerWindow.h"
+#include "zmoDialogParts.h"
 #include "zmoDsgnIntf.h"
 #include "zmoRes.h"
 #include "zmoStdWizard.h"
@@ -89,6 +90,7 @@ TzmoNewItemForm::TzmoNewItemForm(TComponent* AOwner)
     SetKeyPreview(true);
     SetClientSize(416, 316);
     SetCaption(ResourceText(5300));
+    zmoOpenHelpOnF1(this);
 
     Pages = AddControl<TPageControl>(this, this, 8, 8, 400, 264);
     ItemsTab = new TTabSheet(this);

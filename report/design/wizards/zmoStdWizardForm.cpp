@@ -4,6 +4,7 @@
 #include "zmoCtrls.h"
 #include "zmoDataSets.h"
 #include "zmoDsgnIntf.h"
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 #include "zmoStdWizard.h"
 
@@ -108,10 +109,7 @@ TzmoStdWizardForm::TzmoStdWizardForm(TComponent* AOwner)
     zmoLoadWizardStyleSheet(FStyleSheet.get());
     LoadFromText(FStylePreview.get(), zmoWizardStyleSample());
 
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
+    zmoOpenHelpOnF1(this);
     if (UseRightToLeftAlignment())
         FlipChildren(true);
 }
@@ -450,7 +448,8 @@ void TzmoStdWizardForm::Finish()
 namespace {
 
 // The dialog after the designer's save question; True when Finish rebuilt
-// the report.
+// the report. The report is replaced on Finish only, not when the dialog
+// opens: Cancel leaves the designer with the report it showed.
 bool RunWizardDialog(TzmoCustomWizard* Wizard, bool DotMatrix)
 {
     if (!zmoMayReplaceReport(Wizard->Designer))

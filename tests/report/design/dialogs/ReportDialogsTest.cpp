@@ -141,6 +141,18 @@ TEST_F(ReportDialogs, SettingsShowTheReportAndOkWritesItBack)
     EXPECT_EQ(Report->GetReportOptions()->Name, u"Cash"_s);
 }
 
+TEST_F(ReportDialogs, APrinterNotInstalledHereIsKeptByOk)
+{
+    Report->GetPrintOptions()->Printer = u"Front office laser"_s;
+    ReportSettings([&](TzmoReportEditorForm& form) {
+        EXPECT_EQ(form.PrintersLB->GetItemIndex(), -1);
+        form.CopiesE->SetText(u"2"_s);
+        Ok(form, form.OKB);
+    });
+    EXPECT_EQ(Report->GetPrintOptions()->Printer, u"Front office laser"_s);
+    EXPECT_EQ(Report->GetPrintOptions()->Copies, 2);
+}
+
 TEST_F(ReportDialogs, ABadCopiesTextAppliesNothing)
 {
     ReportSettings([&](TzmoReportEditorForm& form) {

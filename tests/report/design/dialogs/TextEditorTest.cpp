@@ -382,6 +382,34 @@ TEST_F(TextEditorTest, MemoEditorShowsThreeTabsWithTheSubEditorsAndTheText)
     });
 }
 
+TEST_F(TextEditorTest, F1OpensEachDialogsHelpTopic)
+{
+    std::vector<String> help;
+    zmoSetHelpLauncher([&](HWND, const String& Text) { help.push_back(Text); });
+    const auto pressF1 = [&](TForm& Form, TWinControl* Focus) {
+        Focus->SetFocus();
+        Driver.PressKey(VK_F1);
+        Form.SetModalResult(mrCancel);
+    };
+    {
+        TzmoFormatEditorForm format(Designer.get());
+        Run<TzmoFormatEditorForm>(format, [&](TzmoFormatEditorForm& f) { pressF1(f, f.FormatE); });
+        TzmoHighlightEditorForm highlight(Designer.get());
+        highlight.MemoView = Memo;
+        Run<TzmoHighlightEditorForm>(highlight, [&](TzmoHighlightEditorForm& f) { pressF1(f, f.BoldCB); });
+        TzmoSysMemoEditorForm system(Designer.get());
+        Run<TzmoSysMemoEditorForm>(system, [&](TzmoSysMemoEditorForm& f) { pressF1(f, f.TextE); });
+    }
+    EditMemo([&](TzmoMemoEditorForm& f) { pressF1(f, f.M); });
+    zmoSetHelpLauncher(nullptr);
+
+    const char* const topics[] = {"::/Values_formatting.htm", "::/Conditional_highlighting.htm",
+                                  "::/Inserting_aggregate_function.htm", "::/Text_object.htm"};
+    ASSERT_EQ(help.size(), std::size(topics));
+    for (size_t i = 0; i < help.size(); ++i)
+        EXPECT_TRUE(help[i].endsWith(QLatin1String(topics[i]))) << help[i].toStdString();
+}
+
 TEST_F(TextEditorTest, MemoEditorAppliesFormatAndHighlightOnlyOnOk)
 {
     for (TModalResult result : {mrCancel, mrOk}) {

@@ -659,6 +659,7 @@ TEST_F(DesignerEdit, ChangesAreRefusedWhileDebugging)
         Form.Debugging = true;
         for (const char* action : {"UndoCmd", "RedoCmd", "CutCmd", "PasteCmd", "DeleteCmd"})
             EXPECT_FALSE(Enabled(Form, action)) << action;
+        EXPECT_FALSE(Form.SetToGridB->GetEnabled());
         const Integer objects = Form.Objects()->GetCount();
         Form.UndoCmdExecute();
         Form.RedoCmdExecute();

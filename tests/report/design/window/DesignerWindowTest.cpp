@@ -105,6 +105,22 @@ TEST_F(DesignerWindow, LocalizePutsTheNumberedTextsOnTheControls)
     });
 }
 
+// A language chosen while the window is open reaches the drop-down menus
+// of Text Rotation and Font Settings too.
+TEST_F(DesignerWindow, LocalizeReachesTheRotationAndDotMatrixStyleEntries)
+{
+    Design([&](TzmoDesignerForm& Form) {
+        zmoResources()->Add(QStringLiteral("2457"), QStringLiteral("45 Grad"));
+        zmoResources()->Add(QStringLiteral("2470"), QStringLiteral("15 Zeichen/Zoll"));
+        Form.Localize();
+        EXPECT_EQ(Form.RotateB->DropdownMenu->GetItems()->Items(1)->GetCaption(), QStringLiteral("45 Grad"));
+        auto* entry = dynamic_cast<TMenuItem*>(Form.FindComponent(QStringLiteral("N15cpiMI")));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetCaption(), QStringLiteral("15 Zeichen/Zoll"));
+        EXPECT_EQ(entry->GetTag(), 42);
+    });
+}
+
 TEST_F(DesignerWindow, OpeningAnEmptyReportGivesDataAndPage1)
 {
     for (const bool dotMatrix : {false, true}) {

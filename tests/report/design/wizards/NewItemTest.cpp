@@ -5,6 +5,7 @@
 #include "SysUtils.h"
 #include "zmoClassMemo.h"
 #include "zmoNewItem.h"
+#include "zmoRes.h"
 
 #include <QFile>
 
@@ -125,6 +126,13 @@ TEST_F(NewItem, ListsTheWizardsInOrderAndNoTemplatesWithoutSettings)
                                                      "Dot-Matrix Report Wizard", "Dot-Matrix Report"}));
             EXPECT_EQ(images, (std::vector<Integer>{1, 0, 1, 0}));
             EXPECT_EQ(Gallery.TemplateLV->Items()->Count(), 0);
+
+            Integer helpOpened = 0;
+            zmoSetHelpLauncher([&](HWND, const String&) { ++helpOpened; });
+            Gallery.ItemsLV->SetFocus();
+            Driver.PressKey(VK_F1);
+            zmoSetHelpLauncher(nullptr);
+            EXPECT_EQ(helpOpened, 1) << "F1 opens the help";
             Gallery.OkB->Click();
         });
 }
