@@ -167,6 +167,8 @@ bool TkvILParser::TranslateSource(const String& Text)
     if (start < 0)
         throw Exception(SInvalidLanguage);
     const bool matched = Walk(GrammarRoot()->Items(start));
+    // A walk that failed without a message of its own still fails: with no
+    // text it would count as a compiled script with nothing built.
     if (!matched && FErrorText.isEmpty()) {
         const String message = ErrorMessage(QStringLiteral("err3"));
         FErrorText = message.isEmpty() ? kvSyntaxMessage(QStringLiteral("Statement expected")) : message;

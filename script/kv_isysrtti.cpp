@@ -72,7 +72,8 @@ Variant FnStrToDateTime(TkvMethodHelper* C) { return VarFromDateTime(StrToDateTi
 Variant FnFormat(TkvMethodHelper* C)
 {
     const Variant args = Param(C, 1);
-    return Variant(Format(TextParam(C, 0), VarIsArray(args) ? kvVariantToVarRecs(args) : std::vector<TVarRec>()));
+    return Variant(Format(TextParam(C, 0), VarIsArray(args) ? kvVariantToVarRecs(args) : std::vector<TVarRec>(),
+                          FormatSettings, kvMaxStringLength()));
 }
 
 Variant FnFormatFloat(TkvMethodHelper* C) { return Variant(FormatFloat(TextParam(C, 0), RealParam(C, 1))); }

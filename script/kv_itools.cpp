@@ -93,9 +93,14 @@ void kvSetMaxValueSize(Int64 Bytes)
     MaxValueSize = Bytes;
 }
 
+qsizetype kvMaxStringLength()
+{
+    return qsizetype(MaxValueSize / Int64(sizeof(QChar)));
+}
+
 void kvCheckStringSize(Int64 Chars)
 {
-    if (Chars > MaxValueSize / Int64(sizeof(QChar)))
+    if (Chars > kvMaxStringLength())
         throw EOutOfMemory();
 }
 

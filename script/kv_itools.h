@@ -69,6 +69,8 @@ Int64 kvToInt64(const Variant& Value);
 // 256 MB by default.
 Int64 kvMaxValueSize();
 void kvSetMaxValueSize(Int64 Bytes);
+// The longest string the limit allows, in characters.
+qsizetype kvMaxStringLength();
 // Raise EOutOfMemory, before anything is allocated, for a string of Chars
 // characters or an array of Elements elements beyond the limit.
 void kvCheckStringSize(Int64 Chars);

@@ -211,6 +211,10 @@ Extended CurrToFloat(Currency value);
 String Format(const String& format, std::initializer_list<TVarRec> args);
 String Format(const String& format, const std::vector<TVarRec>& args);
 String Format(const String& format, const std::vector<TVarRec>& args, const TFormatSettings& fs);
+// The same for a format from outside: a width or precision that would make
+// the text longer than maxLength characters raises EOutOfMemory first.
+String Format(const String& format, const std::vector<TVarRec>& args, const TFormatSettings& fs,
+              qsizetype maxLength);
 
 // ---------------------------------------------------------------------------
 // Dates and times: TDateTime counts days since 1899-12-30.

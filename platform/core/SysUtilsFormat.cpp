@@ -1,6 +1,8 @@
 // Format(fmt, args): %[index:][-][width][.prec]type.
 #include "SysUtils.h"
 
+#include <limits>
+
 namespace {
 
 struct Directive {
@@ -12,8 +14,9 @@ struct Directive {
 
 class Formatter {
 public:
-    Formatter(const String& format, const std::vector<TVarRec>& args, const TFormatSettings& fs)
-        : FFormat(format), FArgs(args), FSettings(fs)
+    Formatter(const String& format, const std::vector<TVarRec>& args, const TFormatSettings& fs,
+              qsizetype maxLength)
+        : FFormat(format), FArgs(args), FSettings(fs), FMaxLength(maxLength)
     {
     }
 
@@ -31,7 +34,12 @@ public:
                 i = FPos;
                 continue;
             }
-            out += Item(ReadSpec());
+            const Directive directive = ReadSpec();
+            // A width or precision is padding made before any check could
+            // see it: one the output has no room for is refused first.
+            if (std::max(directive.width, directive.precision) > FMaxLength - out.size())
+                throw EOutOfMemory();
+            out += Item(directive);
             i = FPos - 1;
         }
         return out;
@@ -45,7 +53,8 @@ private:
 
     Char Peek() const { return FPos < FFormat.size() ? FFormat[FPos] : Char(); }
 
-    // A number, or `*` taking the next integer argument; -1 when absent.
+    // A number, or `*` taking the next integer argument; -1 when absent. A
+    // number beyond the int range is no width, precision or index.
     int ReadNumber()
     {
         if (Peek() == u'*') {
@@ -55,10 +64,13 @@ private:
                 Fail();
             return int(arg.VInt);
         }
-        int value = -1;
-        for (; Peek() >= u'0' && Peek() <= u'9'; ++FPos)
-            value = std::max(value, 0) * 10 + (Peek().unicode() - '0');
-        return value;
+        Int64 value = -1;
+        for (; Peek() >= u'0' && Peek() <= u'9'; ++FPos) {
+            value = std::max<Int64>(value, 0) * 10 + (Peek().unicode() - '0');
+            if (value > std::numeric_limits<int>::max())
+                Fail();
+        }
+        return int(value);
     }
 
     Directive ReadSpec()
@@ -177,6 +189,7 @@ private:
     const String& FFormat;
     const std::vector<TVarRec>& FArgs;
     const TFormatSettings& FSettings;
+    const qsizetype FMaxLength;
     qsizetype FPos = 0;
     int FArgIndex = 0;
 };
@@ -185,7 +198,13 @@ private:
 
 String Format(const String& format, const std::vector<TVarRec>& args, const TFormatSettings& fs)
 {
-    return Formatter(format, args, fs).Run();
+    return Format(format, args, fs, std::numeric_limits<qsizetype>::max());
+}
+
+String Format(const String& format, const std::vector<TVarRec>& args, const TFormatSettings& fs,
+              qsizetype maxLength)
+{
+    return Formatter(format, args, fs, maxLength).Run();
 }
 
 String Format(const String& format, const std::vector<TVarRec>& args) { return Format(format, args, FormatSettings); }

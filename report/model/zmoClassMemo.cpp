@@ -6,6 +6,7 @@
 
 #include "Math.h"
 #include "Variants.h"
+#include "kv_itools.h"
 #include "zmoRes.h"
 #include "zmoXML.h"
 
@@ -433,10 +434,12 @@ String TzmoCustomMemoView::FormatValue(const Variant& AValue, TzmoFormat* Format
             String text;
             if (pattern.contains(u'#'))
                 text = FormatFloat(pattern, AValue.AsDouble());
+            // The template's pattern may ask for any width: no more than a
+            // script value may hold.
             else if (pattern.contains(u'd'))
-                text = ::Format(pattern, {AValue.AsInteger()});
+                text = ::Format(pattern, {AValue.AsInteger()}, FormatSettings, kvMaxStringLength());
             else
-                text = ::Format(pattern, {Extended(AValue.AsDouble())});
+                text = ::Format(pattern, {Extended(AValue.AsDouble())}, FormatSettings, kvMaxStringLength());
             const Char locale = FormatSettings.DecimalSeparator;
             if (format->DecimalSeparator.size() == 1 && format->DecimalSeparator[0] != locale)
                 text.replace(locale, format->DecimalSeparator[0]);

@@ -152,6 +152,12 @@ TEST(ScriptLimits, AllocationFailuresAreScriptErrors)
     EXPECT_EQ(Outcome(runner, halfLimit.arg(QStringLiteral("t := s + s"))), u"EOutOfMemory: Out of memory");
     EXPECT_EQ(Outcome(runner, halfLimit.arg(QStringLiteral("t := s + 'x' + s"))), u"EOutOfMemory: Out of memory");
     EXPECT_THROW(runner.Compile(QStringLiteral("var a: array[1..100000] of Integer; begin end.")), EOutOfMemory);
+    // Format's padding is refused before it is made: a width or precision
+    // of 524288 characters passes, one more does not.
+    const String format = QStringLiteral("begin Print(Length(Format(%1))) end.");
+    EXPECT_EQ(Outcome(runner, format.arg(QStringLiteral("'%524288d', [1]"))), u"524288");
+    for (const char* args : {"'%524289d', [1]", "'%.524289d', [1]", "'%*x', [524289, 1]", "'ab%524287s', ['']"})
+        EXPECT_EQ(Outcome(runner, format.arg(QString::fromLatin1(args))), u"EOutOfMemory: Out of memory") << args;
 }
 
 TEST(ScriptLimits, RealsWithoutAnIntegerRaiseInvalidOp)

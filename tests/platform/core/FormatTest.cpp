@@ -47,6 +47,8 @@ TEST(Format, MismatchesRaiseTheDocumentedText)
         {"%d", {true}},     {"%s", {true}},    {"%x", {Currency()}}, {"%p", {12}},
         {"%d %d", {1}},     {"%2:d", {1, 2}},  {"%", {}},        {"%q", {1}},
         {"%*d", {"w", 1}}, {"%-", {1}},
+        // Widths, precisions and indexes beyond the int range.
+        {"%2147483648d", {1}}, {"%.99999999999d", {1}}, {"%4294967296:d", {1}},
     };
     for (const Case& c : cases) {
         try {
@@ -56,6 +58,15 @@ TEST(Format, MismatchesRaiseTheDocumentedText)
             EXPECT_EQ(e.Message(), QStringLiteral("Format '%1' invalid or incompatible with argument").arg(c.format));
         }
     }
+}
+
+TEST(Format, RefusesPaddingBeyondTheGivenLength)
+{
+    const String format = QStringLiteral("ab%s%*d");
+    EXPECT_EQ(Format(format, {"c", 4, 1}, FormatSettings, 7), "abc   1");
+    // The text made before the directive counts; so does a precision.
+    EXPECT_THROW(Format(format, {"c", 6, 1}, FormatSettings, 7), EOutOfMemory);
+    EXPECT_THROW(Format("%.8x", {1}, FormatSettings, 7), EOutOfMemory);
 }
 
 TEST(Format, FollowsTheRecord)

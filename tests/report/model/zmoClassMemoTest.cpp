@@ -113,6 +113,9 @@ TEST_F(MemoView, FormatValue)
         {fkNumeric, u"%d", u"", Variant(QStringLiteral("abc")), u"abc"},
         {fkDateTime, u"yyyy", u"", Variant(QStringLiteral("现金")), u"现金"},
         {fkNumeric, u"%d", u"", Null(), u""},
+        // So does a width or precision longer than any value may be.
+        {fkNumeric, u"%2000000000d", u"", Variant(42), u"42"},
+        {fkNumeric, u"%.2000000000f", u"", Variant(2.5), u"2.5"},
     };
     for (const auto& c : cases) {
         TzmoFormat format;
