@@ -275,3 +275,44 @@ TEST_F(ColumnStreamTest, ADropDownBoxCopiesItsColumnsAndDefaults)
     to->Assign(from);
     EXPECT_FALSE(to->IsColumnsStored());
 }
+
+// The drop-down box's events are published on the column: set by name, they
+// are the handlers its drop-down grid fires; an empty value clears them.
+TEST_F(ColumnStreamTest, DropDownBoxEventsAreReachedByName)
+{
+    std::unique_ptr<TDBGridQz> grid = MakeGrid();
+    TColumnQz* column = Col(*grid, 0);
+    TPopupDataGridQz* list = column->GetDataList();
+    bool enabled = false;
+    SetMethodProp(column, "OnDropDownBoxCheckButton",
+                  TMethod(TCheckTitleQzBtnEvent([](TObject*, Integer, TAxisBarQz*, bool& Enabled) { Enabled = true; })));
+    ASSERT_TRUE(list->OnCheckButton);
+    list->OnCheckButton(list, 0, column, enabled);
+    EXPECT_TRUE(enabled);
+
+    struct EventCase {
+        const char* Name;
+        TMethod Handler;
+        std::function<bool()> Assigned;
+    };
+    const EventCase cases[] = {
+        {"OnDropDownBoxCheckButton", TMethod(TCheckTitleQzBtnEvent([](TObject*, Integer, TAxisBarQz*, bool&) {})),
+         [&] { return bool(list->OnCheckButton); }},
+        {"OnDropDownBoxDrawColumnCell",
+         TMethod(TDrawColumnQzCellEvent([](TObject*, const TRect&, Integer, TColumnQz*, TGridDrawState) {})),
+         [&] { return bool(list->OnDrawColumnCell); }},
+        {"OnDropDownBoxGetCellParams",
+         TMethod(TGetCellQzParamsEvent([](TObject*, TColumnQz*, TFont*, TColor&, TGridDrawState) {})),
+         [&] { return bool(list->OnGetCellParams); }},
+        {"OnDropDownBoxTitleBtnClick", TMethod(TTitleQzClickEvent([](TObject*, Integer, TAxisBarQz*) {})),
+         [&] { return bool(list->OnTitleBtnClick); }},
+    };
+    for (const EventCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetMethodProp(column, c.Name, c.Handler);
+        EXPECT_TRUE(c.Assigned());
+        EXPECT_TRUE(GetMethodProp(column, c.Name).Assigned());
+        SetMethodProp(column, c.Name, TMethod());
+        EXPECT_FALSE(c.Assigned());
+    }
+}
