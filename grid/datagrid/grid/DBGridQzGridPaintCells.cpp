@@ -228,21 +228,26 @@ void TCustomDBGridQz::PaintFooterCell(Integer ACol, Integer ARow, TGridCellTypeQ
     const Integer vertMargin = GetFlat() ? margin - 1 : margin;
     TColor color = GetFooterColor();
     TAlignment alignment = taLeftJustify;
+    TTextLayout layout = tlTop;
+    bool endEllipsis = column->GetEndEllipsis();
     bool wordWrap = false;
     String text;
-    // The rows after the grid's own footer rows show the grouping's totals.
-    if (IsGroupingActive() && DataRow >= FFooterRowCount) {
+    // The grouping's grand totals come first; the column footers follow.
+    const Integer groupFooters = GetGroupFooterRowCount();
+    if (IsGroupingActive() && DataRow < groupFooters) {
         canvas->GetFont()->Assign(GetFont());
-        FGroupRowPainter->RootFooterCell(DataRow - FFooterRowCount, column, canvas->GetFont(), color, alignment,
-                                         text);
+        FGroupRowPainter->RootFooterCell(DataRow, column, canvas->GetFont(), color, alignment, text, State);
+        layout = column->GetLayout();
     } else {
-        TColumnFooterQz* footer = column->UsedFooter(DataRow);
+        const Integer footerIndex = DataRow - groupFooters;
+        TColumnFooterQz* footer = column->UsedFooter(footerIndex);
         canvas->GetFont()->Assign(footer->GetFont());
         color = footer->GetColor();
         alignment = footer->GetAlignment();
+        endEllipsis = footer->GetEndEllipsis();
         wordWrap = footer->GetWordWrap();
-        GetFooterValueText(DataRow, column, text);
-        GetFooterParams(DataCol, DataRow, column, canvas->GetFont(), color, alignment, State, text);
+        GetFooterValueText(footerIndex, column, text);
+        GetFooterParams(DataCol, footerIndex, column, canvas->GetFont(), color, alignment, State, text);
     }
     GetCellDrawColors(ACol, ARow, canvas->GetFont(), color, IsGridCellSelected(ACol, ARow, String(), DataCol), State,
                       AreaKind, DataRow, DataCol);
@@ -250,8 +255,8 @@ void TCustomDBGridQz::PaintFooterCell(Integer ACol, Integer ARow, TGridCellTypeQ
         FillRectWithStyle(canvas, content, color, params->GetActualFillStyle());
         canvas->GetBrush()->SetColor(color);
         canvas->GetBrush()->SetStyle(bsClear);
-        WriteCellText(canvas, content, false, margin, vertMargin, text, alignment, tlTop, wordWrap,
-                      column->GetEndEllipsis(), 0, 0, false, !wordWrap);
+        WriteCellText(canvas, content, false, margin, vertMargin, text, alignment, layout, wordWrap, endEllipsis, 0,
+                      0, false, !wordWrap);
         canvas->GetBrush()->SetStyle(bsSolid);
     }
     if (draw3D && !themed)
