@@ -139,8 +139,13 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
     if (FRowDetailView->RowDetailButtonOffset(column) > 0)
         FRowDetailView->PaintRowDetailButton(Rect, ARow, State.Contains(gdSelected));
 
-    if (GetDefaultDrawing() && State.Contains(gdFocused) && Focused() && FDataCellPainter->IsFocusRectDrawn())
-        DrawFocusRect(canvas, Rect);
+    if (GetDefaultDrawing() && State.Contains(gdFocused) && Focused() && FDataCellPainter->IsFocusRectDrawn()) {
+        // Inside the frame of a themed selection.
+        TRect focus = Rect;
+        if (UseThemedSelection(params->State))
+            InflateRect(focus, -1, -1);
+        DrawFocusRect(canvas, focus);
+    }
 }
 
 void TCustomDBGridQz::DefaultDrawDataCell(const TGridCoord& Cell, const TGridCoord& AreaCell,
