@@ -1,5 +1,7 @@
 #include "ClassesLists.h"
 
+#include "ClassesFiler.h"
+
 #include "Cleanup.h"
 
 #include <QStringDecoder>
@@ -608,4 +610,42 @@ void TStrings::Assign(TPersistent* Source)
                 AddObject(source->GetStrings(i), source->GetObjects(i));
         },
         [&] { EndUpdate(); });
+}
+
+bool TStrings::Equals(const TStrings* Strings) const
+{
+    if (Strings->GetCount() != GetCount())
+        return false;
+    for (Integer i = 0; i < GetCount(); ++i)
+        if (Strings->GetStrings(i) != GetStrings(i))
+            return false;
+    return true;
+}
+
+void TStrings::DefineProperties(TFiler* Filer)
+{
+    TPersistent::DefineProperties(Filer);
+    auto* ancestor = dynamic_cast<TStrings*>(Filer->GetAncestor());
+    const bool hasData = ancestor ? !Equals(ancestor) : GetCount() > 0;
+    Filer->DefineProperty(
+        QStringLiteral("Strings"),
+        [this](TReader* Reader) {
+            BeginUpdate();
+            RunThen(
+                [&] {
+                    Clear();
+                    Reader->ReadListBegin();
+                    while (!Reader->EndOfList())
+                        Add(Reader->ReadString());
+                    Reader->ReadListEnd();
+                },
+                [&] { EndUpdate(); });
+        },
+        [this](TWriter* Writer) {
+            Writer->WriteListBegin();
+            for (Integer i = 0; i < GetCount(); ++i)
+                Writer->WriteString(GetStrings(i));
+            Writer->WriteListEnd();
+        },
+        hasData);
 }

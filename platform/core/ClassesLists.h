@@ -131,8 +131,13 @@ public:
     // Reads from the stream's position to its end.
     virtual void LoadFromStream(TStream* Stream);
     virtual void SaveToStream(TStream* Stream);
+    // Same lines in the same order (objects aside).
+    bool Equals(const TStrings* Strings) const;
 
 protected:
+    // Component streams: "Strings", the list of lines, written when there
+    // are lines (with an ancestor: when the lines differ from its).
+    void DefineProperties(TFiler* Filer) override;
     // Called when a batch starts (true) and ends (false).
     virtual void SetUpdateState(bool Updating);
     Integer GetUpdateCount() const { return FUpdateCount; }

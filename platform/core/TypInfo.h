@@ -320,6 +320,17 @@ public:
         return TPropEntry(info);
     }
 
+    // An event another object keeps: the accessor gives its handler by
+    // reference, for reading and for writing.
+    template <class C, class F>
+    TPropEntry Event(const char* name, const char* typeName, std::function<F>& (C::*access)())
+    {
+        TPropInfo& info = NewEntry(name, MethodTypeInfo(typeName));
+        info.GetProc = [access](TObject* obj) { return TPropValue(TMethod((PropertyOwner<C>(obj)->*access)())); };
+        info.SetProc = [access](TObject* obj, const TPropValue& v) { (PropertyOwner<C>(obj)->*access)() = HandlerOf<F>(v); };
+        return TPropEntry(info);
+    }
+
     std::vector<TPropInfo> TakeEntries() { return std::move(FEntries); }
 
 private:

@@ -361,12 +361,15 @@ TEST(ScriptComponent, PublishedPropertiesStreamAndSetTheEvents)
 {
     TkvScript script(nullptr);
     script.SetSyntaxType(QStringLiteral("JScript"));
+    script.GetLines()->SetText(QStringLiteral("var t = \"日记帐\";\n\nPrint(t);"));
     TMemoryStream stream;
     stream.WriteComponent(&script);
     stream.SetPosition(0);
     TkvScript back(nullptr);
+    back.GetLines()->Add(QStringLiteral("replaced"));
     stream.ReadComponent(&back);
     EXPECT_EQ(back.GetSyntaxType(), QStringLiteral("JScript"));
+    EXPECT_EQ(back.GetLines()->GetText(), script.GetLines()->GetText()) << "the lines, the empty one too";
 
     TStringList text;
     text.SetText(QStringLiteral("var s = \"现金\";\nPrint(s);"));

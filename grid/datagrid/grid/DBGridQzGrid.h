@@ -319,6 +319,10 @@ public:
     // footer rows (the grid's and the group footers) contra rows.
     virtual bool IsIndicatorVisible() const;
     virtual Integer GetAllFooterRowCount();
+    // The rows of the visible group footers, which come first in the footer
+    // area (showing the grouping's grand totals while grouping works); the
+    // column footers follow them.
+    Integer GetGroupFooterRowCount();
     // Area 0 indicator or 1 data; Kind 0 title, 1 filter, 2 data, 4 footer.
     TGridCellTypeQz GetCellType(Integer Col, Integer Row, Integer& DataCol, Integer& DataRow);
     virtual void UpdateRowCount();

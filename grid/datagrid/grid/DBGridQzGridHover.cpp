@@ -5,10 +5,11 @@
 #include "DBGridQzHover.h"
 #include "DBGridQzIndicatorPainter.h"
 #include "DBGridQzStyle.h"
-#include "IDBGridFilterRowViewQz.h"
 #include "IDBGridGroupPanelViewQz.h"
 
 #include "ToolCtrlsQz.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -57,14 +58,8 @@ Integer TCustomDBGridQz::GetCellHotPart(Integer ACol, Integer ARow, Integer YInC
     Integer dataRow = 0;
     const TGridCellTypeQz type = GetCellType(ACol, ARow, dataCol, dataRow);
     const TRect cell = CellRect(ACol, ARow);
-    if (type.Kind == 0) {
-        if (!Column || !FFilterRowView->IsTitleFilterButtonShown(Column, ACol, ARow))
-            return -1;
-        return PtInRect(FFilterRowView->TitleFilterButtonRect(cell, IsDrawCell3D(ACol, ARow, {gdFixed}, cell)),
-                        Point(cell.Left + XInCell, cell.Top + YInCell))
-                   ? 0
-                   : -1;
-    }
+    if (type.Kind == 0)
+        return TitleFilterButtonHit(cell.Left + XInCell, cell.Top + YInCell) != 0 ? 0 : -1;
     if (type.Kind != 2 || !Column)
         return -1;
     // The buttons from the left end of the strip: the main one, then each
@@ -84,7 +79,9 @@ Integer TCustomDBGridQz::GetCellHotPart(Integer ACol, Integer ARow, Integer YInC
     Integer left = cell.Width();
     for (const auto& [part, width] : buttons)
         left -= width;
-    if (XInCell < left || XInCell >= cell.Width() || YInCell < 0 || YInCell >= cell.Height())
+    // The strip is as high as the grid's edit buttons, from the cell top.
+    const Integer stripHeight = GetEditButtonWidth() > 0 ? std::min(GetEditButtonWidth(), cell.Height()) : cell.Height();
+    if (XInCell < left || XInCell >= cell.Width() || YInCell < 0 || YInCell >= stripHeight)
         return -1;
     for (const auto& [part, width] : buttons) {
         left += width;

@@ -313,6 +313,8 @@ void TCustomDBGridQz::ChangeScale(Integer M, Integer D)
             column->SetWidth(MulDiv(total, M, D) - before);
         }
     }
+    // The axis grid's scaling measures in the window's fonts.
+    HandleNeeded();
     TCustomDBAxisGridQz::ChangeScale(M, D);
 }
 

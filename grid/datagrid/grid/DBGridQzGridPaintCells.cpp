@@ -139,8 +139,13 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
     if (FRowDetailView->RowDetailButtonOffset(column) > 0)
         FRowDetailView->PaintRowDetailButton(Rect, ARow, State.Contains(gdSelected));
 
-    if (GetDefaultDrawing() && State.Contains(gdFocused) && Focused() && FDataCellPainter->IsFocusRectDrawn())
-        DrawFocusRect(canvas, Rect);
+    if (GetDefaultDrawing() && State.Contains(gdFocused) && Focused() && FDataCellPainter->IsFocusRectDrawn()) {
+        // Inside the frame of a themed selection.
+        TRect focus = Rect;
+        if (UseThemedSelection(params->State))
+            InflateRect(focus, -1, -1);
+        DrawFocusRect(canvas, focus);
+    }
 }
 
 void TCustomDBGridQz::DefaultDrawDataCell(const TGridCoord& Cell, const TGridCoord& AreaCell,
@@ -228,21 +233,26 @@ void TCustomDBGridQz::PaintFooterCell(Integer ACol, Integer ARow, TGridCellTypeQ
     const Integer vertMargin = GetFlat() ? margin - 1 : margin;
     TColor color = GetFooterColor();
     TAlignment alignment = taLeftJustify;
+    TTextLayout layout = tlTop;
+    bool endEllipsis = column->GetEndEllipsis();
     bool wordWrap = false;
     String text;
-    // The rows after the grid's own footer rows show the grouping's totals.
-    if (IsGroupingActive() && DataRow >= FFooterRowCount) {
+    // The grouping's grand totals come first; the column footers follow.
+    const Integer groupFooters = GetGroupFooterRowCount();
+    if (IsGroupingActive() && DataRow < groupFooters) {
         canvas->GetFont()->Assign(GetFont());
-        FGroupRowPainter->RootFooterCell(DataRow - FFooterRowCount, column, canvas->GetFont(), color, alignment,
-                                         text);
+        FGroupRowPainter->RootFooterCell(DataRow, column, canvas->GetFont(), color, alignment, text, State);
+        layout = column->GetLayout();
     } else {
-        TColumnFooterQz* footer = column->UsedFooter(DataRow);
+        const Integer footerIndex = DataRow - groupFooters;
+        TColumnFooterQz* footer = column->UsedFooter(footerIndex);
         canvas->GetFont()->Assign(footer->GetFont());
         color = footer->GetColor();
         alignment = footer->GetAlignment();
+        endEllipsis = footer->GetEndEllipsis();
         wordWrap = footer->GetWordWrap();
-        GetFooterValueText(DataRow, column, text);
-        GetFooterParams(DataCol, DataRow, column, canvas->GetFont(), color, alignment, State, text);
+        GetFooterValueText(footerIndex, column, text);
+        GetFooterParams(DataCol, footerIndex, column, canvas->GetFont(), color, alignment, State, text);
     }
     GetCellDrawColors(ACol, ARow, canvas->GetFont(), color, IsGridCellSelected(ACol, ARow, String(), DataCol), State,
                       AreaKind, DataRow, DataCol);
@@ -250,8 +260,8 @@ void TCustomDBGridQz::PaintFooterCell(Integer ACol, Integer ARow, TGridCellTypeQ
         FillRectWithStyle(canvas, content, color, params->GetActualFillStyle());
         canvas->GetBrush()->SetColor(color);
         canvas->GetBrush()->SetStyle(bsClear);
-        WriteCellText(canvas, content, false, margin, vertMargin, text, alignment, tlTop, wordWrap,
-                      column->GetEndEllipsis(), 0, 0, false, !wordWrap);
+        WriteCellText(canvas, content, false, margin, vertMargin, text, alignment, layout, wordWrap, endEllipsis, 0,
+                      0, false, !wordWrap);
         canvas->GetBrush()->SetStyle(bsSolid);
     }
     if (draw3D && !themed)

@@ -27,7 +27,12 @@ Integer TCustomDBGridQz::GetFilterRowCount()
 
 Integer TCustomDBGridQz::GetAllFooterRowCount()
 {
-    return FFooterRowCount + FGroupedRows->GetVisibleGroupFooterCount();
+    return FFooterRowCount + GetGroupFooterRowCount();
+}
+
+Integer TCustomDBGridQz::GetGroupFooterRowCount()
+{
+    return FGroupedRows->GetVisibleGroupFooterCount();
 }
 
 TGridCellTypeQz TCustomDBGridQz::GetCellType(Integer Col, Integer Row, Integer& DataCol, Integer& DataRow)
@@ -144,23 +149,22 @@ Integer TCustomDBGridQz::NonDataRowsHeight()
     return height;
 }
 
-// Footer row i takes entry i of the footer heights when there is one, else
-// the data-row height; each visible group-footer row after them takes its
-// own group footer's height, measured here as the window may be newer
-// than the last measure.
+// Each visible group-footer row, first in the footer area, takes its own
+// group footer's height, measured here as the window may be newer than the
+// last measure; column footer row i after them takes entry i of the footer
+// heights when there is one, else the data-row height.
 void TCustomDBGridQz::SetFooterRowHeights()
 {
-    const Integer footers = GetAllFooterRowCount();
-    SetContraRowCount(footers);
-    if (IsGroupingActive() && footers > FFooterRowCount && HandleAllocated())
+    const Integer groupFooters = GetGroupFooterRowCount();
+    SetContraRowCount(GetAllFooterRowCount());
+    if (IsGroupingActive() && groupFooters > 0 && HandleAllocated())
         UpdateGroupFooterHeights();
-    for (Integer i = 0; i < FFooterRowCount; ++i) {
-        const std::vector<Integer>& heights = FFooterParams->RowHeights;
-        SetRowContentHeight(GetRowCount() + i,
+    for (Integer i = 0; i < groupFooters; ++i)
+        SetRowContentHeight(GetRowCount() + i, FGroupedRows->GetGroupFooterHeight(i));
+    const std::vector<Integer>& heights = FFooterParams->RowHeights;
+    for (Integer i = 0; i < FFooterRowCount; ++i)
+        SetRowContentHeight(GetRowCount() + groupFooters + i,
                             i < Integer(heights.size()) ? heights[std::size_t(i)] : GetDataRowHeight());
-    }
-    for (Integer i = FFooterRowCount; i < footers; ++i)
-        SetRowContentHeight(GetRowCount() + i, FGroupedRows->GetGroupFooterHeight(i - FFooterRowCount));
 }
 
 void TCustomDBGridQz::UpdateRowCount()

@@ -207,9 +207,10 @@ bool TDBGridHintsQz::FooterHintText(const TGridCoord& Cell, TColumnQz* Column, S
     const Integer footerRow = Cell.Row - Grid.GetRowCount();
     if (footerRow < 0)
         return false;
-    // The grouping's grand totals follow the grid's own footer rows, as
-    // they are painted; they take the group footer item's text and look.
-    if (Grid.IsGroupingActive() && footerRow >= Grid.GetFooterRowCount()) {
+    // The grouping's grand totals come first, as they are painted; they
+    // take the group footer item's text and look.
+    const Integer groupFooters = Grid.GetGroupFooterRowCount();
+    if (Grid.IsGroupingActive() && footerRow < groupFooters) {
         TFont* font = GetCellHintFont();
         font->Assign(Grid.GetFont());
         TColor color = Grid.GetFooterColor();
@@ -217,18 +218,18 @@ bool TDBGridHintsQz::FooterHintText(const TGridCoord& Cell, TColumnQz* Column, S
         WordWrap = false;
         Text.clear();
         if (Grid.GetDataLink()->GetActive())
-            Grid.GetGroupRowPainter()->RootFooterCell(footerRow - Grid.GetFooterRowCount(), Column, font, color,
-                                                      Alignment, Text);
+            Grid.GetGroupRowPainter()->RootFooterCell(footerRow, Column, font, color, Alignment, Text, std::nullopt);
         return true;
     }
-    TColumnFooterQz* footer = Column->UsedFooter(footerRow);
+    const Integer footerIndex = footerRow - groupFooters;
+    TColumnFooterQz* footer = Column->UsedFooter(footerIndex);
     if (!footer || !footer->GetToolTips())
         return false;
     TFont* font = GetCellHintFont();
     font->Assign(footer->GetFont());
     WordWrap = footer->GetWordWrap();
     Alignment = footer->GetAlignment();
-    Grid.GetFooterValueText(footerRow, Column, Text);
+    Grid.GetFooterValueText(footerIndex, Column, Text);
     TColor color = footer->GetColor();
     Grid.GetFooterParams(Column->GetIndex(), Cell.Row, Column, font, color, Alignment, TGridDrawState(), Text);
     return true;

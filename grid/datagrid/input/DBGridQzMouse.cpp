@@ -242,12 +242,14 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
     }
     if (Grid.GetGroupedRows()->GroupDataRowMouseDown(Button, Shift, X, Y, Cell))
         return;
-    if (Button == mbLeft && Grid.GetRowDetailView()->IsRowDetailButtonHit(X, Y)) {
-        Grid.GetRowDetailView()->RowDetailButtonClick(X, Y);
-        return;
-    }
+    // A record's panel handles its detail button itself, after the cell's
+    // press has made the record and the column current.
     if (Grid.IsRowPanelActive() && Cell.Col >= Grid.GetIndicatorColCount()) {
         Grid.GetRowPanelView()->RowPanelDataMouseDown(Button, Shift, X, Y, Cell);
+        return;
+    }
+    if (Button == mbLeft && Grid.GetRowDetailView()->IsRowDetailButtonHit(X, Y)) {
+        Grid.GetRowDetailView()->RowDetailButtonClick(X, Y);
         return;
     }
     TColumnQz* column = Grid.DataColumnAt(Cell.Col);

@@ -7,6 +7,7 @@
 #include "DBGridQzColumns.h"
 
 #include <memory>
+#include <optional>
 
 class TGroupDataTreeNodeQz;
 
@@ -24,9 +25,11 @@ public:
                                       Integer DataRow, Integer DataCol, TGroupDataTreeNodeQz* Node) = 0;
     // The root's total of Column on the grid's footer row of visible group
     // footer Index: its text, font, colour and alignment; nothing changes
-    // when the footer has no cell for the column.
+    // when the footer has no cell for the column. A cell being painted (in
+    // the state given) also goes through OnDataGroupGetFooterParams.
     virtual void RootFooterCell(Integer Index, TColumnQz* Column, TFont* Font, TColor& Color,
-                                TAlignment& Alignment, String& Text) = 0;
+                                TAlignment& Alignment, String& Text,
+                                std::optional<TGridDrawState> Painting) = 0;
     virtual bool HighlightGroupDataCell(TColumnQz* Column, Integer Row, TFont* AFont, TColor& Background,
                                         TGridDrawState State, const String& Text) = 0;
     // The client x where the group band starts, read from the reading

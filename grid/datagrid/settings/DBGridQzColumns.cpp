@@ -827,6 +827,10 @@ void TDBGridColumnQz::PublishProperties(TPropPublisher& p)
     p.Add("Width", &C::GetWidth, &C::SetWidth).Stored(&C::IsWidthStored);
     p.Add("WordWrap", &B::GetWordWrap, &B::SetWordWrap).Stored(&B::IsWordWrapStored);
     p.Event("OnCloseDropDownForm", "TAxisBarCloseDropDownFormEventQz", &B::OnCloseDropDownForm);
+    p.Event("OnDropDownBoxCheckButton", "TCheckTitleQzBtnEvent", &B::OnDropDownBoxCheckButton);
+    p.Event("OnDropDownBoxDrawColumnCell", "TDrawColumnQzCellEvent", &B::OnDropDownBoxDrawColumnCell);
+    p.Event("OnDropDownBoxGetCellParams", "TGetCellQzParamsEvent", &B::OnDropDownBoxGetCellParams);
+    p.Event("OnDropDownBoxTitleBtnClick", "TTitleQzClickEvent", &B::OnDropDownBoxTitleBtnClick);
     p.Event("OnGetCellParams", "TGetColCellParamsEventQz", &C::OnGetCellParams);
     p.Event("OnOpenDropDownForm", "TAxisBarOpenDropDownFormEventQz", &B::OnOpenDropDownForm);
 }

@@ -185,7 +185,8 @@ void TDBGridGroupRowPainterQz::PaintGroupFooterCell(Integer ACol, Integer ARow, 
 }
 
 void TDBGridGroupRowPainterQz::RootFooterCell(Integer Index, TColumnQz* Column, TFont* Font, TColor& Color,
-                                              TAlignment& Alignment, String& Text)
+                                              TAlignment& Alignment, String& Text,
+                                              std::optional<TGridDrawState> Painting)
 {
     TDBGridQzDataGroupsQz* grouping = FGrid->GetDataGrouping();
     TGridDataGroupFooterQz* footer = grouping->GetFooters()->GetVisibleFooter(Index);
@@ -195,10 +196,13 @@ void TDBGridGroupRowPainterQz::RootFooterCell(Integer Index, TColumnQz* Column, 
         TGroupDataTreeNodeQz* totals = root->GetFooterNode(i);
         if (totals->GetFooter() != footer)
             continue;
-        Text = item->FormatValue(FooterCellValue(totals, item));
+        const Variant value = FooterCellValue(totals, item);
+        Text = item->FormatValue(value);
         Font->Assign(item->GetFont());
         Color = item->GetColor();
         Alignment = item->GetAlignment();
+        if (Painting)
+            AskFooterParams(FGrid, totals, item, Font, *Painting, value, Color, Text);
         return;
     }
 }

@@ -23,7 +23,7 @@ public:
     bool HighlightGroupDataCell(TColumnQz* Column, Integer Row, TFont* AFont, TColor& Background,
                                 TGridDrawState State, const String& Text) override;
     void RootFooterCell(Integer Index, TColumnQz* Column, TFont* Font, TColor& Color, TAlignment& Alignment,
-                        String& Text) override;
+                        String& Text, std::optional<TGridDrawState> Painting) override;
     Integer GroupBandLeft() override;
     void BeginPaintPass() override { FPaintedRows.clear(); }
 

@@ -11,6 +11,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzMouse.h"
 #include "GridToolCtrlsQz.h"
+#include "IDBGridRowDetailViewQz.h"
 
 #include <QScopeGuard>
 
@@ -356,9 +357,10 @@ void TDBGridRowPanelViewQz::RowPanelDataMouseDown(TMouseButton Button, TShiftSta
 }
 
 // The record and the column become current; under multi-select with row
-// select the row is selected (Ctrl toggles it); the editor shows for a
-// press on the current cell, on the main edit button or always with
-// dgAlwaysShowEditor.
+// select the row is selected (Ctrl toggles it); a press on the row detail
+// button then opens or closes the detail panel and ends there; otherwise
+// the editor shows for a press on the current cell, on the main edit
+// button or always with dgAlwaysShowEditor.
 void TDBGridRowPanelViewQz::RowPanelCellMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
                                                   const TGridCoord& Cell, TColumnQz* Column)
 {
@@ -378,6 +380,10 @@ void TDBGridRowPanelViewQz::RowPanelCellMouseDown(TMouseButton Button, TShiftSta
             rows->Clear();
             rows->SetCurrentRowSelected(true);
         }
+    }
+    if (Button == mbLeft && FGrid->GetRowDetailView()->IsRowDetailButtonHit(X, Y)) {
+        FGrid->GetRowDetailView()->RowDetailButtonClick(X, Y);
+        return;
     }
     const bool onButton = Button == mbLeft && RowPanelEditButtonHit(Column, Cell.Row, X, Y);
     const bool showEditor = wasCurrent || onButton || FGrid->GetOptions().Contains(dgAlwaysShowEditor);

@@ -44,6 +44,7 @@ public:
         p.Add("Margins", &TProbe::GetMargins);
         p.Add("Buddy", &TProbe::Buddy, &TProbe::Buddy);
         p.Add("Value", &TProbe::Value, &TProbe::Value);
+        p.Add("Lines", &TProbe::GetLines, &TProbe::SetLines);
     }
 
     Integer Count = 0;
@@ -59,6 +60,8 @@ public:
     QByteArray Blob;
     std::vector<String> Calls; // Loaded, with the loading state at the time
     TProbeMargins* GetMargins() const { return const_cast<TProbeMargins*>(&FMargins); }
+    TStrings* GetLines() const { return const_cast<TStringList*>(&FLines); }
+    void SetLines(TStrings* Value) { FLines.Assign(Value); }
 
 protected:
     void DefineProperties(TFiler* Filer) override
@@ -102,6 +105,7 @@ private:
     }
 
     TProbeMargins FMargins;
+    TStringList FLines;
 };
 
 class TProbeLine : public TCollectionItem {
@@ -192,6 +196,7 @@ TEST_F(ComponentStreamTest, EveryValueKindRoundTripsWithChildrenAndReferences)
     root.GetMargins()->Left = 9;
     root.Items = {1, -200, 300000};
     root.Blob = QByteArray("\x00\x01\xff", 3);
+    root.GetLines()->SetText(QStringLiteral("收入\n\n支出"));
     auto* child = new TProbe(&root);
     child->SetName("Child");
     child->Count = 5;
@@ -210,6 +215,7 @@ TEST_F(ComponentStreamTest, EveryValueKindRoundTripsWithChildrenAndReferences)
     EXPECT_EQ(loaded->GetMargins()->Left, 9);
     EXPECT_EQ(loaded->Items, (std::vector<Integer>{1, -200, 300000}));
     EXPECT_EQ(loaded->Blob, QByteArray("\x00\x01\xff", 3));
+    EXPECT_EQ(loaded->GetLines()->GetText(), root.GetLines()->GetText());
     ASSERT_EQ(loaded->GetComponentCount(), 1);
     auto* loadedChild = dynamic_cast<TProbe*>(loaded->GetComponent(0));
     ASSERT_NE(loadedChild, nullptr);
@@ -274,6 +280,23 @@ TEST_F(ComponentStreamTest, DefaultsAndValuesEqualToTheAncestorAreNotWritten)
     EXPECT_EQ(Store(&descendant, &ancestor).size(), Store(&plain).size());
     descendant.Items = {5};
     EXPECT_GT(Store(&descendant, &ancestor).size(), Store(&plain).size());
+
+    // Lines are written when they differ from the ancestor's, even when the
+    // descendant has none left.
+    descendant.Items = {4};
+    ancestor.GetLines()->Add("甲");
+    descendant.GetLines()->Add("甲");
+    EXPECT_EQ(Store(&descendant, &ancestor).size(), Store(&plain).size());
+    descendant.GetLines()->Clear();
+    const QByteArray cleared = Store(&descendant, &ancestor);
+    EXPECT_TRUE(cleared.contains("Lines.Strings"));
+    TProbe target(nullptr);
+    target.GetLines()->Add("甲");
+    TMemoryStream in;
+    in.WriteBuffer(cleared.constData(), Integer(cleared.size()));
+    in.SetPosition(0);
+    in.ReadComponent(&target);
+    EXPECT_EQ(target.GetLines()->GetCount(), 0);
 }
 
 TEST_F(ComponentStreamTest, ADescendentReadsIntoTheAncestorsComponents)

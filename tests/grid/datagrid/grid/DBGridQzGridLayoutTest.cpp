@@ -312,3 +312,15 @@ TEST(GridLayout, ScalingWidthsAndTheGroupingFonts)
     EXPECT_EQ(inherited->GetFont()->GetSize(), 15);
     EXPECT_EQ(footer->GetFont()->GetSize(), 18);
 }
+
+// A grid scaled before its form is shown gets its window then.
+TEST(GridLayout, ScalingCreatesTheWindow)
+{
+    TGuiDriver driver;
+    TForm form(nullptr);
+    auto* grid = new TLayoutGridQz(&form);
+    grid->SetParent(&form);
+    ASSERT_FALSE(grid->HandleAllocated());
+    grid->ChangeScale(2, 2);
+    EXPECT_TRUE(grid->HandleAllocated());
+}

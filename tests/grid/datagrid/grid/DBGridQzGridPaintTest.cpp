@@ -83,6 +83,18 @@ struct ItemsGridForm {
         return Driver.Grab(Grid);
     }
     TRect Cell(Integer Col, Integer Row) { return Grid->CellRect(Col, Row); }
+    // NAME and PRICE under the parent title "Item", the title row Height
+    // high.
+    void GroupTitles(Integer Height)
+    {
+        Grid->GetColumns()->GetColumn(1)->GetTitle()->SetCaption(QStringLiteral("Item|Name"));
+        Grid->GetColumns()->GetColumn(2)->GetTitle()->SetCaption(QStringLiteral("Item|Price"));
+        Grid->GetTitleParams()->SetMultiTitle(true);
+        Lay();
+        Grid->GetHeadTree()->BuildFromColumns(Grid);
+        Grid->SetRowHeights(0, Height);
+        Grid->CalcNodeHeights(Grid->GetHeadTree());
+    }
     // Whether some pixel of the cell has Color.
     bool CellShows(const QImage& Image, Integer Col, Integer Row, TColor Color)
     {
@@ -668,6 +680,33 @@ TEST(DBGridPaint, HotPartsOfExtraEditButtons)
     for (const auto& c : cases)
         EXPECT_EQ(f.Grid->GetCellHotPart(2, 1, 3, c.X, name), c.Part) << c.X;
     EXPECT_EQ(f.Grid->GetCellHotPart(2, 0, 3, left + 1, name), -1);
+
+    // In a row taller than the buttons, the strip ends where they do.
+    f.Grid->SetRowHeights(1, 60);
+    const Integer buttonHeight = f.Grid->GetEditButtonWidth();
+    ASSERT_GT(buttonHeight, 0);
+    ASSERT_LT(buttonHeight, f.Cell(2, 1).Height());
+    EXPECT_EQ(f.Grid->GetCellHotPart(2, 1, buttonHeight - 1, left + 1, name), 1);
+    EXPECT_EQ(f.Grid->GetCellHotPart(2, 1, buttonHeight, left + 1, name), -1);
+}
+
+// A multi-level title shows the filter button in its lowest node: the
+// column's part under the parent caption has no filter button part.
+TEST(DBGridPaint, TitleFilterButtonPartLiesInTheLowestTitleNode)
+{
+    ItemsGridForm f;
+    f.Grid->GetSTFilter()->SetVisible(true);
+    f.Grid->GetSTFilter()->SetLocation(stflInTitleFilterQz);
+    f.Grid->GetSTFilter()->SetFilterButtonDrawTime(fbdtAlwaysQz);
+    f.GroupTitles(60);
+    TColumnQz* name = f.Grid->GetColumns()->GetColumn(1);
+    const TRect title = f.Cell(2, 0);
+    const Integer leafTop = title.Height() - f.Grid->GetColumnLeaf(1)->Height;
+    ASSERT_GT(leafTop, 4);
+    const Integer x = title.Width() - 6;
+    EXPECT_EQ(f.Grid->GetCellHotPart(2, 0, (leafTop + title.Height()) / 2, x, name), 0);
+    EXPECT_EQ(f.Grid->GetCellHotPart(2, 0, leafTop / 2, x, name), -1);
+    EXPECT_EQ(f.Grid->GetCellHotPart(2, 0, (leafTop + title.Height()) / 2, 4, name), -1);
 }
 
 TEST(DBGridPaint, HoverRepaintsWholeRowsOnlyWithHotTrackingAndRowHighlight)
@@ -705,13 +744,7 @@ TEST(DBGridPaint, TitleRowHotForFilterButtonsShownWhenTheRowIsHot)
 TEST(DBGridPaint, MultiTitleParentPaintedOncePerPass)
 {
     ItemsGridForm f;
-    f.Grid->GetColumns()->GetColumn(1)->GetTitle()->SetCaption(QStringLiteral("Item|Name"));
-    f.Grid->GetColumns()->GetColumn(2)->GetTitle()->SetCaption(QStringLiteral("Item|Price"));
-    f.Grid->GetTitleParams()->SetMultiTitle(true);
-    f.Lay();
-    f.Grid->GetHeadTree()->BuildFromColumns(f.Grid);
-    f.Grid->SetRowHeights(0, 40);
-    f.Grid->CalcNodeHeights(f.Grid->GetHeadTree());
+    f.GroupTitles(40);
     THeadTreeNode* group = f.Grid->GetColumnLeaf(1)->Parent;
     ASSERT_EQ(group->Caption, QStringLiteral("Item"));
     f.Grab();

@@ -145,10 +145,11 @@ TEST(DBGridRows, FooterAndGroupFooterRowsAreContraRowsWithTheirHeights)
     f.Grid->UpdateRowCount();
     const Integer first = f.Grid->GetRowCount();
     ASSERT_EQ(f.Grid->GetContraRowCount(), 4);
-    EXPECT_EQ(f.Grid->GetRowContentHeight(first), 30);
-    EXPECT_EQ(f.Grid->GetRowContentHeight(first + 1), f.Grid->GetDataRowHeight());
-    EXPECT_EQ(f.Grid->GetRowContentHeight(first + 2), 25);
-    EXPECT_EQ(f.Grid->GetRowContentHeight(first + 3), 35);
+    // The group footers' rows come first, then the grid's own.
+    EXPECT_EQ(f.Grid->GetRowContentHeight(first), 25);
+    EXPECT_EQ(f.Grid->GetRowContentHeight(first + 1), 35);
+    EXPECT_EQ(f.Grid->GetRowContentHeight(first + 2), 30);
+    EXPECT_EQ(f.Grid->GetRowContentHeight(first + 3), f.Grid->GetDataRowHeight());
     Integer dataCol = 0, dataRow = 0;
     EXPECT_EQ(f.Grid->GetCellType(1, first + 3, dataCol, dataRow).Kind, 4);
     EXPECT_EQ(dataRow, 3);

@@ -72,6 +72,7 @@ const std::vector<PropertyCase>& Cases()
         COLUMN_CASE("ImeMode", c->SetImeMode(imOpen), Int64(c->GetImeMode())),
         COLUMN_CASE("ImeName", c->SetImeName("拼音"), c->GetImeName()),
         COLUMN_CASE("Increment", c->SetIncrement(0.5L), Str(Int64(c->GetIncrement() * 10))),
+        COLUMN_CASE("KeyList", c->GetKeyList()->SetText("1\n2"), c->GetKeyList()->GetText()),
         COLUMN_CASE("Layout", c->SetLayout(tlCenter), Int64(c->GetLayout())),
         COLUMN_CASE("LimitTextToListValues", c->SetLimitTextToListValues(true),
                     Str(c->GetLimitTextToListValues()) + Str(c->GetLimitTextToListValuesStored())),
@@ -79,6 +80,7 @@ const std::vector<PropertyCase>& Cases()
         COLUMN_CASE("MaxWidth", c->SetMaxWidth(300), Int64(c->GetMaxWidth())),
         COLUMN_CASE("MinWidth", c->SetMinWidth(20), Int64(c->GetMinWidth())),
         COLUMN_CASE("NotInKeyListIndex", c->SetNotInKeyListIndex(1), Int64(c->GetNotInKeyListIndex())),
+        COLUMN_CASE("PickList", c->GetPickList()->SetText("收入\n支出"), c->GetPickList()->GetText()),
         COLUMN_CASE("ReadOnly", c->SetReadOnly(true), c->GetReadOnly()),
         COLUMN_CASE("ShowImageAndText", c->SetShowImageAndText(true), c->GetShowImageAndText()),
         COLUMN_CASE("Tag", c->SetTag(7), Int64(c->GetTag())),
@@ -272,4 +274,45 @@ TEST_F(ColumnStreamTest, ADropDownBoxCopiesItsColumnsAndDefaults)
     from->GetColumns()->Clear();
     to->Assign(from);
     EXPECT_FALSE(to->IsColumnsStored());
+}
+
+// The drop-down box's events are published on the column: set by name, they
+// are the handlers its drop-down grid fires; an empty value clears them.
+TEST_F(ColumnStreamTest, DropDownBoxEventsAreReachedByName)
+{
+    std::unique_ptr<TDBGridQz> grid = MakeGrid();
+    TColumnQz* column = Col(*grid, 0);
+    TPopupDataGridQz* list = column->GetDataList();
+    bool enabled = false;
+    SetMethodProp(column, "OnDropDownBoxCheckButton",
+                  TMethod(TCheckTitleQzBtnEvent([](TObject*, Integer, TAxisBarQz*, bool& Enabled) { Enabled = true; })));
+    ASSERT_TRUE(list->OnCheckButton);
+    list->OnCheckButton(list, 0, column, enabled);
+    EXPECT_TRUE(enabled);
+
+    struct EventCase {
+        const char* Name;
+        TMethod Handler;
+        std::function<bool()> Assigned;
+    };
+    const EventCase cases[] = {
+        {"OnDropDownBoxCheckButton", TMethod(TCheckTitleQzBtnEvent([](TObject*, Integer, TAxisBarQz*, bool&) {})),
+         [&] { return bool(list->OnCheckButton); }},
+        {"OnDropDownBoxDrawColumnCell",
+         TMethod(TDrawColumnQzCellEvent([](TObject*, const TRect&, Integer, TColumnQz*, TGridDrawState) {})),
+         [&] { return bool(list->OnDrawColumnCell); }},
+        {"OnDropDownBoxGetCellParams",
+         TMethod(TGetCellQzParamsEvent([](TObject*, TColumnQz*, TFont*, TColor&, TGridDrawState) {})),
+         [&] { return bool(list->OnGetCellParams); }},
+        {"OnDropDownBoxTitleBtnClick", TMethod(TTitleQzClickEvent([](TObject*, Integer, TAxisBarQz*) {})),
+         [&] { return bool(list->OnTitleBtnClick); }},
+    };
+    for (const EventCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetMethodProp(column, c.Name, c.Handler);
+        EXPECT_TRUE(c.Assigned());
+        EXPECT_TRUE(GetMethodProp(column, c.Name).Assigned());
+        SetMethodProp(column, c.Name, TMethod());
+        EXPECT_FALSE(c.Assigned());
+    }
 }

@@ -138,9 +138,14 @@ TEST(GroupPaint, FooterInGroupRowShowsOnlyValueCells)
     g.Grouping()->GetGroupRowDefValues()->SetFooterInGroupRow(true);
     g.AddLevel("QTY");
     g.Group();
+    // Asked for the group rows' footers; the grand totals in the footer
+    // area are asked for every cell.
     int asked = 0;
-    g.Grid->OnDataGroupGetFooterParams = [&](TCustomDBGridQz*, TGroupDataTreeNodeQz*,
-                                             TGridDataGroupFooterColumnItemQz*, TGroupFooterParamsQz*) { ++asked; };
+    g.Grid->OnDataGroupGetFooterParams = [&](TCustomDBGridQz*, TGroupDataTreeNodeQz* Node,
+                                             TGridDataGroupFooterColumnItemQz*, TGroupFooterParamsQz*) {
+        if (Node != g.Tree()->GetRoot()->GetFooterNode(0))
+            ++asked;
+    };
     g.Grid->Repaint();
     EXPECT_EQ(asked, 0) << "no cell has a value type";
     EXPECT_EQ(g.Tree()->GetFlatVisibleCount(), 13) << "the first footer is drawn in the group row";

@@ -1,8 +1,11 @@
 // Group footers: aggregates, their texts and the cells' match to the
 // grid's columns; the grouping settings' defaults and texts.
 #include "GroupingFixture.h"
+#include "WinGdi.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -249,7 +252,7 @@ TEST(GroupingSettings, GroupRowTextNamesTheColumnAndCountsTheRows)
 
 } // namespace
 
-// The grand-total row under the grid's own footer rows hints its text
+// The grand-total row, above the grid's own footer rows, hints its text
 // when the cell cuts it off, with or without footer rows of the grid.
 TEST(GroupFooters, TheGrandTotalRowHintsItsClippedText)
 {
@@ -269,7 +272,7 @@ TEST(GroupFooters, TheGrandTotalRowHintsItsClippedText)
         g.Column("AMOUNT")->SetWidth(20);
         g.Driver.ProcessEvents();
         const TRect rect = g.Grid->CellRect(g.Grid->DataToRawColumn(g.Column("AMOUNT")->GetIndex()),
-                                            g.Grid->GetRowCount() + ownFooters);
+                                            g.Grid->GetRowCount());
         THintInfo info;
         info.HintControl = g.Grid;
         info.CursorPos = TPoint{rect.Left + 3, rect.Top + 3};
@@ -279,4 +282,43 @@ TEST(GroupFooters, TheGrandTotalRowHintsItsClippedText)
         g.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
         EXPECT_EQ(info.HintStr, "Sum = 28.50");
     }
+}
+
+// The footer area shows the grouping's grand totals first, through the
+// grid's group footer event, and the column's own footer after them.
+TEST(GroupFooters, GrandTotalsArePaintedAboveTheColumnFooters)
+{
+    GroupedGrid g;
+    g.Grid->SetFooterRowCount(1);
+    TColumnFooterQz* own = g.Column("AMOUNT")->GetFooter();
+    own->SetValueType(fvtStaticText);
+    own->SetValue(QStringLiteral("合计"));
+    g.AddLevel("NAME");
+    TGridDataGroupFooterQz* footer = g.Grouping()->GetFooters()->Add();
+    footer->SetVisible(true);
+    footer->GetColumnItems()->FindColumnItem(g.Column("AMOUNT"))->SetValueType(gfvSumQz);
+    g.Grid->OnDataGroupGetFooterParams = [](TCustomDBGridQz*, TGroupDataTreeNodeQz*, TGridDataGroupFooterColumnItemQz*,
+                                            TGroupFooterParamsQz* Params) {
+        Params->DisplayValue = QStringLiteral("总计 ") + Params->DisplayValue;
+    };
+    g.Group();
+    g.Driver.ProcessEvents();
+
+    TGdiCallRecorder recorder;
+    g.Grid->Invalidate();
+    g.Driver.Grab(g.Grid);
+    std::optional<Integer> totalY;
+    std::optional<Integer> ownY;
+    for (const TGdiCall& run : recorder.Of(TGdiCall::TextRun)) {
+        if (run.Text == QStringLiteral("总计 28.5"))
+            totalY = run.From.Y;
+        if (run.Text == QStringLiteral("合计"))
+            ownY = run.From.Y;
+    }
+    ASSERT_TRUE(totalY && ownY);
+    const Integer firstFooter = g.Grid->GetRowCount();
+    const TRect totalRow = g.Grid->CellRect(1, firstFooter);
+    EXPECT_GE(*totalY, totalRow.Top);
+    EXPECT_LT(*totalY, totalRow.Bottom);
+    EXPECT_GE(*ownY, totalRow.Bottom) << "the column footer comes second";
 }

@@ -6,6 +6,7 @@
 #include "GridToolCtrlsQz.h"
 #include "DBGridFilterDropDownFormsQz.h"
 #include "DBGridQzBookmarks.h"
+#include "IDBGridRowDetailViewQz.h"
 #include "IDBGridRowPanelViewQz.h"
 #include "MouseGridFixture.h"
 
@@ -188,6 +189,24 @@ TEST(DBGridRowPanelMouse, APressSelectsTheRecordUnderMultiSelect)
     f.Driver.Click(f.Grid, f.At(40, 9, 3));
     EXPECT_EQ(f.Grid->GetSelectedRows()->GetCount(), 1);
     EXPECT_TRUE(f.Grid->GetSelectedRows()->GetCurrentRowSelected());
+}
+
+// A press on another record's row detail button first makes that record
+// and the pressed cell's column current, then opens the detail panel and
+// ends there, without the editor.
+TEST(DBGridRowPanelMouse, APressOnTheDetailButtonMakesTheCellCurrentThenOpensThePanel)
+{
+    PanelGrid f;
+    f.Grid->SetSelectedIndex(1);
+    f.Grid->GetRowDetailPanel()->SetActive(true);
+    f.Driver.ProcessEvents();
+    const TPoint button = f.At(5, 9, 3);
+    ASSERT_TRUE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(button.X, button.Y));
+    f.Driver.Click(f.Grid, button);
+    EXPECT_EQ(f.Data->GetRecNo(), 3);
+    EXPECT_EQ(f.Grid->GetSelectedIndex(), 0);
+    EXPECT_TRUE(f.Grid->GetRowDetailPanel()->GetVisible());
+    EXPECT_FALSE(f.Grid->IsInplaceEditorVisible());
 }
 
 // B's check box steps on a release on the cell that was pressed, not on
