@@ -503,25 +503,19 @@ void AddEmfRecord(Budget& budget, std::string_view r, std::uint32_t type)
 bool FindWmfBitmap(std::uint8_t type, const char* record, Size& pixels, Size& drawn)
 {
     U_POINT16 at{}, size{}, source{}, sourceSize{};
-    std::uint16_t usage = 0, style = 0, scans = 0, start = 0;
     std::uint32_t operation = 0;
     const char* dib = nullptr;
     const char* bits = nullptr;
     U_BITMAP16 bitmap{};
     switch (type) {
-    case U_WMR_STRETCHDIB:
-        U_WMRSTRETCHDIB_get(record, &at, &size, &source, &sourceSize, &usage, &operation, &dib);
-        break;
-    case U_WMR_DIBSTRETCHBLT: U_WMRDIBSTRETCHBLT_get(record, &at, &size, &source, &sourceSize, &operation, &dib); break;
-    case U_WMR_DIBBITBLT: U_WMRDIBBITBLT_get(record, &at, &size, &source, &operation, &dib); break;
-    case U_WMR_SETDIBTODEV: U_WMRSETDIBTODEV_get(record, &at, &size, &source, &usage, &scans, &start, &dib); break;
-    case U_WMR_DIBCREATEPATTERNBRUSH: U_WMRDIBCREATEPATTERNBRUSH_get(record, &style, &usage, &bits, &dib); break;
     case U_WMR_BITBLT: U_WMRBITBLT_get(record, &at, &size, &source, &operation, &bitmap, &bits); break;
     case U_WMR_STRETCHBLT:
         U_WMRSTRETCHBLT_get(record, &at, &size, &source, &sourceSize, &operation, &bitmap, &bits);
         break;
     case U_WMR_CREATEPATTERNBRUSH: pixels = {8, 8}; return true;
-    default: return false;
+    default:
+        if (!WmfRecordDib(record, dib, size.x, size.y))
+            return false;
     }
     drawn = {double(size.x), double(size.y)};
     pixels = {double(bitmap.Width), double(bitmap.Height)};
@@ -621,6 +615,28 @@ void AddWmfRecord(Budget& budget, std::string_view r, std::uint8_t type)
 }
 
 } // namespace
+
+bool WmfRecordDib(const char* Record, const char*& Dib, std::int16_t& DrawnWidth, std::int16_t& DrawnHeight)
+{
+    U_POINT16 at{}, size{}, source{}, sourceSize{};
+    std::uint16_t usage = 0, style = 0, scans = 0, start = 0;
+    std::uint32_t operation = 0;
+    const char* bits = nullptr;
+    Dib = nullptr;
+    switch (std::uint8_t(Record[4])) {
+    case U_WMR_STRETCHDIB:
+        U_WMRSTRETCHDIB_get(Record, &at, &size, &source, &sourceSize, &usage, &operation, &Dib);
+        break;
+    case U_WMR_DIBSTRETCHBLT: U_WMRDIBSTRETCHBLT_get(Record, &at, &size, &source, &sourceSize, &operation, &Dib); break;
+    case U_WMR_DIBBITBLT: U_WMRDIBBITBLT_get(Record, &at, &size, &source, &operation, &Dib); break;
+    case U_WMR_SETDIBTODEV: U_WMRSETDIBTODEV_get(Record, &at, &size, &source, &usage, &scans, &start, &Dib); break;
+    case U_WMR_DIBCREATEPATTERNBRUSH: U_WMRDIBCREATEPATTERNBRUSH_get(Record, &style, &usage, &bits, &Dib); break;
+    default: return false;
+    }
+    DrawnWidth = size.x;
+    DrawnHeight = size.y;
+    return true;
+}
 
 double FittingScale(const Cost& work, double pixels)
 {

@@ -233,32 +233,13 @@ bool PlayedAnisotropic(bool placeable, const WmfMapping& mapping)
     return !placeable && mapping.WindowSet && !mapping.ModeSet;
 }
 
-// The device-independent bitmap a record carries, if any.
-const char* WmfRecordDib(const char* record)
-{
-    U_POINT16 at{}, size{}, source{}, sourceSize{};
-    std::uint16_t usage = 0, style = 0, scans = 0, start = 0;
-    std::uint32_t operation = 0;
-    const char* bits = nullptr;
-    const char* dib = nullptr;
-    switch (std::uint8_t(record[4])) {
-    case U_WMR_STRETCHDIB:
-        U_WMRSTRETCHDIB_get(record, &at, &size, &source, &sourceSize, &usage, &operation, &dib);
-        break;
-    case U_WMR_DIBSTRETCHBLT: U_WMRDIBSTRETCHBLT_get(record, &at, &size, &source, &sourceSize, &operation, &dib); break;
-    case U_WMR_DIBBITBLT: U_WMRDIBBITBLT_get(record, &at, &size, &source, &operation, &dib); break;
-    case U_WMR_SETDIBTODEV: U_WMRSETDIBTODEV_get(record, &at, &size, &source, &usage, &scans, &start, &dib); break;
-    case U_WMR_DIBCREATEPATTERNBRUSH: U_WMRDIBCREATEPATTERNBRUSH_get(record, &style, &usage, &bits, &dib); break;
-    }
-    return dib;
-}
-
 // libwmf skips a bitmap header's bytes one by one up to the size the
 // header gives: that size must lie within the record.
 void CheckWmfDib(const char* record, std::size_t size)
 {
-    const char* dib = WmfRecordDib(record);
-    if (!dib)
+    const char* dib = nullptr;
+    std::int16_t width = 0, height = 0;
+    if (!WmfRecordDib(record, dib, width, height) || !dib)
         return;
     const char* end = record + size;
     if (dib < record || end - dib < 4 || U32(std::string_view(dib, 4), 0) > std::size_t(end - dib))

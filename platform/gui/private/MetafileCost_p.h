@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace metafile {
@@ -47,5 +48,10 @@ double FittingScale(const Cost& Work, double Pixels);
 // walked as far as they are whole; the WMF's, from At, were checked.
 Cost CheckEmfCost(std::string_view Data, const DrawingUnits& On);
 Cost CheckWmfCost(std::string_view Data, std::size_t At, const DrawingUnits& On);
+
+// Whether a WMF record is one that carries a device-independent bitmap:
+// then Dib is where its bitmap begins (null when the record does not
+// hold it) and the drawn size is the record's.
+bool WmfRecordDib(const char* Record, const char*& Dib, std::int16_t& DrawnWidth, std::int16_t& DrawnHeight);
 
 } // namespace metafile
