@@ -8,7 +8,6 @@ void zmoSetupDialog(TForm* Form, Integer CaptionKey, Integer ClientWidth, Intege
 {
     Form->SetBorderStyle(bsDialog);
     Form->SetPosition(poScreenCenter);
-    Form->SetKeyPreview(true);
     Form->SetClientSize(ClientWidth, ClientHeight);
     Form->SetCaption(ResourceText(CaptionKey));
     zmoOpenHelpOnF1(Form);
