@@ -2,7 +2,7 @@
 // openbox and the xcb platform; skipped elsewhere): the modal window names
 // the main window its owner, so a click on the main window, which the modal
 // window disabled, leaves it on top and active; a message box over it asks
-// for no minimise or maximise.
+// for no minimise or maximise, and is minimised only with its owner.
 #include "Dialogs.h"
 #include "UsersFixture.h"
 #include "X11Desktop.h"
@@ -38,12 +38,29 @@ TEST_F(LoggedInTest, AClickOnTheMainWindowLeavesTheUsersWindowOnTopAndActive)
     EXPECT_TRUE(looked);
 }
 
+static bool Hidden(WId Window)
+{
+    return WindowAtoms(Window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_HIDDEN"));
+}
+
+// Where the window manager offers to minimise a modal box anyway, the box
+// goes with the window it blocks, and both come back together: the box is
+// never out of sight while its owner waits for it.
+static void MinimiseTakesItsOwnerAlong(WId Box, WId Owner)
+{
+    const QString box = QString::number(Box);
+    EXPECT_TRUE(XDoTool({QStringLiteral("windowminimize"), box}, [&] { return Hidden(Box) && Hidden(Owner); }))
+        << "the owner is minimised with its box";
+    EXPECT_TRUE(XDoTool({QStringLiteral("windowactivate"), box}, [&] { return !Hidden(Box) && !Hidden(Owner); }))
+        << "and comes back with it";
+}
+
 // A message box over 用户设置, as the program's own boxes and the layer's
 // message dialogs show: a dialog that belongs to the window it was opened
 // from, asking the window manager (Motif hints) for a title bar that closes
 // and moves it, without minimise or maximise. Openbox honours the fixed
 // size (no maximise) but gives every dialog its minimise button whatever
-// the hints ask.
+// the hints ask, as it does for any program's dialogs.
 TEST_F(LoggedInTest, AMessageBoxAsksOnlyToCloseAndMove)
 {
     if (!OnX11() || !WindowManagerRuns())
@@ -77,6 +94,8 @@ TEST_F(LoggedInTest, AMessageBoxAsksOnlyToCloseAndMove)
             EXPECT_TRUE(allowed.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << allowed.join(u' ').toStdString();
             for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
                 EXPECT_FALSE(allowed.contains(QString::fromLatin1(action))) << action;
+            if (allowed.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")))
+                MinimiseTakesItsOwnerAlong(box, Form6->Widget()->winId());
         };
         Driver.ShowNextBox(look);
         Application->MessageBox(QStringLiteral(u"已保存"), QStringLiteral(u"你好!"), MB_OK | MB_ICONASTERISK);
