@@ -234,7 +234,9 @@ bool PlayedAnisotropic(bool placeable, const WmfMapping& mapping)
 }
 
 // libwmf skips a bitmap header's bytes one by one up to the size the
-// header gives: that size must lie within the record.
+// header gives, and takes memory for as many colours as the header names
+// before reading them: the header and its colour table (two bytes a colour
+// at the least) must lie within the record.
 void CheckWmfDib(const char* record, std::size_t size)
 {
     const char* dib = nullptr;
@@ -242,14 +244,21 @@ void CheckWmfDib(const char* record, std::size_t size)
     if (!WmfRecordDib(record, dib, width, height) || !dib)
         return;
     const char* end = record + size;
-    if (dib < record || end - dib < 4 || U32(std::string_view(dib, 4), 0) > std::size_t(end - dib))
+    if (dib < record || end - dib < 4)
         Fail("Metafile bitmap header reaches past its record");
+    const std::string_view bitmap(dib, std::size_t(end - dib));
+    const std::uint64_t header = U32(bitmap, 0);
+    if (header > bitmap.size())
+        Fail("Metafile bitmap header reaches past its record");
+    constexpr std::uint64_t InfoHeader = 40, ColoursUsedAt = 32;
+    if (header >= InfoHeader && header + 2 * std::uint64_t(U32(bitmap, ColoursUsedAt)) > bitmap.size())
+        Fail("Metafile bitmap colour table reaches past its record");
 }
 
 // Walks the records after the header, keeping the mapping they set. libwmf
 // takes memory for the largest record the header declares before reading
 // any: every record must be within it, and it within the data; a bitmap's
-// header within its record.
+// header and colours within its record.
 WmfMapping CheckWmfRecords(std::string_view data, std::size_t at, const U_WMRHEADER& header)
 {
     const std::size_t largest = std::size_t(header.maxSize) * 2;

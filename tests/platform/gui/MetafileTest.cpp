@@ -260,6 +260,8 @@ TEST_F(MetafileTest, MalformedOrHugeMetafilesAreRefused)
         {"WMF record past the end", SampleBytes("record_past_end.wmf"), "reaches past the data"},
         {"WMF bitmap header larger than its record", SampleBytes("bitmap_header_size_huge.wmf"),
          "bitmap header reaches past its record"},
+        {"WMF bitmap naming more colours than its record holds", SampleBytes("bitmap_colours_huge.wmf"),
+         "colour table reaches past its record"},
         {"no units per inch", SampleBytes("no_units_per_inch.wmf"), "no units per inch"},
         {"over 32 MB", huge, "larger than 32 MB"},
         {"not a metafile", QByteArray("GIF89a and more bytes than a header"), "header is missing"},
