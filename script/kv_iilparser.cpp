@@ -116,6 +116,7 @@ void TkvILParser::LoadLanguage(const String& Name)
         Tokenizer->KeywordList()->Add(keywords->Items(i)->Name);
     for (Integer i = 0; i < parser->Count(); ++i)
         ApplySetting(parser->Items(i)->Name.toLower(), parser->Items(i)->GetProp(QStringLiteral("text")));
+    // The text is Unicode: national letters, Chinese among them, lie beyond 255.
     if (Program->NationalIdents)
         Tokenizer->AddIdentChars(128, 0xFFFF);
 }

@@ -132,8 +132,8 @@ void TFunctions::AddControls()
                            {"OnEnter", TkvNotifyEvent::StaticClass()},
                            {"OnExit", TkvNotifyEvent::StaticClass()},
                            {"OnKeyDown", TkvKeyEvent::StaticClass()},
-                           {"OnKeyPress", TkvKeyPressEvent::StaticClass()},
                            {"OnKeyUp", TkvKeyEvent::StaticClass()},
+                           {"OnKeyPress", TkvKeyPressEvent::StaticClass()},
                        });
     Script->AddClass(TGraphicControl::StaticClass(), QStringLiteral("TControl"));
     Script->AddClass(TLabel::StaticClass(), QStringLiteral("TControl"));

@@ -153,6 +153,7 @@ TEST(PascalScriptTest, ReportsTheFirstError)
         {"const a 1; begin end.", "'=' expected 1:9"},
         {"begin x := (1 + 2; end.", "')' expected 1:18"},
         {"begin x := a[1; end.", "']' expected 1:15"},
+        {"begin x := a[]; end.", "Expression expected 1:14"},
         {"begin x := f(1, ); end.", "Expression expected 1:17"},
         {"begin case x 1: a end end.", "'OF' expected 1:14"},
         {"begin case x of 1: a; 2: b c end end.", "'END' expected 1:28"},

@@ -120,6 +120,23 @@ TEST_F(TScriptGui, GraphicFilesNeedSystemAccess)
     }
 }
 
+// The designer lists a class's members as the adapter registers them.
+TEST_F(TScriptGui, DesignerListsTheMembersInTheirOrder)
+{
+    TkvXMLDocument document;
+    kvBuildClassMembers(&Runner.Script, TWinControl::StaticClass(), document.Root());
+    QStringList texts;
+    for (Integer i = 0; i < document.Root()->Count(); ++i)
+        texts << document.Root()->Items(i)->GetProp(QStringLiteral("text"));
+    const qsizetype own = texts.indexOf(QStringLiteral("procedure SetFocus"));
+    ASSERT_GE(own, 0) << Str(texts.join(u'|'));
+    EXPECT_EQ(texts.mid(own, 6),
+              (QStringList{QStringLiteral("procedure SetFocus"), QStringLiteral("event OnEnter"),
+                           QStringLiteral("event OnExit"), QStringLiteral("event OnKeyDown"),
+                           QStringLiteral("event OnKeyUp"), QStringLiteral("event OnKeyPress")}))
+        << Str(texts.join(u'|'));
+}
+
 namespace {
 
 class TScriptTestForm : public TForm {
