@@ -236,7 +236,9 @@ bool PlayedAnisotropic(bool placeable, const WmfMapping& mapping)
 // libwmf skips a bitmap header's bytes one by one up to the size the
 // header gives, and takes memory for as many colours as the header names
 // before reading them: the header and its colour table (two bytes a colour
-// at the least) must lie within the record.
+// at the least) must lie within the record. It reads the header as the
+// core header of 12 bytes or as the information header of 40 bytes and
+// more, and never ends on a header of another size.
 void CheckWmfDib(const char* record, std::size_t size)
 {
     const char* dib = nullptr;
@@ -250,7 +252,9 @@ void CheckWmfDib(const char* record, std::size_t size)
     const std::uint64_t header = U32(bitmap, 0);
     if (header > bitmap.size())
         Fail("Metafile bitmap header reaches past its record");
-    constexpr std::uint64_t InfoHeader = 40, ColoursUsedAt = 32;
+    constexpr std::uint64_t CoreHeader = 12, InfoHeader = 40, ColoursUsedAt = 32;
+    if (header != CoreHeader && header < InfoHeader)
+        Fail("Metafile bitmap header has an unknown size");
     if (header >= InfoHeader && header + 2 * std::uint64_t(U32(bitmap, ColoursUsedAt)) > bitmap.size())
         Fail("Metafile bitmap colour table reaches past its record");
 }

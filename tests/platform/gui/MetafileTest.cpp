@@ -262,6 +262,7 @@ TEST_F(MetafileTest, MalformedOrHugeMetafilesAreRefused)
          "bitmap header reaches past its record"},
         {"WMF bitmap naming more colours than its record holds", SampleBytes("bitmap_colours_huge.wmf"),
          "colour table reaches past its record"},
+        {"WMF bitmap header of no known size", SampleBytes("bitmap_header_size_zero.wmf"), "header has an unknown size"},
         {"no units per inch", SampleBytes("no_units_per_inch.wmf"), "no units per inch"},
         {"over 32 MB", huge, "larger than 32 MB"},
         {"not a metafile", QByteArray("GIF89a and more bytes than a header"), "header is missing"},
