@@ -49,6 +49,7 @@ public:
         Values[makMaxQz] = greatest;
     }
     std::shared_ptr<IMemTableDataFieldValueListQz> GetFieldValueList(const String&) override { return nullptr; }
+    String GetLikeWildcard() override { return QStringLiteral("*"); }
     bool GetTreeViewMode() override { return false; }
     Integer GetCurrentRecordIndex() override { return GetState() == dsInsert ? -1 : GetRecNo() - 1; }
     Integer GetViewRecordCount() override { return GetRecordCount(); }

@@ -251,8 +251,9 @@ public:
     // Stored only while the drop-down grid's columns are persistent.
     bool IsColumnsStored() const;
     TSpecRowQz* GetSpecRow() const { return FSpecRow.get(); }
-    // The LIKE wildcard of the list's text filter: "*" (no in-memory table
-    // or dataset features exist to supply another).
+    // The LIKE wildcard of the list's text filter: "*", unless the list
+    // source's data set supplies another, as an in-memory table or through
+    // DataSetLikeWildcardHookQz.
     void GetLikeWildcard(String& Text) const;
 
 private:
@@ -267,6 +268,10 @@ private:
     TLSAutoFilterTypeQz FListSourceAutoFilterType = lsftBeginsWithQz;
     String FListFieldNames;
 };
+
+// Sets Wildcard to the LIKE wildcard a data set's class is known to use and
+// leaves it alone otherwise; the data grid installs it at start-up.
+extern std::function<void(TDataSet* DataSet, String& Wildcard)> DataSetLikeWildcardHookQz;
 
 // ---------------------------------------------------------------------------
 // What a drop-down box reaches of its bar.

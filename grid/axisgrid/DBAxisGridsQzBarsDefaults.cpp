@@ -277,9 +277,18 @@ String TColumnDropDownBoxQz::GetListField() const
     return FListFieldNames.section(QLatin1Char(';'), 0, 0).trimmed();
 }
 
+std::function<void(TDataSet* DataSet, String& Wildcard)> DataSetLikeWildcardHookQz;
+
 void TColumnDropDownBoxQz::GetLikeWildcard(String& Text) const
 {
     Text = QStringLiteral("*");
+    TDataSet* dataSet = FListSource ? FListSource->GetDataSet() : nullptr;
+    if (!dataSet)
+        return;
+    if (auto* table = dynamic_cast<IMemTableQz*>(dataSet))
+        Text = table->GetLikeWildcard();
+    else if (DataSetLikeWildcardHookQz)
+        DataSetLikeWildcardHookQz(dataSet, Text);
 }
 
 void TColumnDropDownBoxQz::Assign(TPersistent* Source)

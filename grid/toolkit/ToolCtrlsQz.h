@@ -112,6 +112,8 @@ public:
                                           const String& ToBookmark, Variant (&Values)[5]) = 0;
     // The distinct values of a field for a title-filter list.
     virtual std::shared_ptr<IMemTableDataFieldValueListQz> GetFieldValueList(const String& FieldName) = 0;
+    // The wildcard for several characters in the table's LIKE patterns.
+    virtual String GetLikeWildcard() = 0;
     // The view shows a tree of records rather than plain rows.
     virtual bool GetTreeViewMode() = 0;
     // The current record's index in the plain view; -1 for a new record.

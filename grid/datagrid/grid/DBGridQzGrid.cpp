@@ -700,6 +700,9 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
         .Default(TDBGridQzAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll}.Mask());
     p.Add("AutoFitColWidths", &G::GetAutoFitColWidths, &G::SetAutoFitColWidths).Default(false);
     p.Add("BackgroundData", &B::GetBackgroundData);
+    p.Add("BiDiMode", &TControl::GetBiDiMode, &TControl::SetBiDiMode)
+        .Default(bdLeftToRight)
+        .Stored(&TDBGridQz::IsBiDiModeStored);
     p.Add("Border", &A::GetBorder);
     p.Add("BorderStyle", &B::GetBorderStyle, &B::SetBorderStyle).Default(bsSingle);
     p.Add("Color", &TControl::GetColor, &TControl::SetColor).TypeName("TColor").Default(clWindow);
@@ -709,6 +712,9 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     PublishDBGridDataGroupingQz(p);
     p.Add("DataSource", &A::GetDataSource, &G::SetDataSource);
     p.Add("DefaultDrawing", &A::GetDefaultDrawing, &A::SetDefaultDrawing).Default(true);
+    p.Add("DragCursor", &TControl::GetDragCursor, &TControl::SetDragCursor).TypeName("TCursor").Default(crDrag);
+    p.Add("DragKind", &TControl::GetDragKind, &TControl::SetDragKind).Default(dkDrag);
+    p.Add("DragMode", &TControl::GetDragMode, &TControl::SetDragMode).Default(dmManual);
     p.Add("DrawGraphicData", &A::GetDrawGraphicData, &A::SetDrawGraphicData).Default(false);
     p.Add("DrawMemoText", &A::GetDrawMemoText, &A::SetDrawMemoText).Default(false);
     p.Add("DynProps", &A::GetDynProps, &A::SetDynProps);
@@ -726,6 +732,7 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("GridLineParams", &G::GetGridLineParams);
     p.Add("HorzScrollBar", &B::GetHorzScrollBar, &B::SetHorzScrollBar);
     p.Add("ImeMode", &TWinControl::GetImeMode, &TWinControl::SetImeMode).Default(imDontCare);
+    p.Add("ImeName", &TWinControl::GetImeName, &TWinControl::SetImeName);
     p.Add("IncludeImageModules", &A::GetIncludeImageModules, &A::SetIncludeImageModules).Default(0);
     p.Add("IndicatorOptions", &G::GetIndicatorOptions, &G::SetIndicatorOptions);
     p.Add("IndicatorParams", &G::GetIndicatorParams, &G::SetIndicatorParams);
@@ -740,6 +747,7 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
         .Default(TDBGridQzOptions{dghFixed3D, dghHighlightFocus, dghClearSelection, dghDialogFind, dghColumnResize,
                                   dghColumnMove, dghExtendVertLines}
                      .Mask());
+    p.Add("ParentBiDiMode", &TControl::GetParentBiDiMode, &TControl::SetParentBiDiMode).Default(true);
     p.Add("PopupMenu", &TControl::GetPopupMenu, &TControl::SetPopupMenu);
     p.Add("PopupMenuParams", &G::GetPopupMenuParams, &G::SetPopupMenuParams);
     p.Add("ReadOnly", &A::GetReadOnly, &A::SetReadOnly).Default(false);
@@ -759,10 +767,14 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("TitleParams", &G::GetTitleParams, &G::SetTitleParams);
     p.Add("TreeViewParams", &G::GetTreeViewParams, &G::SetTreeViewParams);
     p.Add("VertScrollBar", &B::GetVertScrollBar, &B::SetVertScrollBar);
+    p.Event("OnActiveGroupingStructChanged", "TDBGridQzNotifyEvent", &G::OnActiveGroupingStructChanged);
     p.Event("OnAdvDrawDataCell", "TDBGridAdvDrawDataCellEventQz", &G::OnAdvDrawDataCell);
+    p.Event("OnApplyFilter", "TNotifyEvent", &G::OnApplyFilter);
     p.Event("OnBuildIndicatorTitleMenu", "TDBGridQzBuildIndicatorTitleMenuEvent", &G::OnBuildIndicatorTitleMenu);
     p.Event("OnCellClick", "TDBGridClickEventQz", &G::OnCellClick);
+    p.Event("OnCellMouseClick", "TGridQzCellMouseEvent", &B::OnCellMouseClick);
     p.Event("OnCheckButton", "TCheckTitleQzBtnEvent", &G::OnCheckButton);
+    p.Event("OnCheckRowHaveDetailPanel", "TDBGridQzCheckRowHaveDetailPanelEvent", &G::OnCheckRowHaveDetailPanel);
     p.Event("OnColEnter", "TNotifyEvent", &G::OnColEnter);
     p.Event("OnColExit", "TNotifyEvent", &G::OnColExit);
     p.Event("OnColumnMoved", "TDBGridColumnMovedEventQz", &G::OnColumnMoved);
@@ -774,15 +786,34 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
             &G::OnDataGroupFooterFinalizeValue);
     p.Event("OnDataGroupFooterToDisplayText", "TGridDataGroupFooterItemToDisplayTextEvent",
             &G::OnDataGroupFooterToDisplayText);
+    p.Event("OnDataGroupGetFooterParams", "TDBGridQzDataGroupGetGroupFooterParamsEvent",
+            &G::OnDataGroupGetFooterParams);
+    p.Event("OnDataGroupGetRowParams", "TDBGridQzDataGroupGetGroupRowParamsEvent", &G::OnDataGroupGetRowParams);
+    p.Event("OnDataGroupGetRowText", "TDBGridQzDataGroupGetRowTextEvent", &G::OnDataGroupGetRowText);
+    p.Event("OnDataHintShow", "TDBGridQzDataHintShowEvent", &G::OnDataHintShow);
+    p.Event("OnDragDrop", "TDragDropEvent", &TControl::OnDragDrop);
+    p.Event("OnDragOver", "TDragOverEvent", &TControl::OnDragOver);
     p.Event("OnDrawColumnCell", "TDBGridDrawColumnCellEventQz", &G::OnDrawColumnCell);
     p.Event("OnDrawDataCell", "TDBGridDrawDataCellEventQz", &G::OnDrawDataCell);
     p.Event("OnDrawFooterCell", "TDBGridDrawFooterCellEventQz", &G::OnDrawFooterCell);
     p.Event("OnEditButtonClick", "TNotifyEvent", &A::OnEditButtonClick);
+    p.Event("OnEndDock", "TEndDragEvent", &TControl::OnEndDock);
+    p.Event("OnEndDrag", "TEndDragEvent", &TControl::OnEndDrag);
+    p.Event("OnFillSTFilterListValues", "TDBGridQzFillSTFilterListValuesEvent", &G::OnFillSTFilterListValues);
     p.Event("OnGetBtnParams", "TDBGridGetBtnParamsEventQz", &G::OnGetBtnParams);
     p.Event("OnGetCellParams", "TDBGridGetCellParamsEventQz", &G::OnGetCellParams);
     p.Event("OnGetFooterParams", "TGetFooterParamsEvent", &G::OnGetFooterParams);
+    p.Event("OnGetRowHeight", "TDBGridQzGetRowHeightEvent", &G::OnGetRowHeight);
+    p.Event("OnHintShowPause", "TDBGridQzHintShowPauseEvent", &G::OnHintShowPause);
+    p.Event("OnIndicatorTitleMouseDown", "TDBGridQzIndicatorTitleMouseDownEvent", &G::OnIndicatorTitleMouseDown);
+    p.Event("OnMoveRecords", "TGridMoveRecordsEventQz", &G::OnMoveRecords);
     p.Event("OnNavigatorPanelButtonClick", "TNavigatorPanelButtonClickEventQz", &G::OnNavigatorPanelButtonClick);
+    p.Event("OnRowDetailPanelHide", "TDBGridQzRowDetailPanelHideEvent", &G::OnRowDetailPanelHide);
+    p.Event("OnRowDetailPanelShow", "TDBGridQzRowDetailPanelShowEvent", &G::OnRowDetailPanelShow);
     p.Event("OnSelectionChanged", "TNotifyEvent", &G::OnSelectionChanged);
+    p.Event("OnSortMarkingChanged", "TNotifyEvent", &G::OnSortMarkingChanged);
+    p.Event("OnStartDock", "TStartDockEvent", &TControl::OnStartDock);
+    p.Event("OnStartDrag", "TStartDragEvent", &TControl::OnStartDrag);
     p.Event("OnSumListAfterRecalcAll", "TNotifyEvent", &G::OnSumListAfterRecalcAll);
     p.Event("OnSumListRecalcAll", "TNotifyEvent", &G::OnSumListRecalcAll);
     p.Event("OnTitleBtnClick", "TTitleQzClickEvent", &G::OnTitleBtnClick);

@@ -979,4 +979,8 @@ class TDBGridQz : public TCustomDBGridQz {
 public:
     using TCustomDBGridQz::TCustomDBGridQz;
     static void PublishProperties(TPropPublisher& p);
+
+private:
+    // A mode taken from the parent is the parent's to store.
+    bool IsBiDiModeStored() const { return !GetParentBiDiMode(); }
 };

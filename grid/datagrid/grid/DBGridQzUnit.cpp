@@ -10,6 +10,7 @@
 #include "DBGridQzMenus.h"
 #include "DBGridQzStorage.h"
 #include "DBGridQzStyle.h"
+#include "DbUtilsQz.h"
 
 #include <array>
 
@@ -112,6 +113,14 @@ void FreeAndNil(T*& Object)
     Object = nullptr;
 }
 
+// A drop-down box's list filter takes the wildcard of the features
+// registered for its data set's class.
+void TakeFeaturesLikeWildcard(TDataSet* DataSet, String& Wildcard)
+{
+    if (TDataSetFeaturesProviderQz* features = FindFeaturesForDataSet(DataSet))
+        Wildcard = features->GetLikeWildcardForSeveralCharacters();
+}
+
 } // namespace
 
 void BuildIncSearchIndicatorGlyph()
@@ -163,6 +172,7 @@ void InitializeDBGridQz()
     // Forms stream the row-detail control by its class name.
     RegisterClass(TRowDetailPanelControlQz::StaticClass());
     CreatePopupItems();
+    DataSetLikeWildcardHookQz = TakeFeaturesLikeWildcard;
 }
 
 void FinalizeDBGridQz()
@@ -178,4 +188,5 @@ void FinalizeDBGridQz()
     FreeDBGridQzSharedMenus();
     FreeDBGridQzGlobalPopupMenu();
     FreeAndNil(PopupItems);
+    DataSetLikeWildcardHookQz = nullptr;
 }

@@ -192,6 +192,9 @@ public:
         std::copy(std::begin(RangeValues), std::end(RangeValues), std::begin(Values));
     }
 
+    String LikeWildcard = QStringLiteral("*");
+    String GetLikeWildcard() override { return LikeWildcard; }
+
     std::shared_ptr<FakeValueList> LastValueList;
     std::shared_ptr<IMemTableDataFieldValueListQz> GetFieldValueList(const String& FieldName) override
     {

@@ -174,3 +174,87 @@ TEST(DBGridCore, PublishedDefaultsReadBackThroughPropertyAccess)
     SetOrdProp(&grid, QStringLiteral("Options"), TDBGridOptions{dgTitles}.Mask());
     EXPECT_EQ(grid.GetOptions(), TDBGridOptions{dgTitles});
 }
+
+namespace {
+
+// A handler of the event's own shape that does nothing.
+template <class F>
+TMethod NoopHandler(const std::function<F>&)
+{
+    return TMethod(std::function<F>([](auto&&...) { return typename std::function<F>::result_type(); }));
+}
+
+} // namespace
+
+// Every event the grid fires is reached by name, as a stored form binds it:
+// set by name it is the handler the grid calls, and an empty value clears it.
+TEST(DBGridCore, EveryGridEventIsReachedByName)
+{
+    TGuiDriver driver;
+    TDBGridQz grid(nullptr);
+    struct EventCase {
+        const char* Name;
+        TMethod Handler;
+        std::function<bool()> Assigned;
+    };
+    const auto event = [](const char* Name, auto& Member) {
+        return EventCase{Name, NoopHandler(Member), [&Member] { return bool(Member); }};
+    };
+    const EventCase cases[] = {
+        event("OnActiveGroupingStructChanged", grid.OnActiveGroupingStructChanged),
+        event("OnApplyFilter", grid.OnApplyFilter),
+        event("OnCellMouseClick", grid.OnCellMouseClick),
+        event("OnCheckRowHaveDetailPanel", grid.OnCheckRowHaveDetailPanel),
+        event("OnDataGroupGetFooterParams", grid.OnDataGroupGetFooterParams),
+        event("OnDataGroupGetRowParams", grid.OnDataGroupGetRowParams),
+        event("OnDataGroupGetRowText", grid.OnDataGroupGetRowText),
+        event("OnDataHintShow", grid.OnDataHintShow),
+        event("OnDragDrop", grid.OnDragDrop),
+        event("OnDragOver", grid.OnDragOver),
+        event("OnEndDock", grid.OnEndDock),
+        event("OnEndDrag", grid.OnEndDrag),
+        event("OnFillSTFilterListValues", grid.OnFillSTFilterListValues),
+        event("OnGetRowHeight", grid.OnGetRowHeight),
+        event("OnHintShowPause", grid.OnHintShowPause),
+        event("OnIndicatorTitleMouseDown", grid.OnIndicatorTitleMouseDown),
+        event("OnMoveRecords", grid.OnMoveRecords),
+        event("OnRowDetailPanelHide", grid.OnRowDetailPanelHide),
+        event("OnRowDetailPanelShow", grid.OnRowDetailPanelShow),
+        event("OnSortMarkingChanged", grid.OnSortMarkingChanged),
+        event("OnStartDock", grid.OnStartDock),
+        event("OnStartDrag", grid.OnStartDrag),
+    };
+    for (const EventCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(IsPublishedProp(&grid, QString::fromLatin1(c.Name)));
+        SetMethodProp(&grid, QString::fromLatin1(c.Name), c.Handler);
+        EXPECT_TRUE(c.Assigned());
+        EXPECT_TRUE(GetMethodProp(&grid, QString::fromLatin1(c.Name)).Assigned());
+        SetMethodProp(&grid, QString::fromLatin1(c.Name), TMethod());
+        EXPECT_FALSE(c.Assigned());
+    }
+}
+
+// The control settings a form sets on the grid: the drag settings and the
+// input method's name by name; the reading direction is stored only when
+// the grid does not take its parent's.
+TEST(DBGridCore, ControlSettingsArePublished)
+{
+    TGuiDriver driver;
+    TDBGridQz grid(nullptr);
+    SetOrdProp(&grid, QStringLiteral("DragMode"), dmAutomatic);
+    SetOrdProp(&grid, QStringLiteral("DragKind"), dkDock);
+    SetOrdProp(&grid, QStringLiteral("DragCursor"), crHandPoint);
+    SetStrProp(&grid, QStringLiteral("ImeName"), QStringLiteral("Pinyin"));
+    EXPECT_EQ(grid.GetDragMode(), dmAutomatic);
+    EXPECT_EQ(grid.GetDragKind(), dkDock);
+    EXPECT_EQ(grid.GetDragCursor(), crHandPoint);
+    EXPECT_EQ(grid.GetImeName(), QStringLiteral("Pinyin"));
+
+    EXPECT_TRUE(GetOrdProp(&grid, QStringLiteral("ParentBiDiMode")));
+    EXPECT_FALSE(IsStoredProp(&grid, QStringLiteral("BiDiMode")));
+    SetOrdProp(&grid, QStringLiteral("BiDiMode"), bdRightToLeft);
+    EXPECT_EQ(grid.GetBiDiMode(), bdRightToLeft);
+    EXPECT_FALSE(grid.GetParentBiDiMode());
+    EXPECT_TRUE(IsStoredProp(&grid, QStringLiteral("BiDiMode")));
+}

@@ -1,9 +1,12 @@
 // The dataset-features registry: a data set finds the provider of its own
 // class or its nearest registered ancestor, and nothing once none applies
-// or the library has shut down.
+// or the library has shut down; a column's drop-down list filters with
+// the wildcard its data set's provider or in-memory table names.
 #include "DbUtilsQz.h"
 #include "GridLibraryQz.h"
+#include "GuiDriver.h"
 #include "MemDataSet.h"
+#include "MemTableFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -61,4 +64,43 @@ TEST(DataSetFeatures, TheLibrarysShutdownFreesTheProviders)
     InitializeGridLibraryQz();
     TMemDataSet memory(nullptr);
     EXPECT_EQ(FindFeaturesForDataSet(&memory), nullptr);
+}
+
+// The typed text filters a drop-down box's list with "*", or with the
+// wildcard the list's data set names: an in-memory table its own, another
+// data set that of the features registered for its class.
+TEST(DataSetFeatures, ADropDownListFiltersWithItsDataSetsWildcard)
+{
+    class TPercentProvider : public TDataSetFeaturesProviderQz {
+    public:
+        using TDataSetFeaturesProviderQz::TDataSetFeaturesProviderQz;
+        String GetLikeWildcardForSeveralCharacters() override { return QStringLiteral("%"); }
+    };
+    TGuiDriver driver;
+    TDBGridQz grid(nullptr);
+    TColumnQz* column = grid.GetColumns()->Add();
+    TColumnDropDownBoxQz* box = column->GetDropDownBox();
+    TMemDataSet plain(nullptr);
+    FakeMemTable table(nullptr);
+    table.LikeWildcard = QStringLiteral("?");
+    for (TMemDataSet* list : {static_cast<TMemDataSet*>(&plain), static_cast<TMemDataSet*>(&table)}) {
+        list->AddColumn("NAME", ftWideString, 20);
+        list->Open();
+    }
+    TDataSource source(nullptr);
+    box->SetListSource(&source);
+    const auto filterOf = [&](TMemDataSet* List) {
+        source.SetDataSet(List);
+        column->DropDownBoxApplyTextFilter(List, QStringLiteral("NAME"), QStringLiteral("O'B"), lsftContainsQz);
+        return List->GetFilter();
+    };
+
+    EXPECT_EQ(filterOf(&plain), "[NAME] like '*O''B*'");
+    EXPECT_EQ(filterOf(&table), "[NAME] like '?O''B?'");
+    RegisterDataSetFeaturesProviderQz(std::make_unique<TPercentProvider>(TMemDataSet::StaticClass()));
+    EXPECT_EQ(filterOf(&plain), "[NAME] like '%O''B%'");
+    EXPECT_EQ(filterOf(&table), "[NAME] like '?O''B?'") << "the table's own wildcard comes first";
+    UnregisterDataSetFeaturesProviderQz(TMemDataSet::StaticClass());
+    box->SetListSource(nullptr);
+    EXPECT_EQ(filterOf(&plain), "[NAME] like '*O''B*'") << "without a list source";
 }
