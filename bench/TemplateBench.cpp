@@ -469,6 +469,18 @@ void BM_PreparedSave(benchmark::State& state)
     CountPer(state, "per_page", bytes);
 }
 
+// The report's one page, holding a master band of one row.
+TzmoMasterData* OneRowBand(TzmoReport* Report)
+{
+    auto* page = new TzmoReportPage(Report);
+    page->SetName(QStringLiteral("Page1"));
+    auto* band = new TzmoMasterData(page);
+    band->SetName(QStringLiteral("MasterData1"));
+    band->SetBounds(0, 0, 718, 20);
+    band->SetRowCount(1);
+    return band;
+}
+
 // One master band of N memos prepared once: each memo's template copy gets
 // its alias as the run starts, so the time per memo stays flat only while
 // naming is linear.
@@ -476,12 +488,7 @@ void BM_PrepareBandOfMemos(benchmark::State& state)
 {
     const auto memos = Integer(state.range(0));
     auto report = QuietReport();
-    auto* page = new TzmoReportPage(report.get());
-    page->SetName(QStringLiteral("Page1"));
-    auto* band = new TzmoMasterData(page);
-    band->SetName(QStringLiteral("MasterData1"));
-    band->SetBounds(0, 0, 718, 20);
-    band->SetRowCount(1);
+    TzmoMasterData* band = OneRowBand(report.get());
     for (Integer m = 0; m < memos; ++m) {
         auto* memo = new TzmoMemoView(band);
         memo->SetName(QStringLiteral("Memo%1").arg(m + 1));
@@ -529,13 +536,7 @@ void BM_PrepareUnclosedBrackets(benchmark::State& state)
 {
     const auto opens = Integer(state.range(0));
     auto report = QuietReport();
-    auto* page = new TzmoReportPage(report.get());
-    page->SetName(QStringLiteral("Page1"));
-    auto* master = new TzmoMasterData(page);
-    master->SetName(QStringLiteral("MasterData1"));
-    master->SetBounds(0, 0, 718, 20);
-    master->SetRowCount(1);
-    auto* footer = new TzmoPageFooter(page);
+    auto* footer = new TzmoPageFooter(OneRowBand(report.get())->Parent());
     footer->SetName(QStringLiteral("PageFooter1"));
     footer->SetBounds(0, 1000, 718, 20);
     auto* memo = new TzmoMemoView(footer);
