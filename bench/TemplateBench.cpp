@@ -5,7 +5,8 @@
 // QXmlStreamReader reading them into nothing. The per_object and per_page
 // counters are the time of one object or page. Beside them, one band of
 // 1,000 to 20,000 memos prepared in one row, and 5,000 to 20,000 in rows of
-// 50 (per_memo: the time of one memo).
+// 50 (per_memo: the time of one memo), and a memo of 1,000 to 100,000
+// unclosed "[".
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./template_bench
 #include "Forms.h"
 #include "kv_iinterpreter.h"
@@ -468,6 +469,18 @@ void BM_PreparedSave(benchmark::State& state)
     CountPer(state, "per_page", bytes);
 }
 
+// The report's one page, holding a master band of one row.
+TzmoMasterData* OneRowBand(TzmoReport* Report)
+{
+    auto* page = new TzmoReportPage(Report);
+    page->SetName(QStringLiteral("Page1"));
+    auto* band = new TzmoMasterData(page);
+    band->SetName(QStringLiteral("MasterData1"));
+    band->SetBounds(0, 0, 718, 20);
+    band->SetRowCount(1);
+    return band;
+}
+
 // One master band of N memos prepared once: each memo's template copy gets
 // its alias as the run starts, so the time per memo stays flat only while
 // naming is linear.
@@ -475,12 +488,7 @@ void BM_PrepareBandOfMemos(benchmark::State& state)
 {
     const auto memos = Integer(state.range(0));
     auto report = QuietReport();
-    auto* page = new TzmoReportPage(report.get());
-    page->SetName(QStringLiteral("Page1"));
-    auto* band = new TzmoMasterData(page);
-    band->SetName(QStringLiteral("MasterData1"));
-    band->SetBounds(0, 0, 718, 20);
-    band->SetRowCount(1);
+    TzmoMasterData* band = OneRowBand(report.get());
     for (Integer m = 0; m < memos; ++m) {
         auto* memo = new TzmoMemoView(band);
         memo->SetName(QStringLiteral("Memo%1").arg(m + 1));
@@ -521,10 +529,30 @@ void BM_PrepareRowsOfMemos(benchmark::State& state)
         benchmark::Counter(double(memos), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// One page footer memo whose text opens N expressions and closes none
+// (a "[" without its "]" is text), read by the memo's expansion and by the
+// aggregate scan of the page: the time should grow with N, not N squared.
+void BM_PrepareUnclosedBrackets(benchmark::State& state)
+{
+    const auto opens = Integer(state.range(0));
+    auto report = QuietReport();
+    auto* footer = new TzmoPageFooter(OneRowBand(report.get())->Parent());
+    footer->SetName(QStringLiteral("PageFooter1"));
+    footer->SetBounds(0, 1000, 718, 20);
+    auto* memo = new TzmoMemoView(footer);
+    memo->SetName(QStringLiteral("Memo1"));
+    memo->SetBounds(0, 0, 96, 20);
+    memo->SetText(QString(opens, u'[') + QStringLiteral("[Page#]"));
+    for (auto _ : state)
+        if (!report->PrepareReport())
+            state.SkipWithError("not prepared");
+}
+
 } // namespace
 
 BENCHMARK(BM_PrepareRowsOfMemos)->Arg(5000)->Arg(10000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareBandOfMemos)->Arg(1000)->Arg(10000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareUnclosedBrackets)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlDocumentLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReportLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReportSave)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -691,6 +691,8 @@ public:
     void SetItemHeight(Integer Value);
     bool GetSorted() const { return FSorted; }
     void SetSorted(bool Value);
+    TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
     // The canvas DrawItem draws a row on.
     TCanvas* GetCanvas() const { return FCanvas.get(); }
     // The line under a client point; outside every line: -1 when Existing,
@@ -703,6 +705,7 @@ public:
 protected:
     // OnDrawItem, else the text over the brush.
     virtual void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State);
+    void CreateParams(TCreateParams& Params) override;
     QWidget* CreateWidget(const TCreateParams& Params) override;
     bool CustomDrawn() const override { return false; }
     void DestroyWnd() override;
@@ -725,6 +728,7 @@ private:
     TListBoxStyle FStyle = lbStandard;
     Integer FItemHeight = 13;
     bool FSorted = false;
+    TBorderStyle FBorderStyle = bsSingle;
 };
 
 class TListBox : public TCustomListBox {

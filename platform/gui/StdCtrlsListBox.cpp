@@ -20,6 +20,7 @@ TCustomListBox::~TCustomListBox()
 
 void TCustomListBox::PublishProperties(TPropPublisher& p)
 {
+    p.Add("BorderStyle", &TCustomListBox::GetBorderStyle, &TCustomListBox::SetBorderStyle).Default(bsSingle);
     p.Add("ItemHeight", &TCustomListBox::GetItemHeight, &TCustomListBox::SetItemHeight).Default(13);
     p.Add("ItemIndex", &TCustomListBox::GetItemIndex, &TCustomListBox::SetItemIndex).Default(-1);
     p.Add("Items", &TCustomListBox::GetItems, &TCustomListBox::SetItems);
@@ -35,9 +36,26 @@ QListWidget* TCustomListBox::List() const
     return static_cast<QListWidget*>(Widget());
 }
 
+void TCustomListBox::CreateParams(TCreateParams& Params)
+{
+    inherited::CreateParams(Params);
+    if (FBorderStyle == bsSingle)
+        AddSingleBorder(Params);
+}
+
+void TCustomListBox::SetBorderStyle(TBorderStyle Value)
+{
+    if (FBorderStyle == Value)
+        return;
+    FBorderStyle = Value;
+    RecreateWnd();
+}
+
 QWidget* TCustomListBox::CreateWidget(const TCreateParams& Params)
 {
     auto* list = new QListWidget(ParentWidgetOf(Params));
+    if (!(Params.ExStyle & WS_EX_CLIENTEDGE) && !(Params.Style & WS_BORDER))
+        list->setFrameShape(QFrame::NoFrame);
     for (Integer i = 0; i < FItems->GetCount(); ++i)
         list->addItem(FItems->GetStrings(i));
     QObject::connect(list, &QListWidget::itemSelectionChanged, list,
@@ -95,7 +113,9 @@ void TCustomListBox::SetSorted(bool Value)
 Integer TCustomListBox::ItemAtPos(const TPoint& Pos, bool Existing) const
 {
     QListWidget* list = List();
-    const int row = list ? list->indexAt(list->viewport()->mapFrom(list, QPoint(Pos.X, Pos.Y))).row() : -1;
+    const TPoint offset = ClientOffset();
+    const QPoint inList(Pos.X + offset.X, Pos.Y + offset.Y);
+    const int row = list ? list->indexAt(list->viewport()->mapFrom(list, inList)).row() : -1;
     if (row >= 0)
         return row;
     return Existing ? -1 : FItems->GetCount();

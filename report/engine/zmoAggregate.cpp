@@ -288,22 +288,8 @@ void TzmoAggregateList::ScanMemo(TzmoCustomMemoView* Memo, TzmoDataBand* Default
     if (open.isEmpty() || close.isEmpty())
         return;
     const TScan scan{Memo, Default, {}};
-    Integer i = 1;
-    while (i <= text.size()) {
-        const qsizetype at = text.indexOf(open, i - 1);
-        if (at < 0)
-            break;
-        String expr;
-        Integer start = Integer(at) + 1;
-        Integer end = start;
-        ExtractDelimitedExpr(text, open, close, expr, end, start);
-        if (end <= start || end > text.size()) {
-            i = start + 1;
-            continue;
-        }
-        ScanExpression(expr, scan, 0);
-        i = end + 1;
-    }
+    for (const TzmoDelimitedExpr& found : FindDelimitedExprs(text, open, close))
+        ScanExpression(found.Expr, scan, 0);
 }
 
 void TzmoAggregateList::ScanExpression(const String& Expr, const TScan& Scan, Integer Depth)

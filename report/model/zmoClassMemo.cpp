@@ -335,40 +335,6 @@ struct TzmoCustomMemoView::TExpressionText {
     std::vector<TCutExpression> Expressions;
 };
 
-namespace {
-
-// Cuts Text at its Open...Close expressions as expanding reads it: each
-// expression is looked for after the previous one; an opening delimiter
-// without its closing one stays text.
-void CutExpressions(const String& Text, const String& Open, const String& Close, std::vector<String>& Literals,
-                    std::vector<String>& Expressions)
-{
-    const Integer size = Integer(Text.size());
-    Integer literalStart = 0;
-    Integer i = 1;
-    while (i <= size) {
-        while (i < size && !QStringView(Text).mid(i - 1).startsWith(Open))
-            ++i;
-        String expr;
-        Integer start = i;
-        Integer end = i;
-        ExtractDelimitedExpr(Text, Open, Close, expr, end, start);
-        if (end == start)
-            break;
-        if (end > size) {
-            i = start + 1;
-            continue;
-        }
-        Literals.push_back(Text.mid(literalStart, start - 1 - literalStart));
-        Expressions.push_back(expr);
-        literalStart = end;
-        i = end + 1;
-    }
-    Literals.push_back(Text.mid(literalStart));
-}
-
-} // namespace
-
 void TzmoCustomMemoView::ExpandExpressions(TzmoReport* Owner)
 {
     const String text = GetText();
@@ -380,11 +346,15 @@ void TzmoCustomMemoView::ExpandExpressions(TzmoReport* Owner)
         const String open = comma < 0 ? ExpressionDelimiters : ExpressionDelimiters.left(comma);
         const String close = comma < 0 ? String() : ExpressionDelimiters.mid(comma + 1).left(255);
         cut->Expands = !open.isEmpty() && !close.isEmpty() && text.contains(open);
-        std::vector<String> expressions;
-        if (cut->Expands)
-            CutExpressions(text, open, close, cut->Literals, expressions);
-        for (const String& expression : expressions)
-            cut->Expressions.push_back(TCutExpression::Of(expression));
+        if (cut->Expands) {
+            qsizetype literalStart = 0;
+            for (const TzmoDelimitedExpr& found : FindDelimitedExprs(text, open, close)) {
+                cut->Literals.push_back(text.mid(literalStart, found.Start - literalStart));
+                cut->Expressions.push_back(TCutExpression::Of(found.Expr));
+                literalStart = found.End;
+            }
+            cut->Literals.push_back(text.mid(literalStart));
+        }
         FExpressionText = cut;
     }
     // Held here: a script run by an expression may expand this memo again.

@@ -211,6 +211,58 @@ void ExtractDelimitedExpr(const String& Text, const String& Open, const String& 
         EndPos += Integer(Close.size()) - 1;
 }
 
+namespace {
+
+// For each place of Text where Open starts, where the Close that ends the
+// expression opened there starts, as ExtractDelimitedExpr finds it; -1 for
+// none. A scan from an opening delimiter counts delimiters outside quotes
+// only, its quotes starting closed there, so scans begun at different
+// places can be in different quote states at one place. All scans in one
+// state (outside, in "...", in '...') read the rest of the text alike, so
+// each state keeps a stack of the delimiters still open in its scans, and a
+// quote swaps two states' stacks as it moves their scans between them.
+std::vector<qsizetype> MatchingCloses(const String& Text, const String& Open, const String& Close)
+{
+    std::vector<qsizetype> closing(size_t(Text.size()), -1);
+    std::vector<qsizetype> outside, inDouble, inSingle;
+    const QStringView text(Text);
+    for (qsizetype pos = 0; pos < text.size(); ++pos) {
+        if (text.mid(pos).startsWith(Open)) {
+            outside.push_back(pos);
+        } else if (!outside.empty() && text.mid(pos).startsWith(Close)) {
+            closing[size_t(outside.back())] = pos;
+            outside.pop_back();
+        }
+        if (text[pos] == u'"')
+            outside.swap(inDouble);
+        else if (text[pos] == u'\'')
+            outside.swap(inSingle);
+    }
+    return closing;
+}
+
+} // namespace
+
+std::vector<TzmoDelimitedExpr> FindDelimitedExprs(const String& Text, const String& Open, const String& Close)
+{
+    std::vector<TzmoDelimitedExpr> found;
+    if (Open.isEmpty() || Close.isEmpty())
+        return found;
+    const std::vector<qsizetype> closing = MatchingCloses(Text, Open, Close);
+    for (qsizetype start = Text.indexOf(Open); start >= 0;) {
+        const qsizetype close = closing[size_t(start)];
+        if (close < 0) {
+            start = Text.indexOf(Open, start + 1);
+            continue;
+        }
+        const qsizetype exprStart = start + Open.size();
+        const qsizetype end = close + Close.size();
+        found.push_back({start, end, close > exprStart ? Text.mid(exprStart, close - exprStart) : String()});
+        start = Text.indexOf(Open, end);
+    }
+    return found;
+}
+
 void SplitToStrings(const String& Text, TStrings* List, Char Delimiter)
 {
     List->Clear();

@@ -8,6 +8,7 @@
 #include "ImgList.h"
 
 #include <memory>
+#include <vector>
 
 struct TzmoFloatRect {
     Extended Left = 0;
@@ -85,6 +86,20 @@ void ParsePageNumbers(const String& Text, TStrings* List, Integer LastPage);
 // the closing delimiter; StartPos moves to the first Open found.
 void ExtractDelimitedExpr(const String& Text, const String& Open, const String& Close, String& Expr,
                           Integer& EndPos, Integer& StartPos);
+
+// An expression of a text: its opening delimiter starts at Start and its
+// closing one ends before End (0-based).
+struct TzmoDelimitedExpr {
+    qsizetype Start = 0;
+    qsizetype End = 0;
+    String Expr;
+};
+
+// The Open...Close expressions of Text as ExtractDelimitedExpr reads them,
+// each looked for after the previous one; an opening delimiter without its
+// closing one stays text. One pass over the text, however many delimiters
+// stay unclosed.
+std::vector<TzmoDelimitedExpr> FindDelimitedExprs(const String& Text, const String& Open, const String& Close);
 
 // List gets the pieces of Text between the delimiters; two delimiters in a
 // row give an empty piece, a final one none.

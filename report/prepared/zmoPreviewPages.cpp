@@ -173,7 +173,7 @@ TzmoXMLItem* TzmoOutline::Root() const
 TzmoXMLItem* TzmoOutline::Current()
 {
     if (!CurrentItem)
-        CurrentItem = Root();
+        LevelRoot();
     return CurrentItem;
 }
 
@@ -184,24 +184,42 @@ Integer TzmoOutline::ItemCount()
 
 void TzmoOutline::AddItem(const String& Text, Integer Top)
 {
-    CurrentItem = NewItem(Current(), Text, PreviewPages->CurrentPage, Top);
+    TzmoXMLItem* parent = Current();
+    if (FLevel < zmoMaxOutlineDepth) {
+        ++FLevel;
+    } else {
+        parent = parent->Parent();
+        ++FLevelsBelow;
+    }
+    CurrentItem = NewItem(parent, Text, PreviewPages->CurrentPage, Top);
 }
 
 void TzmoOutline::LevelInto(Integer Index)
 {
-    if (Index >= 0 && Index < ItemCount())
-        CurrentItem = CurrentItem->Items(Index);
+    if (Index < 0 || Index >= ItemCount())
+        return;
+    CurrentItem = CurrentItem->Items(Index);
+    ++FLevel;
+    FLevelsBelow = 0;
 }
 
 void TzmoOutline::LevelRoot()
 {
     CurrentItem = Root();
+    FLevel = 0;
+    FLevelsBelow = 0;
 }
 
 void TzmoOutline::LevelUp()
 {
-    if (CurrentItem && CurrentItem != Root() && CurrentItem->Parent())
-        CurrentItem = CurrentItem->Parent();
+    if (!CurrentItem || CurrentItem == Root() || !CurrentItem->Parent())
+        return;
+    if (FLevelsBelow > 0) {
+        --FLevelsBelow;
+        return;
+    }
+    CurrentItem = CurrentItem->Parent();
+    --FLevel;
 }
 
 void TzmoOutline::ReadItem(Integer Index, String& Text, Integer& Page, Integer& Top)

@@ -75,16 +75,26 @@ private:
 class TzmoPreviewPages;
 class TzmoExportFilter;
 
+// The deepest level of an outline: as deep as a prepared-report file,
+// whose outline items lie below its root and outline elements, can be read
+// back.
+constexpr Integer zmoMaxOutlineDepth = zmoMaxXMLDepth - 2;
+
 class TzmoOutline : public TzmoCustomOutline {
     T_CLASS(TzmoOutline, TzmoCustomOutline)
 public:
     explicit TzmoOutline(TzmoCustomPreviewPages* APreviewPages);
 
     Integer ItemCount() override;
-    // A child of the current level, which becomes the current level.
+    // A child of the current level, which becomes the current level. At
+    // the deepest level it is a sibling instead: a script that nests items
+    // without end cannot build an outline the file cannot hold, nor one
+    // whose walks exhaust the stack.
     void AddItem(const String& Text, Integer Top) override;
     void LevelInto(Integer Index) override;
     void LevelRoot() override;
+    // Back to the parent level, once the levels that were added below the
+    // deepest one are closed.
     void LevelUp() override;
     // Page and Top stay as they are where the item has no value.
     void ReadItem(Integer Index, String& Text, Integer& Page, Integer& Top) override;
@@ -97,6 +107,9 @@ private:
     TzmoXMLItem* Root() const;
     // The current level; the outline element until one was chosen.
     TzmoXMLItem* Current();
+
+    Integer FLevel = 0;       // of CurrentItem, the outline element's being 0
+    Integer FLevelsBelow = 0; // added below the deepest level and not closed
 };
 
 class TzmoPreviewPages : public TzmoCustomPreviewPages {

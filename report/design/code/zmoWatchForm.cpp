@@ -40,6 +40,7 @@ TzmoWatchForm::TzmoWatchForm(TComponent* AOwner)
     WatchLB = new TListBox(this);
     WatchLB->SetName(QStringLiteral("WatchLB"));
     WatchLB->SetParent(this);
+    WatchLB->SetBorderStyle(bsNone);
     WatchLB->SetAlign(alClient);
     WatchLB->OnDblClick = [this](TObject*) { EditBClick(); };
     OnKeyDown = [this](TObject*, Word& Key, TShiftState) {

@@ -5,6 +5,7 @@
 #include "ControlFixtures.h"
 #include "StdCtrls.h"
 
+#include <QListWidget>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -145,4 +146,48 @@ TEST(OwnerDrawListBox, RowsAreItemHeightHighAndDrawnByTheHandler)
     EXPECT_EQ(f.List->ItemAtPos(TPoint(20, rowOneY), true), 1);
     EXPECT_EQ(f.List->ItemAtPos(TPoint(20, 95), true), -1) << "below the last line";
     EXPECT_EQ(f.List->ItemAtPos(TPoint(20, 95), false), 3);
+}
+
+// The frame is a sunken edge outside the client area, or none; the line
+// under a client point is the one a click there chooses.
+TEST(ListBox, BorderStyleFramesTheClientArea)
+{
+    const struct {
+        TBorderStyle Border;
+        bool Ctl3D;
+        Integer ClientWidth;
+        QFrame::Shape Shape;
+    } cases[] = {
+        {bsSingle, true, 116, QFrame::StyledPanel},
+        {bsSingle, false, 118, QFrame::StyledPanel},
+        {bsNone, true, 120, QFrame::NoFrame},
+    };
+    for (const auto& c : cases) {
+        FormFixture f;
+        auto* list = f.Add<TListBox>(8, 8, 120, 100);
+        list->GetItems()->SetCommaText(u"one,two,three"_qs);
+        list->SetBorderStyle(c.Border);
+        list->SetCtl3D(c.Ctl3D);
+        f.ShowForm();
+        auto* widget = static_cast<QListWidget*>(list->Widget());
+        EXPECT_EQ(list->GetClientWidth(), c.ClientWidth) << int(c.Border) << " " << c.Ctl3D;
+        EXPECT_EQ(widget->frameShape(), c.Shape) << int(c.Border);
+
+        const QPoint centre = widget->viewport()->mapTo(widget, widget->visualItemRect(widget->item(1)).center());
+        const TPoint inClient(centre.x() - list->ClientOffset().X, centre.y() - list->ClientOffset().Y);
+        EXPECT_EQ(list->ItemAtPos(inClient, true), 1) << int(c.Border);
+        f.Driver.Click(list, inClient);
+        EXPECT_EQ(list->GetItemIndex(), 1) << int(c.Border);
+    }
+
+    FormFixture f;
+    auto* list = f.Add<TListBox>(8, 8, 120, 100);
+    list->GetItems()->SetCommaText(u"one,two"_qs);
+    f.ShowForm();
+    list->SetItemIndex(1);
+    list->SetBorderStyle(bsNone);
+    EXPECT_EQ(static_cast<QListWidget*>(list->Widget())->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(list->GetClientWidth(), 120);
+    EXPECT_EQ(list->GetItems()->GetCount(), 2) << "the lines stay when the frame changes";
+    EXPECT_EQ(list->GetItemIndex(), 1);
 }

@@ -89,6 +89,91 @@ TEST(ReportUtils, ExtractDelimitedExpr)
     EXPECT_EQ(endPos, 3);
 }
 
+namespace {
+
+// The expressions of Text read one at a time with ExtractDelimitedExpr, as
+// "start;end;expr" lines: each looked for after the previous one, an
+// opening delimiter never closed taken as text.
+QStringList ReadOneAtATime(const String& Text, const String& Open, const String& Close)
+{
+    QStringList found;
+    for (qsizetype at = Text.indexOf(Open); at >= 0;) {
+        Integer start = Integer(at) + 1;
+        Integer end = start;
+        String expr;
+        ExtractDelimitedExpr(Text, Open, Close, expr, end, start);
+        if (end > Text.size()) {
+            at = Text.indexOf(Open, at + 1);
+            continue;
+        }
+        found << u"%1;%2;%3"_qs.arg(start - 1).arg(end).arg(expr);
+        at = Text.indexOf(Open, end);
+    }
+    return found;
+}
+
+QStringList FoundAtOnce(const String& Text, const String& Open, const String& Close)
+{
+    QStringList found;
+    for (const TzmoDelimitedExpr& e : FindDelimitedExprs(Text, Open, Close))
+        found << u"%1;%2;%3"_qs.arg(e.Start).arg(e.End).arg(e.Expr);
+    return found;
+}
+
+// Every text of up to MaxLength characters made of Alphabet.
+QStringList AllTexts(const String& Alphabet, int MaxLength)
+{
+    QStringList texts{String()};
+    for (qsizetype from = 0, length = 0; length < MaxLength; ++length) {
+        const qsizetype to = texts.size();
+        for (qsizetype i = from; i < to; ++i)
+            for (QChar c : Alphabet)
+                texts << texts[i] + c;
+        from = to;
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(ReportUtils, FindDelimitedExprsReadsAsOneExpressionAtATime)
+{
+    const struct {
+        String Text;
+        const char* Open;
+        const char* Close;
+        QStringList Found;
+    } cases[] = {
+        {QStringLiteral("a [ b [c] d"), "[", "]", {QStringLiteral("6;9;c")}},
+        {QStringLiteral("[a]] [b[c]"), "[", "]", {QStringLiteral("0;3;a"), QStringLiteral("7;10;c")}},
+        // A scan from the first "[" stays in the quote; one from the second
+        // does not.
+        {QStringLiteral("['[x]"), "[", "]", {QStringLiteral("2;5;x")}},
+        {QStringLiteral("[ [ '[SUM(V)]"), "[", "]", {QStringLiteral("5;13;SUM(V)")}},
+        {QStringLiteral("\"[x]\" '[y]'"), "[", "]", {QStringLiteral("1;4;x"), QStringLiteral("7;10;y")}},
+        {QStringLiteral("<%<%a%>"), "<%", "%>", {QStringLiteral("2;7;a")}},
+        {QStringLiteral("<%>"), "<%", "%>", {QStringLiteral("0;3;")}},
+        {QString(100000, u'[') + QStringLiteral("[x]"), "[", "]", {QStringLiteral("100000;100003;x")}},
+    };
+    for (const auto& c : cases) {
+        const String open = QString::fromLatin1(c.Open), close = QString::fromLatin1(c.Close);
+        EXPECT_EQ(FoundAtOnce(c.Text, open, close), c.Found) << c.Text.left(20).toStdString();
+        if (c.Text.size() < 100)
+            EXPECT_EQ(ReadOneAtATime(c.Text, open, close), c.Found) << c.Text.toStdString();
+    }
+    // Every short text of delimiters, quotes and letters.
+    const struct {
+        const char* Alphabet;
+        const char* Open;
+        const char* Close;
+    } alphabets[] = {{"[]'\"a", "[", "]"}, {"<%>'\"", "<%", "%>"}};
+    for (const auto& a : alphabets) {
+        const String open = QString::fromLatin1(a.Open), close = QString::fromLatin1(a.Close);
+        for (const String& text : AllTexts(QString::fromLatin1(a.Alphabet), 6))
+            ASSERT_EQ(FoundAtOnce(text, open, close), ReadOneAtATime(text, open, close)) << text.toStdString();
+    }
+}
+
 TEST(ReportUtils, AreasAndNumbers)
 {
     const TzmoRectArea a(0, 0, 10, 10);

@@ -361,6 +361,57 @@ TEST_F(PreparedPages, LogicalNumbersAnchorsAndOutline)
     EXPECT_EQ(top, 20) << "children of From stay";
 }
 
+// A script can nest outline items without end: those below the deepest
+// level a file holds stand at that level, and the LevelUps that close them
+// bring the outline back to where each level began.
+TEST_F(PreparedPages, AnOutlineNestedWithoutEndStopsAtTheDeepestLevelAFileHolds)
+{
+    constexpr Integer nested = 10000;
+    sample->BeginRun();
+    sample->PrintPage(1);
+    TzmoCustomOutline* outline = pages->Outline();
+    outline->LevelRoot();
+    outline->AddItem(QStringLiteral("first"), 0);
+    TzmoXMLItem* first = outline->CurrentItem;
+    outline->LevelUp();
+    for (Integer i = 1; i <= nested; ++i)
+        outline->AddItem(QString::number(i), i);
+    for (Integer i = 1; i < nested; ++i)
+        outline->LevelUp();
+    outline->AddItem(QStringLiteral("inside 1"), 0);
+    outline->LevelUp();
+    outline->LevelUp();
+    outline->AddItem(QStringLiteral("last"), 0);
+    outline->ShiftFollowingItems(first, 50);
+    sample->EndRun();
+
+    TSampleReport other;
+    other.Load(sample->Saved());
+    for (TzmoCustomOutline* o : {outline, other.Pages->Outline()}) {
+        auto textOf = [o](Integer Index) {
+            String text;
+            Integer page = -1, top = -1;
+            o->ReadItem(Index, text, page, top);
+            return u"%1 %2 %3"_qs.arg(text).arg(page).arg(top);
+        };
+        o->LevelRoot();
+        ASSERT_EQ(o->ItemCount(), 3);
+        EXPECT_EQ(textOf(2), u"last 0 0"_qs);
+        o->LevelInto(1);
+        ASSERT_EQ(o->ItemCount(), 2);
+        EXPECT_EQ(textOf(1), u"inside 1 1 49"_qs);
+        Integer depth = 1;
+        while (o->ItemCount() > 0) {
+            o->LevelInto(0);
+            ++depth;
+        }
+        EXPECT_EQ(depth, zmoMaxOutlineDepth);
+        o->LevelUp();
+        ASSERT_EQ(o->ItemCount(), nested - zmoMaxOutlineDepth + 1);
+        EXPECT_EQ(textOf(o->ItemCount() - 1), u"10000 1 10049"_qs) << "shifted with the subtree";
+    }
+}
+
 TEST_F(PreparedPages, DoublePassKeepsTheFirstPassNumbers)
 {
     sample->Report->GetEngineOptions()->DoublePass = true;

@@ -427,6 +427,34 @@ TEST_F(Preview, OutlineAndThumbnails)
     EXPECT_EQ(Workspace()->GetVScrollPos(), Workspace()->PageList->Items(2)->Top - 10) << "and scrolls the main view";
 }
 
+
+// A script can nest outline items without end; the tree shows them down to
+// the deepest level the outline keeps.
+TEST_F(Preview, AnOutlineNestedWithoutEndShows)
+{
+    constexpr Integer nested = 100000;
+    TPreviewReport sample;
+    sample.FillPortrait(1);
+    TzmoCustomOutline* outline = sample.Pages->Outline();
+    outline->LevelRoot();
+    for (Integer i = 1; i <= nested; ++i)
+        outline->AddItem(QString::number(i), 0);
+    Attach(sample);
+    Control->SetOutlineVisible(true);
+    Driver.ProcessEvents();
+
+    TTreeNodes* nodes = Control->OutlineTree()->Items();
+    ASSERT_EQ(nodes->RootCount(), 1);
+    TTreeNode* node = nodes->Root(0);
+    Integer depth = 1;
+    while (node->Count() > 0) {
+        node = node->Item(0);
+        ++depth;
+    }
+    EXPECT_EQ(depth, zmoMaxOutlineDepth);
+    ASSERT_EQ(node->Parent()->Count(), nested - zmoMaxOutlineDepth + 1);
+    EXPECT_EQ(node->Parent()->Item(node->Parent()->Count() - 1)->Text, u"100000"_qs);
+}
 TEST_F(Preview, PageCommands)
 {
     TPreviewReport sample;

@@ -122,6 +122,8 @@ TEST_F(EvaluateWatch, WatchListAddsEditsDeletesAndRefusesToClose)
     watches.Close();
     EXPECT_TRUE(watches.GetVisible()) << "the watch window refuses to close";
     EXPECT_EQ(watches.GetCaption(), QStringLiteral("Watches"));
+    EXPECT_EQ(watches.WatchLB->GetBorderStyle(), bsNone);
+    EXPECT_EQ(watches.WatchLB->GetClientWidth(), watches.WatchLB->GetWidth()) << "the list has no frame of its own";
 }
 
 // The script reaches files through an evaluated expression only for a
