@@ -477,7 +477,7 @@ bool TDBGridFilterRowViewQz::FilterRowPress(TMessage& Message)
         return false;
     FGrid->CheckClearSelection();
     ShowFilterEdit(dataCol);
-    if (FEditor && FEditor->GetVisible()) {
+    if (Message.Msg == WM_LBUTTONDOWN && FEditor && FEditor->GetVisible()) {
         const TPoint at = FEditor->ScreenToClient(FGrid->ClientToScreen(Point(p.x, p.y)));
         FEditor->Perform(WM_LBUTTONDOWN, Message.WParam, PointToLParam(at.X, at.Y));
     }
