@@ -889,7 +889,7 @@ public:
 
     // Small overrides of the axis grid and small operations.
     void GetBarsPropertyName(String& Name) override;
-    TAxisBarQz* GetTitleBarAt(Integer ACol, Integer ARow) override;
+    TAxisBarQz* GetTitleBarAt(Integer X, Integer Y) override;
     bool IsFixed3D() override;
     void GetBarCell(TAxisBarQz* Bar, Integer& ACol, Integer& ARow) override;
     void BarLookupChanged(TAxisBarQz* Bar) override;
