@@ -65,11 +65,13 @@ TRect TitleCellRect(TColumnQz* Column)
 
 } // namespace
 
-// The client point of the panel's top-left corner in the title row.
-TPoint TDBGridRowPanelViewQz::RowPanelOrigin()
+// The client point of the panel's leading top corner in grid row Row,
+// moved by the sideways scrolling: titles scroll with the records.
+TPoint TDBGridRowPanelViewQz::RowPanelOrigin(Integer Row)
 {
-    const TRect first = FGrid->CellRect(FGrid->GetIndicatorColCount(), 0);
-    return FGrid->UseRightToLeftAlignment() ? Point(first.Right, first.Top) : first.TopLeft();
+    const TRect cell = FGrid->CellRect(FGrid->GetIndicatorColCount(), Row);
+    const Integer scroll = Integer(FGrid->GetColsStartVisPos());
+    return FGrid->UseRightToLeftAlignment() ? Point(cell.Right + scroll, cell.Top) : Point(cell.Left - scroll, cell.Top);
 }
 
 // A rectangle of panel pixels placed at a client point of the panel's
@@ -89,14 +91,9 @@ TRect TDBGridRowPanelViewQz::RowPanelTitleCellRect(TColumnQz* Column)
     return RowPanelToClient(TitleCellRect(Column), RowPanelOrigin());
 }
 
-// The layout's data cell moved by the horizontal scrolling.
 TRect TDBGridRowPanelViewQz::RowPanelDataCellRect(TColumnQz* Column, Integer Row)
 {
-    const TRect cell = FGrid->CellRect(FGrid->GetIndicatorColCount(), Row);
-    const Integer scroll = Integer(FGrid->GetColsStartVisPos());
-    const bool rightToLeft = FGrid->UseRightToLeftAlignment();
-    return RowPanelToClient(FGrid->GetRowPanelCellRect(Column),
-                            Point(rightToLeft ? cell.Right + scroll : cell.Left - scroll, cell.Top));
+    return RowPanelToClient(FGrid->GetRowPanelCellRect(Column), RowPanelOrigin(Row));
 }
 
 TColumnQz* TDBGridRowPanelViewQz::RowPanelColumnAt(const TPoint& PanelPoint, bool TitleLayout)

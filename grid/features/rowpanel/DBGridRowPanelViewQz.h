@@ -82,7 +82,7 @@ public:
     TRect RowPanelTitleCellRect(TColumnQz* Column) override;
 
 private:
-    TPoint RowPanelOrigin();
+    TPoint RowPanelOrigin(Integer Row = 0);
     TRect RowPanelToClient(const TRect& Rect, const TPoint& Origin);
     bool RowPanelEditButtonHit(TColumnQz* Column, Integer Row, Integer X, Integer Y);
     bool ScrollRowPanelBy(Integer Delta);

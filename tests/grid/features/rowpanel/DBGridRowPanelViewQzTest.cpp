@@ -224,6 +224,25 @@ TEST(RowPanelLayout, FocusScrollsTheCellIntoView)
     EXPECT_EQ(f.Grid->GetColsStartVisPos(), pos);
 }
 
+// Scrolled sideways, a title cell is found where it is painted: above its
+// data cell, which scrolls with it.
+TEST(RowPanelLayout, TitleCellsScrollWithTheirRecords)
+{
+    PanelGrid<> f;
+    f.Arrange({{250, 0, 1}, {250, 0, 1}, {100, 1, 1}});
+    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(1);
+    ASSERT_GT(f.Grid->GetColsStartVisPos(), 0);
+    IDBGridRowPanelViewQz* view = f.Grid->GetRowPanelView();
+    const TRect title = view->RowPanelTitleCellRect(f.Column(1));
+    const TRect data = view->RowPanelDataCellRect(f.Column(1), f.Grid->GetRow());
+    EXPECT_EQ(title.Left, data.Left);
+    EXPECT_EQ(title.Right, data.Right);
+    EXPECT_EQ(view->RowPanelColumnAt(Point(title.Left + 3, title.Top + 3)), f.Column(1));
+    TRect found;
+    EXPECT_EQ(view->RowPanelTitleCellAt(title.Left + 3, title.Top + 3, found), f.Column(1));
+    EXPECT_EQ(found, title);
+}
+
 // The button takes the scroll-bar width (flat: the flat width, one more
 // without themes) at the cell's right end, the cell inset by one pixel
 // with dghFixed3D.
