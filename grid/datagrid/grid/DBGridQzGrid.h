@@ -526,6 +526,12 @@ public:
 
     // Hover and cell colours.
     Integer GetCellHotPart(Integer ACol, Integer ARow, Integer YInCell, Integer XInCell, TColumnQz* Column);
+    // A data column's cell the row panel paints: any row but the filter
+    // row, which stays one grid cell.
+    bool IsRowPanelCell(Integer ACol, Integer ARow);
+    // The rectangle a cell's hot parts lie in: the grid cell; in the row
+    // panel the panel cell of the column at ACol.
+    TRect HotTrackCellRect(Integer ACol, Integer ARow);
     bool IsTitleRowHot() const;
     bool IsHotTrackAllowed();
     bool CellHasHotTrack(Integer ACol, Integer ARow) override;

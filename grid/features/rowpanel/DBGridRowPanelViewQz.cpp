@@ -128,12 +128,25 @@ TColumnQz* TDBGridRowPanelViewQz::RowPanelColumnAt(const TPoint& Point)
     return RowPanelColumnAt(TPoint{x, Point.Y - origin.Y}, true);
 }
 
-TColumnQz* TDBGridRowPanelViewQz::RowPanelDataColumnAt(Integer X, Integer Y, Integer Row)
+bool TDBGridRowPanelViewQz::IsRecordRow(Integer Row)
+{
+    Integer dataCol = 0, dataRow = 0;
+    return FGrid->GetCellType(FGrid->GetIndicatorColCount(), Row, dataCol, dataRow).Kind == 2;
+}
+
+TRect TDBGridRowPanelViewQz::RowPanelCellRect(TColumnQz* Column, Integer Row)
+{
+    if (IsRecordRow(Row))
+        return RowPanelDataCellRect(Column, Row);
+    return RowPanelToClient(TitleCellRect(Column), RowPanelOrigin(Row));
+}
+
+TColumnQz* TDBGridRowPanelViewQz::RowPanelCellColumnAt(Integer X, Integer Y, Integer Row)
 {
     TDBGridColumnsQz* columns = FGrid->GetColumns();
     for (Integer i = 0; i < columns->GetCount(); ++i) {
         TColumnQz* column = columns->GetColumn(i);
-        if (column->GetVisible() && PtInRect(RowPanelDataCellRect(column, Row), Point(X, Y)))
+        if (column->GetVisible() && PtInRect(RowPanelCellRect(column, Row), Point(X, Y)))
             return column;
     }
     return nullptr;
@@ -297,9 +310,6 @@ void TDBGridRowPanelViewQz::PaintRowPanelRow(Integer ACol, Integer ARow, TGridCe
     const TGridCoord hot = FGrid->GetHotTrackCell();
     const TDBGridOptions options = FGrid->GetOptions();
     const bool showsSelection = FGrid->Focused() || options.Contains(dgAlwaysShowSelection);
-    TPoint pointer;
-    GetCursorPos(pointer);
-    pointer = FGrid->ScreenToClient(pointer);
     const Integer saved = SaveDC(canvas->GetHandle());
     const auto restore = qScopeGuard([&] { RestoreDC(canvas->GetHandle(), saved); });
     IntersectClipRect(canvas->GetHandle(), Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
@@ -321,7 +331,7 @@ void TDBGridRowPanelViewQz::PaintRowPanelRow(Integer ACol, Integer ARow, TGridCe
             state.Include(gdFocused);
         if (current && (currentColumn || options.Contains(dgRowSelect)) && showsSelection)
             state.Include(gdSelected);
-        if (hot.Row == ARow && hot.Col == ACol && PtInRect(cell, pointer))
+        if (hot.Row == ARow && FGrid->RawToDataColumn(hot.Col) == i)
             state.Include(gdHotTrack);
         switch (AreaKind.Kind) {
         case 0: FGrid->PaintTitleCell(ACol, ARow, AreaKind, state, cell, DataRow, i); break;
