@@ -275,14 +275,14 @@ void DrawPanelCellLines(TCanvas* Canvas, const TRect& Cell, const TRect& Row, TC
     }
 }
 
-// A group row of grid row DataRow, painted by the grouping alone.
-bool IsGroupRow(TCustomDBGridQz* Grid, Integer DataRow)
+// The group tree's node of data row DataRow while grouping with levels
+// works; nil otherwise.
+TGroupDataTreeNodeQz* GroupNodeOfRow(TCustomDBGridQz* Grid, Integer DataRow)
 {
     TDBGridQzDataGroupsQz* grouping = Grid->GetDataGrouping();
     if (!Grid->IsGroupingActive() || grouping->GetActiveLevelCount() == 0 || DataRow >= grouping->GetFlatVisibleCount())
-        return false;
-    TGroupDataTreeNodeQz* node = grouping->GetFlatNode(DataRow);
-    return node && node->GetNodeType() != dntDataRecordQz;
+        return nullptr;
+    return grouping->GetFlatNode(DataRow);
 }
 
 } // namespace
@@ -292,18 +292,30 @@ void TDBGridRowPanelViewQz::PaintRowPanelRow(Integer ACol, Integer ARow, TGridCe
 {
     TCanvas* canvas = FGrid->GetCanvas();
     const bool data = AreaKind.Kind == 2;
-    if (data && IsGroupRow(FGrid, DataRow)) {
-        FGrid->PaintDataCell(ACol, ARow, AreaKind, State, Rect, DataRow, 0);
-        return;
+    const bool rightToLeft = FGrid->UseRightToLeftAlignment();
+    // Under grouping a group row is the grouping's alone; a record's row
+    // starts with the levels' indent, its cells after it.
+    TRect area = Rect;
+    if (TGroupDataTreeNodeQz* node = data ? GroupNodeOfRow(FGrid, DataRow) : nullptr) {
+        if (node->GetNodeType() != dntDataRecordQz) {
+            FGrid->PaintDataCell(ACol, ARow, AreaKind, State, Rect, DataRow, 0);
+            return;
+        }
+        const Integer indent = std::min(FGrid->GetGroupingIndent(), Rect.Width());
+        TRect strips = Rect;
+        if (rightToLeft)
+            strips.Left = area.Right = Rect.Right - indent;
+        else
+            area.Left = Rect.Left + indent;
+        FGrid->PaintGroupDataIndent(strips, node, DataRow);
     }
     const TColor fill = AreaKind.Kind == 0 ? FGrid->GetColumnDefValues()->GetTitle()->GetColor() : FGrid->GetColor();
     canvas->GetBrush()->SetStyle(bsSolid);
     canvas->GetBrush()->SetColor(fill);
-    canvas->FillRect(Rect);
+    canvas->FillRect(area);
     const TColor lineColor = AreaKind.Kind == 0   ? FGrid->GetTitleActualHorzLineColor()
                              : AreaKind.Kind == 4 ? FGrid->GetFooterParams()->GetActualHorzLineColor()
                                                   : FGrid->GetGridLineParams()->GetDataHorzColor();
-    const bool rightToLeft = FGrid->UseRightToLeftAlignment();
     const TPoint origin = rightToLeft ? Point(Rect.Right, Rect.Top) : Rect.TopLeft();
     const bool current = ARow == FGrid->GetRow();
     const Integer lineWidth = FGrid->GetGridLineWidth();

@@ -3,6 +3,7 @@
 // colours of group rows.
 #include "GroupingFixture.h"
 
+#include "DBGridQzFeatures.h"
 #include "DBGridQzStyle.h"
 #include "StdCtrls.h"
 #include "Themes.h"
@@ -80,6 +81,21 @@ TEST(GroupPaint, IndentStripsFollowTheLevels)
     const Integer glyph = FirstDarkX(image, outer.Left, outer.Left + 18, outerY);
     EXPECT_GE(glyph, outer.Left);
     EXPECT_EQ(image.pixel(outer.Left + 16, outerY), Rgb(clRed));
+}
+
+// In the row panel a record's row starts with its levels' strips as well,
+// its cells after them.
+TEST(GroupPaint, IndentStripsInTheRowPanel)
+{
+    GroupedGrid g;
+    GroupTwoLevels(g);
+    g.Grid->GetRowPanel()->SetActive(true);
+    g.Driver.ProcessEvents();
+    const QImage image = g.Driver.Grab(g.Grid);
+    const TRect data = FirstCell(g, FlatRowOf(g, 3, dntDataRecordQz));
+    const Integer y = (data.Top + data.Bottom) / 2;
+    EXPECT_EQ(image.pixel(data.Left + 9, y), Rgb(clRed));
+    EXPECT_EQ(image.pixel(data.Left + 27, y), Rgb(clBlue));
 }
 
 TEST(GroupPaint, FooterValuesStartAfterTheirLevelsIndent)
