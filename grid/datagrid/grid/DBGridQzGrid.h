@@ -841,6 +841,7 @@ public:
     std::function<bool(TObject* Sender, TBMListQz* BookmarkList, Integer ToRecNo, Integer TreeLevel, bool CheckOnly)>
         OnMoveRecords;
     bool IsHorzSmoothScroll() override;
+    void FocusCell(Integer ACol, Integer ARow, bool MoveAnchor) override;
     Integer GetDefaultTitleHeight();
     bool FilterButtonRectHit(const TRect& Cell, const TPoint& Point);
     Integer TitleFilterButtonHit(Integer X, Integer Y);

@@ -232,6 +232,25 @@ TEST(RowPanelLayout, FocusScrollsTheCellIntoView)
     EXPECT_EQ(f.Grid->GetColsStartVisPos(), pos);
 }
 
+// Moving to another record keeps the focused cell in view: the panel does
+// not scroll back to its start.
+TEST(RowPanelLayout, AnotherRecordKeepsTheFocusedCellInView)
+{
+    PanelGrid<> f;
+    f.Arrange({{250, 0, 1}, {250, 0, 1}, {100, 1, 1}});
+    f.Grid->SetFocus();
+    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(1);
+    const Int64 pos = f.Grid->GetColsStartVisPos();
+    ASSERT_GT(pos, 0);
+    f.Driver.PressKey(VK_DOWN);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Data->GetRecNo(), 2);
+    EXPECT_EQ(f.Grid->GetColsStartVisPos(), pos);
+    f.Grid->SetRow(f.Grid->GetRow() + 1);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Grid->GetColsStartVisPos(), pos);
+}
+
 // Scrolled sideways, a title cell is found where it is painted: above its
 // data cell, which scrolls with it.
 TEST(RowPanelLayout, TitleCellsScrollWithTheirRecords)
