@@ -168,7 +168,7 @@ public:
     /* 20 */ virtual TAxisGridDataLinkQz* CreateDataLink();
     /* 21 */ virtual TAlignment GetDefaultTitleAlignment();
     /* 22 */ virtual TColor GetFixedColor();
-    /* 23 */ virtual TAxisBarQz* GetTitleBarAt(Integer ACol, Integer ARow);
+    /* 23 */ virtual TAxisBarQz* GetTitleBarAt(Integer X, Integer Y);
     /* 24 */ virtual TAxisColCellParamsQz* GetColCellParamsObject();
     /* 25 */ virtual Integer GetEditTextLeftMargin();
     /* 26 */ virtual Integer GetEditButtonTransparency(Integer ACol, Integer ARow, TAxisColCellParamsQz* Params,

@@ -710,6 +710,9 @@ public:
     // Makes the editor when there is none; True when it made one.
     bool CreateEditorIfNone();
     TGridCoord GetHotTrackCell() const { return FHotTrackCell; }
+    // For a grid that tracks its hot cells itself: sets the hot cell
+    // without repainting anything.
+    void SetHotTrackCell(const TGridCoord& Cell) { FHotTrackCell = Cell; }
     TPoint GetHotTrackOffset() const { return FHotTrackOffset; }
     TGridCoord GetPressedCell() const { return FPressedCell; }
     bool GetStoreCelExtents() const { return FStoreCelExtents; }

@@ -526,6 +526,12 @@ public:
 
     // Hover and cell colours.
     Integer GetCellHotPart(Integer ACol, Integer ARow, Integer YInCell, Integer XInCell, TColumnQz* Column);
+    // A data column's cell the row panel paints: any row but the filter
+    // row, which stays one grid cell.
+    bool IsRowPanelCell(Integer ACol, Integer ARow);
+    // The rectangle a cell's hot parts lie in: the grid cell; in the row
+    // panel the panel cell of the column at ACol.
+    TRect HotTrackCellRect(Integer ACol, Integer ARow);
     bool IsTitleRowHot() const;
     bool IsHotTrackAllowed();
     bool CellHasHotTrack(Integer ACol, Integer ARow) override;
@@ -835,6 +841,7 @@ public:
     std::function<bool(TObject* Sender, TBMListQz* BookmarkList, Integer ToRecNo, Integer TreeLevel, bool CheckOnly)>
         OnMoveRecords;
     bool IsHorzSmoothScroll() override;
+    void FocusCell(Integer ACol, Integer ARow, bool MoveAnchor) override;
     Integer GetDefaultTitleHeight();
     bool FilterButtonRectHit(const TRect& Cell, const TPoint& Point);
     Integer TitleFilterButtonHit(Integer X, Integer Y);
@@ -889,7 +896,7 @@ public:
 
     // Small overrides of the axis grid and small operations.
     void GetBarsPropertyName(String& Name) override;
-    TAxisBarQz* GetTitleBarAt(Integer ACol, Integer ARow) override;
+    TAxisBarQz* GetTitleBarAt(Integer X, Integer Y) override;
     bool IsFixed3D() override;
     void GetBarCell(TAxisBarQz* Bar, Integer& ACol, Integer& ARow) override;
     void BarLookupChanged(TAxisBarQz* Bar) override;

@@ -6,6 +6,7 @@
 #include "DBGridQzIndicatorPainter.h"
 #include "DBGridQzStyle.h"
 #include "IDBGridGroupPanelViewQz.h"
+#include "IDBGridRowPanelViewQz.h"
 
 #include "ToolCtrlsQz.h"
 
@@ -40,8 +41,25 @@ void TCustomDBGridQz::UpdateHotTrackAt(Integer X, Integer Y)
 {
     const TGridCoord previous = GetHotTrackCell();
     FGroupPanelView->UpdateGroupPanelHot(X, Y);
-    TCustomDBAxisGridQz::UpdateHotTrackAt(X, Y);
+    if (!FHover->TrackRowPanelCell(X, Y))
+        TCustomDBAxisGridQz::UpdateHotTrackAt(X, Y);
     FHover->HotCellMoved(previous, X, Y);
+}
+
+bool TCustomDBGridQz::IsRowPanelCell(Integer ACol, Integer ARow)
+{
+    if (!IsRowPanelActive() || ACol < GetIndicatorColCount() || ACol >= GetFullColCount() || ARow < 0 ||
+        ARow >= GetFullRowCount())
+        return false;
+    Integer dataCol = 0;
+    Integer dataRow = 0;
+    return GetCellType(ACol, ARow, dataCol, dataRow).Kind != 1;
+}
+
+TRect TCustomDBGridQz::HotTrackCellRect(Integer ACol, Integer ARow)
+{
+    TColumnQz* column = IsRowPanelCell(ACol, ARow) ? DataColumnAt(ACol) : nullptr;
+    return column ? FRowPanelView->RowPanelCellRect(column, ARow) : CellRect(ACol, ARow);
 }
 
 bool TCustomDBGridQz::IsTitleRowHot() const
@@ -57,7 +75,7 @@ Integer TCustomDBGridQz::GetCellHotPart(Integer ACol, Integer ARow, Integer YInC
     Integer dataCol = 0;
     Integer dataRow = 0;
     const TGridCellTypeQz type = GetCellType(ACol, ARow, dataCol, dataRow);
-    const TRect cell = CellRect(ACol, ARow);
+    const TRect cell = HotTrackCellRect(ACol, ARow);
     if (type.Kind == 0)
         return TitleFilterButtonHit(cell.Left + XInCell, cell.Top + YInCell) != 0 ? 0 : -1;
     if (type.Kind != 2 || !Column)

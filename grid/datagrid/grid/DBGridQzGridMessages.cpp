@@ -258,6 +258,10 @@ void TCustomDBGridQz::WndProc(TMessage& Message)
             return;
         }
         break;
+    case WM_RBUTTONDOWN:
+        if (FFilterRowView->FilterRowPress(Message))
+            return;
+        break;
     case WM_TIMER:
         if (Message.WParam == IncSearchTimerId)
             StopInplaceSearch();

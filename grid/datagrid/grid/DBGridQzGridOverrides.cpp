@@ -1,6 +1,7 @@
 // Short answers that bind the axis grid and the base grid to the data
 // grid's own settings, and a few small grid operations.
 #include "DBGridQzGrid.h"
+#include "IDBGridRowPanelViewQz.h"
 
 #include "Cleanup.h"
 #include "Themes.h"
@@ -10,14 +11,18 @@ void TCustomDBGridQz::GetBarsPropertyName(String& Name)
     Name = QStringLiteral("Columns");
 }
 
-// The column of a title cell in row 0 of persistent columns; else nil.
-TAxisBarQz* TCustomDBGridQz::GetTitleBarAt(Integer ACol, Integer ARow)
+// The persistent column whose title in row 0 lies under client point
+// (X, Y); in the row panel the column whose title cell holds the point.
+// Nil elsewhere.
+TAxisBarQz* TCustomDBGridQz::GetTitleBarAt(Integer X, Integer Y)
 {
-    if (!GetColumns()->IsCustomized() || !GetOptions().Contains(dgTitles) || ARow != 0 ||
-        ACol < GetIndicatorColCount())
+    const TGridCoord cell = MouseCoord(X, Y);
+    if (!GetColumns()->IsCustomized() || !GetOptions().Contains(dgTitles) || cell.Row != 0 ||
+        cell.Col < GetIndicatorColCount())
         return nullptr;
-    const Integer dataCol = RawToDataColumn(ACol);
-    return dataCol < GetColumns()->GetCount() ? GetColumns()->GetColumn(dataCol) : nullptr;
+    if (IsRowPanelActive())
+        return FRowPanelView->RowPanelColumnAt(Point(X, Y));
+    return DataColumnAt(cell.Col);
 }
 
 bool TCustomDBGridQz::IsFixed3D()

@@ -5,11 +5,27 @@
 #include "DBGridQzGrid.h"
 #include "IDBGridGroupedRowsQz.h"
 #include "IDBGridRowDetailViewQz.h"
+#include "IDBGridRowPanelViewQz.h"
 
 // The row panel scrolls sideways pixel by pixel.
 bool TCustomDBGridQz::IsHorzSmoothScroll()
 {
     return IsRowPanelActive() || TCustomDBAxisGridQz::IsHorzSmoothScroll();
+}
+
+// In the row panel the current cell moves without showing the panel's one
+// grid column, which would scroll to the panel's start: the focused cell
+// is kept in view instead.
+void TCustomDBGridQz::FocusCell(Integer ACol, Integer ARow, bool MoveAnchor)
+{
+    if (!IsRowPanelActive()) {
+        TCustomDBAxisGridQz::FocusCell(ACol, ARow, MoveAnchor);
+        return;
+    }
+    MoveCurrent(ACol, ARow, false, true);
+    FRowPanelView->MakeColumnVisible(SelectedColumn());
+    UpdateEdit();
+    Click();
 }
 
 TRect TCustomDBGridQz::GetRowPanelCellRect(TColumnQz* Column)

@@ -49,7 +49,7 @@ bool TDBGridHeldButtonQz::IsOnHeldFilterButton(Integer X, Integer Y)
     const TGridCoord cell = Grid.MouseCoord(X, Y);
     if (cell.Col != FHeldCol || cell.Row != 0)
         return false;
-    const TRect rect = Grid.CellRect(cell.Col, cell.Row);
+    const TRect rect = Grid.HotTrackCellRect(cell.Col, cell.Row);
     TColumnQz* column = Grid.GetColumns()->GetColumn(FHeldDataCol);
     return Grid.GetCellHotPart(cell.Col, cell.Row, Y - rect.Top, X - rect.Left, column) == 0;
 }

@@ -151,7 +151,7 @@ bool TDBGridHintsQz::RowPanelHintCell(const TGridCoord& Cell, const TPoint& Poin
     IDBGridRowPanelViewQz* panel = Grid.GetRowPanelView();
     TRect cellRect;
     TColumnQz* found = TitleRow ? panel->RowPanelTitleCellAt(Point.X, Point.Y, cellRect)
-                                : panel->RowPanelDataColumnAt(Point.X, Point.Y, Cell.Row);
+                                : panel->RowPanelCellColumnAt(Point.X, Point.Y, Cell.Row);
     if (!found)
         return false;
     Column = found;

@@ -2,6 +2,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzHeadTree.h"
 #include "DBGridQzHover.h"
+#include "IDBGridRowPanelViewQz.h"
 
 #include "ToolCtrlsQz.h"
 
@@ -13,7 +14,11 @@ void TDBGridHoverQz::HotCellMoved(const TGridCoord& Previous, Integer X, Integer
         UpdateIndicatorPart(hot, X, Y, sameCell);
     if (sameCell && hot.Col >= Grid.GetIndicatorColCount() && hot.Row >= 0)
         UpdateDataColumnPart(hot, X, Y);
-    if (Grid.GetOptionsQz().Contains(dghHotTrack) && hot.Row != Previous.Row &&
+    const Integer indicatorCols = Grid.GetIndicatorColCount();
+    auto inIndicator = [indicatorCols](const TGridCoord& Cell) { return Cell.Col >= 0 && Cell.Col < indicatorCols; };
+    auto inData = [indicatorCols](const TGridCoord& Cell) { return Cell.Col >= indicatorCols; };
+    const bool crossed = (inIndicator(Previous) && inData(hot)) || (inData(Previous) && inIndicator(hot));
+    if (Grid.GetOptionsQz().Contains(dghHotTrack) && (hot.Row != Previous.Row || crossed) &&
         (Grid.GetOptionsQz().Contains(dghRowHighlight) || Grid.GetOptions().Contains(dgRowSelect))) {
         if (Previous.Row >= 0)
             Grid.InvalidateRow(Previous.Row);
@@ -40,9 +45,40 @@ void TDBGridHoverQz::UpdateIndicatorPart(const TGridCoord& Hot, Integer X, Integ
     }
 }
 
+bool TDBGridHoverQz::TrackRowPanelCell(Integer X, Integer Y)
+{
+    const TGridCoord cell = Grid.MouseCoord(X, Y);
+    if (Grid.GetComponentState().Contains(csDesigning) || !Grid.IsRowPanelCell(cell.Col, cell.Row))
+        return false;
+    // The hot column is named by its place among the grid's columns (the
+    // panel itself is the one grid column every column's data lies in).
+    TGridCoord hot = GridCoord(-1, -1);
+    if (Grid.CellHasHotTrack(cell.Col, cell.Row)) {
+        TColumnQz* column = Grid.GetRowPanelView()->RowPanelCellColumnAt(X, Y, cell.Row);
+        hot = GridCoord(column ? column->GetIndex() + Grid.GetIndicatorColCount() : -1, cell.Row);
+    }
+    const TGridCoord old = Grid.GetHotTrackCell();
+    if (hot != old) {
+        RepaintCell(old);
+        Grid.SetHotTrackCell(hot);
+        RepaintCell(hot);
+    }
+    return true;
+}
+
+void TDBGridHoverQz::RepaintCell(const TGridCoord& Cell)
+{
+    if (Grid.IsRowPanelCell(Cell.Col, Cell.Row)) {
+        const TRect rect = Grid.HotTrackCellRect(Cell.Col, Cell.Row);
+        InvalidateRect(Grid.GetHandle(), &rect, false);
+    } else if (Cell.Col >= 0 && Cell.Row >= 0) {
+        Grid.InvalidateCell(Cell.Col, Cell.Row);
+    }
+}
+
 void TDBGridHoverQz::UpdateDataColumnPart(const TGridCoord& Hot, Integer X, Integer Y)
 {
-    const TRect cell = Grid.CellRect(Hot.Col, Hot.Row);
+    const TRect cell = Grid.HotTrackCellRect(Hot.Col, Hot.Row);
     Integer dataCol = 0;
     Integer dataRow = 0;
     const TGridCellTypeQz type = Grid.GetCellType(Hot.Col, Hot.Row, dataCol, dataRow);
@@ -52,13 +88,16 @@ void TDBGridHoverQz::UpdateDataColumnPart(const TGridCoord& Hot, Integer X, Inte
         const bool overParent = leaf && Y - cell.Top < cell.Height() - leaf->Height;
         if (overParent != FMouseOverParentPart) {
             FMouseOverParentPart = overParent;
-            Grid.InvalidateCell(Hot.Col, Hot.Row);
+            RepaintCell(Hot);
         }
     }
+    // A new hot part repaints the cell only under the arrow cursor, not
+    // while sizing or selecting shows another.
     const Integer part = Grid.GetCellHotPart(Hot.Col, Hot.Row, Y - cell.Top, X - cell.Left, column);
     if (part != FHotPart) {
         FHotPart = part;
-        Grid.InvalidateCell(Hot.Col, Hot.Row);
+        if (GetCursor() == LoadCursor(0, IDC_ARROW))
+            RepaintCell(Hot);
     }
 }
 

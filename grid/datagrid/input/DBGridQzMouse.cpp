@@ -58,7 +58,7 @@ bool TDBGridMouseQz::IsColumnSelectZone(Integer X, Integer Y)
     TColumnQz* column = cell.Row == 0 ? Grid.DataColumnAt(cell.Col) : nullptr;
     if (!column)
         return false;
-    const TRect rect = Grid.CellRect(cell.Col, cell.Row);
+    const TRect rect = Grid.HotTrackCellRect(cell.Col, cell.Row);
     if (rect.Height() >= ColumnSelectZoneHeight && Y < rect.Bottom - ColumnSelectZoneHeight)
         return false;
     return Grid.GetCellHotPart(cell.Col, cell.Row, Y - rect.Top, X - rect.Left, column) != 0;
@@ -209,7 +209,7 @@ bool TDBGridMouseQz::PressOnTitle(TMouseButton Button, TShiftState Shift, Intege
     TColumnQz* column = Grid.DataColumnAt(Cell.Col);
     if (!column || Cell.Row != 0 || Grid.GetComponentState().Contains(csDesigning))
         return false;
-    const TRect rect = Grid.CellRect(Cell.Col, Cell.Row);
+    const TRect rect = Grid.HotTrackCellRect(Cell.Col, Cell.Row);
     if (Grid.GetCellHotPart(Cell.Col, Cell.Row, Y - rect.Top, X - rect.Left, column) == 0) {
         FFilterButtonRect = rect;
         if (Grid.IsFilterDropDownShown())
@@ -345,7 +345,7 @@ void TDBGridMouseQz::ShowEditorOnPress(TMouseButton Button, Integer X, Integer Y
         return;
     }
     TColumnQz* column = Grid.DataColumnAt(Cell.Col);
-    const TRect rect = Grid.CellRect(Cell.Col, Cell.Row);
+    const TRect rect = Grid.HotTrackCellRect(Cell.Col, Cell.Row);
     const bool onButton = column && Grid.GetCellHotPart(Cell.Col, Cell.Row, Y - rect.Top, X - rect.Left, column) == 0;
     ShowEditorForPress(Cell == OldCell || Grid.GetOptions().Contains(dgAlwaysShowEditor) || onButton, onButton, X, Y);
 }
@@ -510,7 +510,7 @@ void TDBGridMouseQz::ReleaseClicks(TMouseButton Button, TShiftState Shift, Integ
     // A record's panel: the column of the cell under the pointer, stepped
     // only when it is the pressed one.
     const bool panel = kind == 2 && Grid.IsRowPanelActive() && cell.Col >= Grid.GetIndicatorColCount();
-    TColumnQz* column = panel           ? Grid.GetRowPanelView()->RowPanelDataColumnAt(X, Y, cell.Row)
+    TColumnQz* column = panel           ? Grid.GetRowPanelView()->RowPanelCellColumnAt(X, Y, cell.Row)
                         : cell.Row >= 0 ? Grid.DataColumnAt(cell.Col)
                                         : nullptr;
     if (panel && column && column->GetIndex() != Grid.GetRowPanelView()->GetRowPanelPressedColumn())

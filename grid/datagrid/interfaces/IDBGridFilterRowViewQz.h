@@ -61,8 +61,9 @@ public:
     // into its column's filter when it differs from the filter's.
     virtual void FilterEditorTextChanged(HWND Sender) = 0;
 
-    // A left press on an editable filter cell opens that cell's editor and
-    // replays the press into it; false for a press elsewhere.
+    // A left or right press on an editable filter cell opens that cell's
+    // editor (a left press is replayed into it); false for a press
+    // elsewhere.
     virtual bool FilterRowPress(TMessage& Message) = 0;
     // The whole cell of column DataCol's filter under the titles; answers
     // whether the selection colours applied.

@@ -31,9 +31,14 @@ public:
     virtual TColumnQz* RowPanelColumnAt(const TPoint& PanelPoint, bool TitleLayout) = 0;
     // The same in the title layout, with the cell's rectangle.
     virtual TColumnQz* RowPanelColumnAt(const TPoint& PanelPoint, TRect& CellRect) = 0;
-    virtual TColumnQz* RowPanelDataColumnAt(Integer X, Integer Y, Integer Row) = 0;
+    // The visible column whose cell in the panel of grid row Row holds
+    // client point (X, Y) (see RowPanelCellRect); nil between the cells.
+    virtual TColumnQz* RowPanelCellColumnAt(Integer X, Integer Y, Integer Row) = 0;
     // The client rectangle of Column's cell in the panel of grid row Row.
     virtual TRect RowPanelDataCellRect(TColumnQz* Column, Integer Row) = 0;
+    // The same in the layout row Row is painted in: the data cell in a
+    // record's row, the title cell in the title and footer rows.
+    virtual TRect RowPanelCellRect(TColumnQz* Column, Integer Row) = 0;
     // The column whose title cell holds a client point of the title row,
     // with that cell's client rectangle; nil when none.
     virtual TColumnQz* RowPanelTitleCellAt(Integer X, Integer Y, TRect& ClientRect) = 0;

@@ -477,7 +477,7 @@ bool TDBGridFilterRowViewQz::FilterRowPress(TMessage& Message)
         return false;
     FGrid->CheckClearSelection();
     ShowFilterEdit(dataCol);
-    if (FEditor && FEditor->GetVisible()) {
+    if (Message.Msg == WM_LBUTTONDOWN && FEditor && FEditor->GetVisible()) {
         const TPoint at = FEditor->ScreenToClient(FGrid->ClientToScreen(Point(p.x, p.y)));
         FEditor->Perform(WM_LBUTTONDOWN, Message.WParam, PointToLParam(at.X, at.Y));
     }
@@ -550,7 +550,9 @@ bool TDBGridFilterRowViewQz::IsTitleFilterButtonShown(TColumnQz* Column, Integer
     case fbdtAlwaysQz: return true;
     case fbdtWhenCellHotQz: {
         const TGridCoord hot = FGrid->GetHotTrackCell();
-        return hotTrackAllowed && hot.Col == ACol && hot.Row == ARow;
+        // The column's own cell: in the row panel the hot cell names the
+        // column of the panel cell, not the panel's grid column ACol.
+        return hotTrackAllowed && FGrid->RawToDataColumn(hot.Col) == Column->GetIndex() && hot.Row == ARow;
     }
     case fbdtWhenRowHotQz: return hotTrackAllowed && FGrid->IsTitleRowHot();
     }

@@ -65,11 +65,13 @@ TRect TitleCellRect(TColumnQz* Column)
 
 } // namespace
 
-// The client point of the panel's top-left corner in the title row.
-TPoint TDBGridRowPanelViewQz::RowPanelOrigin()
+// The client point of the panel's leading top corner in grid row Row,
+// moved by the sideways scrolling: titles scroll with the records.
+TPoint TDBGridRowPanelViewQz::RowPanelOrigin(Integer Row)
 {
-    const TRect first = FGrid->CellRect(FGrid->GetIndicatorColCount(), 0);
-    return FGrid->UseRightToLeftAlignment() ? Point(first.Right, first.Top) : first.TopLeft();
+    const TRect cell = FGrid->CellRect(FGrid->GetIndicatorColCount(), Row);
+    const Integer scroll = Integer(FGrid->GetColsStartVisPos());
+    return FGrid->UseRightToLeftAlignment() ? Point(cell.Right + scroll, cell.Top) : Point(cell.Left - scroll, cell.Top);
 }
 
 // A rectangle of panel pixels placed at a client point of the panel's
@@ -89,14 +91,9 @@ TRect TDBGridRowPanelViewQz::RowPanelTitleCellRect(TColumnQz* Column)
     return RowPanelToClient(TitleCellRect(Column), RowPanelOrigin());
 }
 
-// The layout's data cell moved by the horizontal scrolling.
 TRect TDBGridRowPanelViewQz::RowPanelDataCellRect(TColumnQz* Column, Integer Row)
 {
-    const TRect cell = FGrid->CellRect(FGrid->GetIndicatorColCount(), Row);
-    const Integer scroll = Integer(FGrid->GetColsStartVisPos());
-    const bool rightToLeft = FGrid->UseRightToLeftAlignment();
-    return RowPanelToClient(FGrid->GetRowPanelCellRect(Column),
-                            Point(rightToLeft ? cell.Right + scroll : cell.Left - scroll, cell.Top));
+    return RowPanelToClient(FGrid->GetRowPanelCellRect(Column), RowPanelOrigin(Row));
 }
 
 TColumnQz* TDBGridRowPanelViewQz::RowPanelColumnAt(const TPoint& PanelPoint, bool TitleLayout)
@@ -131,12 +128,25 @@ TColumnQz* TDBGridRowPanelViewQz::RowPanelColumnAt(const TPoint& Point)
     return RowPanelColumnAt(TPoint{x, Point.Y - origin.Y}, true);
 }
 
-TColumnQz* TDBGridRowPanelViewQz::RowPanelDataColumnAt(Integer X, Integer Y, Integer Row)
+bool TDBGridRowPanelViewQz::IsRecordRow(Integer Row)
+{
+    Integer dataCol = 0, dataRow = 0;
+    return FGrid->GetCellType(FGrid->GetIndicatorColCount(), Row, dataCol, dataRow).Kind == 2;
+}
+
+TRect TDBGridRowPanelViewQz::RowPanelCellRect(TColumnQz* Column, Integer Row)
+{
+    if (IsRecordRow(Row))
+        return RowPanelDataCellRect(Column, Row);
+    return RowPanelToClient(TitleCellRect(Column), RowPanelOrigin(Row));
+}
+
+TColumnQz* TDBGridRowPanelViewQz::RowPanelCellColumnAt(Integer X, Integer Y, Integer Row)
 {
     TDBGridColumnsQz* columns = FGrid->GetColumns();
     for (Integer i = 0; i < columns->GetCount(); ++i) {
         TColumnQz* column = columns->GetColumn(i);
-        if (column->GetVisible() && PtInRect(RowPanelDataCellRect(column, Row), Point(X, Y)))
+        if (column->GetVisible() && PtInRect(RowPanelCellRect(column, Row), Point(X, Y)))
             return column;
     }
     return nullptr;
@@ -265,14 +275,14 @@ void DrawPanelCellLines(TCanvas* Canvas, const TRect& Cell, const TRect& Row, TC
     }
 }
 
-// A group row of grid row DataRow, painted by the grouping alone.
-bool IsGroupRow(TCustomDBGridQz* Grid, Integer DataRow)
+// The group tree's node of data row DataRow while grouping with levels
+// works; nil otherwise.
+TGroupDataTreeNodeQz* GroupNodeOfRow(TCustomDBGridQz* Grid, Integer DataRow)
 {
     TDBGridQzDataGroupsQz* grouping = Grid->GetDataGrouping();
     if (!Grid->IsGroupingActive() || grouping->GetActiveLevelCount() == 0 || DataRow >= grouping->GetFlatVisibleCount())
-        return false;
-    TGroupDataTreeNodeQz* node = grouping->GetFlatNode(DataRow);
-    return node && node->GetNodeType() != dntDataRecordQz;
+        return nullptr;
+    return grouping->GetFlatNode(DataRow);
 }
 
 } // namespace
@@ -282,27 +292,36 @@ void TDBGridRowPanelViewQz::PaintRowPanelRow(Integer ACol, Integer ARow, TGridCe
 {
     TCanvas* canvas = FGrid->GetCanvas();
     const bool data = AreaKind.Kind == 2;
-    if (data && IsGroupRow(FGrid, DataRow)) {
-        FGrid->PaintDataCell(ACol, ARow, AreaKind, State, Rect, DataRow, 0);
-        return;
+    const bool rightToLeft = FGrid->UseRightToLeftAlignment();
+    // Under grouping a group row is the grouping's alone; a record's row
+    // starts with the levels' indent, its cells after it.
+    TRect area = Rect;
+    if (TGroupDataTreeNodeQz* node = data ? GroupNodeOfRow(FGrid, DataRow) : nullptr) {
+        if (node->GetNodeType() != dntDataRecordQz) {
+            FGrid->PaintDataCell(ACol, ARow, AreaKind, State, Rect, DataRow, 0);
+            return;
+        }
+        const Integer indent = std::min(FGrid->GetGroupingIndent(), Rect.Width());
+        TRect strips = Rect;
+        if (rightToLeft)
+            strips.Left = area.Right = Rect.Right - indent;
+        else
+            area.Left = Rect.Left + indent;
+        FGrid->PaintGroupDataIndent(strips, node, DataRow);
     }
     const TColor fill = AreaKind.Kind == 0 ? FGrid->GetColumnDefValues()->GetTitle()->GetColor() : FGrid->GetColor();
     canvas->GetBrush()->SetStyle(bsSolid);
     canvas->GetBrush()->SetColor(fill);
-    canvas->FillRect(Rect);
+    canvas->FillRect(area);
     const TColor lineColor = AreaKind.Kind == 0   ? FGrid->GetTitleActualHorzLineColor()
                              : AreaKind.Kind == 4 ? FGrid->GetFooterParams()->GetActualHorzLineColor()
                                                   : FGrid->GetGridLineParams()->GetDataHorzColor();
-    const bool rightToLeft = FGrid->UseRightToLeftAlignment();
     const TPoint origin = rightToLeft ? Point(Rect.Right, Rect.Top) : Rect.TopLeft();
     const bool current = ARow == FGrid->GetRow();
     const Integer lineWidth = FGrid->GetGridLineWidth();
     const TGridCoord hot = FGrid->GetHotTrackCell();
     const TDBGridOptions options = FGrid->GetOptions();
     const bool showsSelection = FGrid->Focused() || options.Contains(dgAlwaysShowSelection);
-    TPoint pointer;
-    GetCursorPos(pointer);
-    pointer = FGrid->ScreenToClient(pointer);
     const Integer saved = SaveDC(canvas->GetHandle());
     const auto restore = qScopeGuard([&] { RestoreDC(canvas->GetHandle(), saved); });
     IntersectClipRect(canvas->GetHandle(), Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
@@ -324,7 +343,7 @@ void TDBGridRowPanelViewQz::PaintRowPanelRow(Integer ACol, Integer ARow, TGridCe
             state.Include(gdFocused);
         if (current && (currentColumn || options.Contains(dgRowSelect)) && showsSelection)
             state.Include(gdSelected);
-        if (hot.Row == ARow && hot.Col == ACol && PtInRect(cell, pointer))
+        if (hot.Row == ARow && FGrid->RawToDataColumn(hot.Col) == i)
             state.Include(gdHotTrack);
         switch (AreaKind.Kind) {
         case 0: FGrid->PaintTitleCell(ACol, ARow, AreaKind, state, cell, DataRow, i); break;

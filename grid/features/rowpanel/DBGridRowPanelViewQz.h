@@ -37,7 +37,8 @@ public:
     TColumnQz* RowPanelColumnAt(const TPoint& PanelPoint, TRect& CellRect) override;
     // The column whose data cell holds a client point of grid row Row; nil
     // when none.
-    TColumnQz* RowPanelDataColumnAt(Integer X, Integer Y, Integer Row) override;
+    TColumnQz* RowPanelCellColumnAt(Integer X, Integer Y, Integer Row) override;
+    TRect RowPanelCellRect(TColumnQz* Column, Integer Row) override;
     TRect RowPanelDataCellRect(TColumnQz* Column, Integer Row) override;
     TColumnQz* RowPanelTitleCellAt(Integer X, Integer Y, TRect& ClientRect) override;
     bool RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index) override;
@@ -82,7 +83,9 @@ public:
     TRect RowPanelTitleCellRect(TColumnQz* Column) override;
 
 private:
-    TPoint RowPanelOrigin();
+    TPoint RowPanelOrigin(Integer Row = 0);
+    // Grid row Row shows a record (not the titles or the footers).
+    bool IsRecordRow(Integer Row);
     TRect RowPanelToClient(const TRect& Rect, const TPoint& Origin);
     bool RowPanelEditButtonHit(TColumnQz* Column, Integer Row, Integer X, Integer Y);
     bool ScrollRowPanelBy(Integer Delta);

@@ -352,7 +352,7 @@ void TDBGridRowPanelViewQz::ShowRowPanelMoveIndicator(bool Show)
 void TDBGridRowPanelViewQz::RowPanelDataMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
                                                   const TGridCoord& Cell)
 {
-    if (TColumnQz* column = RowPanelDataColumnAt(X, Y, Cell.Row))
+    if (TColumnQz* column = RowPanelCellColumnAt(X, Y, Cell.Row))
         RowPanelCellMouseDown(Button, Shift, X, Y, Cell, column);
 }
 

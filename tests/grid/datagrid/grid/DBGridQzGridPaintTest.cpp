@@ -728,6 +728,29 @@ TEST(DBGridPaint, HoverRepaintsWholeRowsOnlyWithHotTrackingAndRowHighlight)
             EXPECT_TRUE(painted.count({col, row})) << col << "," << row;
 }
 
+// An edit button coming under the mouse repaints its cell only under the
+// arrow cursor.
+TEST(DBGridPaint, AButtonComingUnderTheMouseRepaintsUnderTheArrowOnly)
+{
+    ItemsGridForm f;
+    f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() + TDBGridQzOptions{dghHotTrack});
+    f.Grid->GetColumns()->GetColumn(1)->GetEditButtons()->Add()->SetVisible(true);
+    f.Driver.ProcessEvents();
+    const TRect cell = f.Cell(2, 1);
+    auto repaintedUnder = [&](Integer Cursor) {
+        f.Grid->UpdateHotTrackAt(cell.Left + 3, cell.Top + 3);
+        f.Driver.ProcessEvents();
+        f.Grid->Painted.clear();
+        ::SetCursor(LoadCursor(0, Cursor));
+        f.Grid->UpdateHotTrackAt(cell.Right - 3, cell.Top + 3);
+        f.Driver.ProcessEvents();
+        return f.Grid->Painted.count({2, 1}) > 0;
+    };
+    EXPECT_TRUE(repaintedUnder(IDC_ARROW));
+    EXPECT_FALSE(repaintedUnder(IDC_SIZEWE));
+    ::SetCursor(LoadCursor(0, IDC_ARROW));
+}
+
 TEST(DBGridPaint, TitleRowHotForFilterButtonsShownWhenTheRowIsHot)
 {
     ItemsGridForm f;

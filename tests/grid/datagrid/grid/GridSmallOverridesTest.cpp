@@ -2,6 +2,7 @@
 // rule a row, and its small operations.
 #include "SearchGridFixture.h"
 #include "DBGridQzEdit.h"
+#include "IDBGridRowPanelViewQz.h"
 #include "Themes.h"
 
 #include <gtest/gtest.h>
@@ -56,10 +57,17 @@ TEST(GridSmallOverrides, OneRuleARow)
              g.Grid->GetTitleParams()->SetColor(clAqua);
              return g.Grid->GetFixedColor() == clAqua;
          }},
-        {"title bar of persistent columns only, not the indicator, row 0 only",
+        {"title bar of persistent columns only, at a point of row 0 outside the indicator; in the row panel "
+         "the column whose title cell holds the point",
          [](OverridesGrid& g) {
-             return g.Grid->GetTitleBarAt(g.Raw(1), 0) == g.Column(1) && !g.Grid->GetTitleBarAt(0, 0) &&
-                    !g.Grid->GetTitleBarAt(g.Raw(1), 1);
+             auto at = [&](const TRect& R) { return g.Grid->GetTitleBarAt((R.Left + R.Right) / 2, R.Top + 2); };
+             const bool grid = at(g.Grid->CellRect(g.Raw(1), 0)) == g.Column(1) && !at(g.Grid->CellRect(0, 0)) &&
+                               !at(g.Grid->CellRect(g.Raw(1), 1));
+             g.Grid->GetRowPanel()->SetActive(true);
+             g.Driver.ProcessEvents();
+             const TRect second = g.Grid->GetRowPanelView()->RowPanelTitleCellRect(g.Column(1));
+             return grid && at(second) == g.Column(1) && g.Grid->MouseCoord(second.Left + 2, second.Top + 2).Col ==
+                                                             g.Raw(0);
          }},
         {"fixed 3D follows dghFixed3D",
          [](OverridesGrid& g) {

@@ -1,5 +1,6 @@
 // The filter row's editor: typing and applying a filter, its value list
 // with commands and check lines, its place and its end.
+#include "DBGridQzBookmarks.h"
 #include "DBGridQzFilterEdit.h"
 #include "DBGridQzSimpleFilterDlg.h"
 #include "FilterValuesFixture.h"
@@ -60,6 +61,41 @@ TEST(FilterRowList, OnlyVisibleColumnsWithAVisibleFilterAreEditable)
     EXPECT_FALSE(f.Grid->IsFilterCellEditable(5));
     f.Grid->ShowFilterEdit(2);
     EXPECT_FALSE(f.Grid->IsFilterEditing());
+}
+
+// A left or a right press on a filter cell opens the editor of its column,
+// and the selection goes; a cell whose filter is hidden opens nothing.
+TEST(FilterRowList, APressOnAFilterCellOpensItsEditor)
+{
+    const struct {
+        const char* Name;
+        TMouseButton Button;
+        bool HideFilter;
+        bool Opens;
+    } cases[] = {
+        {"left", mbLeft, false, true},
+        {"right", mbRight, false, true},
+        {"right on a hidden filter", mbRight, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FilterRowForm f;
+        f.Grid->SetOptions(f.Grid->GetOptions() + TDBGridOptions{dgMultiSelect});
+        f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() + TDBGridQzOptions{dghClearSelection});
+        f.Grid->GetSelectedRows()->SetCurrentRowSelected(true);
+        f.Filter("AMOUNT")->SetVisible(!c.HideFilter);
+        f.Driver.ProcessEvents();
+        const Integer col = f.Grid->DataToRawColumn(f.Column("AMOUNT")->GetIndex());
+        const TRect cell = f.Grid->CellRect(col, f.Grid->GetTopDataOffset() - 1);
+        f.Driver.MouseDown(f.Grid, Point(cell.Left + 10, (cell.Top + cell.Bottom) / 2), c.Button);
+        f.Driver.ProcessEvents();
+        EXPECT_EQ(f.Grid->IsFilterEditing(), c.Opens);
+        if (c.Opens) {
+            EXPECT_EQ(f.Grid->GetFilterEditColumn(), f.Column("AMOUNT")->GetIndex());
+            EXPECT_TRUE(f.Editor()->GetVisible());
+            EXPECT_EQ(f.Grid->GetSelectedRows()->GetCount(), 0);
+        }
+    }
 }
 
 TEST(FilterRowList, EnterAppliesTheTypedFilterOnce)

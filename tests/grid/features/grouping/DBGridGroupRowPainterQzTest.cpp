@@ -3,6 +3,7 @@
 // colours of group rows.
 #include "GroupingFixture.h"
 
+#include "DBGridQzFeatures.h"
 #include "DBGridQzStyle.h"
 #include "StdCtrls.h"
 #include "Themes.h"
@@ -59,17 +60,21 @@ Integer FirstDarkX(const QImage& Image, Integer From, Integer To, Integer Y)
     return -1;
 }
 
+// A data row (tree level 3) has one strip per enclosing level, also in the
+// row panel, before its cells.
 TEST(GroupPaint, IndentStripsFollowTheLevels)
 {
     GroupedGrid g;
     GroupTwoLevels(g);
     g.Driver.ProcessEvents();
+    auto expectDataRowStrips = [&](const QImage& Image) {
+        const TRect data = FirstCell(g, FlatRowOf(g, 3, dntDataRecordQz));
+        const Integer y = (data.Top + data.Bottom) / 2;
+        EXPECT_EQ(Image.pixel(data.Left + 9, y), Rgb(clRed));
+        EXPECT_EQ(Image.pixel(data.Left + 27, y), Rgb(clBlue));
+    };
     const QImage image = g.Driver.Grab(g.Grid);
-    // A data row (tree level 3): one strip per enclosing level.
-    const TRect data = FirstCell(g, FlatRowOf(g, 3, dntDataRecordQz));
-    const Integer y = (data.Top + data.Bottom) / 2;
-    EXPECT_EQ(image.pixel(data.Left + 9, y), Rgb(clRed));
-    EXPECT_EQ(image.pixel(data.Left + 27, y), Rgb(clBlue));
+    expectDataRowStrips(image);
     // An inner group row: the outer level's strip, then its own button.
     const TRect inner = FirstCell(g, FlatRowOf(g, 2, dntDataGroupQz));
     EXPECT_EQ(image.pixel(inner.Left + 9, (inner.Top + inner.Bottom) / 2), Rgb(clRed));
@@ -80,6 +85,11 @@ TEST(GroupPaint, IndentStripsFollowTheLevels)
     const Integer glyph = FirstDarkX(image, outer.Left, outer.Left + 18, outerY);
     EXPECT_GE(glyph, outer.Left);
     EXPECT_EQ(image.pixel(outer.Left + 16, outerY), Rgb(clRed));
+
+    SCOPED_TRACE("row panel");
+    g.Grid->GetRowPanel()->SetActive(true);
+    g.Driver.ProcessEvents();
+    expectDataRowStrips(g.Driver.Grab(g.Grid));
 }
 
 TEST(GroupPaint, FooterValuesStartAfterTheirLevelsIndent)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -23,6 +24,13 @@ public:
     using TDBGridQz::TDBGridQz;
     Integer Indent = 0;
     Integer GetGroupingIndent() override { return Indent; }
+    // The grid cells painted since the set was last cleared.
+    std::set<std::pair<Integer, Integer>> Painted;
+    void DrawCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect) override
+    {
+        Painted.insert({ACol, ARow});
+        TDBGridQz::DrawCell(ACol, ARow, State, Rect);
+    }
 };
 
 struct Place {
@@ -222,6 +230,93 @@ TEST(RowPanelLayout, FocusScrollsTheCellIntoView)
     f.Grid->SetOptions(f.Grid->GetOptions() + TDBGridOptions{dgEditing});
     f.Grid->ShowEditor();
     EXPECT_EQ(f.Grid->GetColsStartVisPos(), pos);
+}
+
+// Moving to another record keeps the focused cell in view: the panel does
+// not scroll back to its start.
+TEST(RowPanelLayout, AnotherRecordKeepsTheFocusedCellInView)
+{
+    PanelGrid<> f;
+    f.Arrange({{250, 0, 1}, {250, 0, 1}, {100, 1, 1}});
+    f.Grid->SetFocus();
+    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(1);
+    const Int64 pos = f.Grid->GetColsStartVisPos();
+    ASSERT_GT(pos, 0);
+    f.Driver.PressKey(VK_DOWN);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Data->GetRecNo(), 2);
+    EXPECT_EQ(f.Grid->GetColsStartVisPos(), pos);
+    f.Grid->SetRow(f.Grid->GetRow() + 1);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Grid->GetColsStartVisPos(), pos);
+}
+
+// Scrolled sideways, a title cell is found where it is painted: above its
+// data cell, which scrolls with it.
+TEST(RowPanelLayout, TitleCellsScrollWithTheirRecords)
+{
+    PanelGrid<> f;
+    f.Arrange({{250, 0, 1}, {250, 0, 1}, {100, 1, 1}});
+    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(1);
+    ASSERT_GT(f.Grid->GetColsStartVisPos(), 0);
+    IDBGridRowPanelViewQz* view = f.Grid->GetRowPanelView();
+    const TRect title = view->RowPanelTitleCellRect(f.Column(1));
+    const TRect data = view->RowPanelDataCellRect(f.Column(1), f.Grid->GetRow());
+    EXPECT_EQ(title.Left, data.Left);
+    EXPECT_EQ(title.Right, data.Right);
+    EXPECT_EQ(view->RowPanelColumnAt(Point(title.Left + 3, title.Top + 3)), f.Column(1));
+    TRect found;
+    EXPECT_EQ(view->RowPanelTitleCellAt(title.Left + 3, title.Top + 3, found), f.Column(1));
+    EXPECT_EQ(found, title);
+}
+
+// The hot cell is the cell of the column under the mouse, by the title
+// layout in the title row, column -1 on the line between two cells; moving
+// from cell to cell repaints the record's panel. A cell's edit buttons lie
+// at the end of its panel cell.
+TEST(RowPanelLayout, TheHotCellIsThePanelCellUnderTheMouse)
+{
+    PanelGrid<> f;
+    f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() + TDBGridQzOptions{dghHotTrack});
+    f.Arrange({{100, 0, 1}, {100, 0, 1}, {100, 1, 1}});
+    IDBGridRowPanelViewQz* view = f.Grid->GetRowPanelView();
+    const Integer row = f.Grid->GetTopDataOffset() + 1;
+    auto raw = [&](Integer DataCol) { return DataCol + f.Grid->GetIndicatorColCount(); };
+    const TRect first = view->RowPanelDataCellRect(f.Column(0), row);
+    const TRect second = view->RowPanelDataCellRect(f.Column(1), row);
+    const TRect third = view->RowPanelDataCellRect(f.Column(2), row);
+    const TRect title = view->RowPanelTitleCellRect(f.Column(1));
+    const struct {
+        const char* Name;
+        TPoint At;
+        TGridCoord Hot;
+    } cases[] = {
+        {"the first cell", Point(first.Left + 5, first.Top + 3), GridCoord(raw(0), row)},
+        {"the second cell", Point(second.Left + 5, second.Top + 3), GridCoord(raw(1), row)},
+        {"the third cell, on the next line", Point(third.Left + 5, third.Top + 3), GridCoord(raw(2), row)},
+        {"the line between the first two", Point(first.Right, first.Top + 3), GridCoord(-1, row)},
+        {"the second title", Point(title.Left + 5, title.Top + 3), GridCoord(raw(1), 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.Driver.MouseMove(f.Grid, c.At);
+        f.Driver.ProcessEvents();
+        EXPECT_EQ(f.Grid->GetHotTrackCell(), c.Hot);
+    }
+
+    f.Driver.MouseMove(f.Grid, Point(first.Left + 5, first.Top + 3));
+    f.Driver.ProcessEvents();
+    f.Grid->Painted.clear();
+    f.Driver.MouseMove(f.Grid, Point(second.Left + 5, second.Top + 3));
+    f.Driver.ProcessEvents();
+    EXPECT_TRUE(f.Grid->Painted.count({f.Grid->GetIndicatorColCount(), row})) << "the panel's grid cell";
+
+    TEditButtonQz* button = f.Column(1)->GetEditButtons()->Add();
+    button->SetVisible(true);
+    f.Driver.ProcessEvents();
+    const TRect cell = view->RowPanelDataCellRect(f.Column(1), row);
+    EXPECT_EQ(f.Grid->GetCellHotPart(raw(1), row, 3, cell.Width() - 3, f.Column(1)), 1);
+    EXPECT_EQ(f.Grid->GetCellHotPart(raw(1), row, 3, 3, f.Column(1)), -1);
 }
 
 // The button takes the scroll-bar width (flat: the flat width, one more
