@@ -187,8 +187,7 @@ void TCustomDBAxisGridQz::DrawCellEditButtons(Integer ACol, Integer ARow, TAxisC
     const TColor color = Params->Background;
     const bool flat = GetFlat();
     const bool linkActive = GetDataLink()->GetActive();
-    const Integer buttonHeight = Bar->GetEditButtonsWidth() > 0 ? Bar->GetEditButtonsWidth() : FullRect.Height();
-    const Integer bottom = std::min(FullRect.Top + buttonHeight, FullRect.Bottom);
+    const Integer bottom = FullRect.Top + CellEditButtonsHeight(Bar, FullRect.Height());
     Integer left = Rect.Right;
     const Integer defaultWidth = Bar->GetEditButtonDefaultWidth();
     if (MainKind != aesSimple) {

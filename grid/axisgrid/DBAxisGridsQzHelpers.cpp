@@ -1,5 +1,6 @@
 #include "DBAxisGridsQzHelpers_p.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -153,4 +154,10 @@ Integer GetFontTextHeight(TCanvas* Canvas, TFont* Font)
     if (!Canvas)
         ReleaseDC(0, dc);
     return metrics.tmHeight;
+}
+
+Integer CellEditButtonsHeight(TAxisBarQz* Bar, Integer CellHeight)
+{
+    const Integer height = Bar->GetEditButtonsWidth();
+    return height > 0 ? std::min(height, CellHeight) : CellHeight;
 }

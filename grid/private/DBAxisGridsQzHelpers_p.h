@@ -79,5 +79,10 @@ TPicture* LoadBlobPicture(TField* Field);
 TBitmap* GetSharedButtonBitmap(Integer Width, Integer Height);
 void FreeSharedButtonBitmap();
 
+// How high a bar's in-cell edit buttons stand from the top of a cell
+// CellHeight high: the height the grid stored in the bar's cache, never
+// more than the cell; the whole cell while the grid stored none.
+Integer CellEditButtonsHeight(TAxisBarQz* Bar, Integer CellHeight);
+
 // Every line break (CR LF, CR or LF) as CR LF.
 String WithCrLf(String Text);

@@ -5,6 +5,7 @@
 #include "DBGridQzHover.h"
 #include "DBGridQzIndicatorPainter.h"
 #include "DBGridQzStyle.h"
+#include "DBAxisGridsQzHelpers_p.h"
 #include "IDBGridGroupPanelViewQz.h"
 
 #include "ToolCtrlsQz.h"
@@ -79,8 +80,8 @@ Integer TCustomDBGridQz::GetCellHotPart(Integer ACol, Integer ARow, Integer YInC
     Integer left = cell.Width();
     for (const auto& [part, width] : buttons)
         left -= width;
-    // The strip is as high as the grid's edit buttons, from the cell top.
-    const Integer stripHeight = GetEditButtonWidth() > 0 ? std::min(GetEditButtonWidth(), cell.Height()) : cell.Height();
+    // The strip is as high as the buttons are painted, from the cell top.
+    const Integer stripHeight = CellEditButtonsHeight(Column, cell.Height());
     if (XInCell < left || XInCell >= cell.Width() || YInCell < 0 || YInCell >= stripHeight)
         return -1;
     for (const auto& [part, width] : buttons) {

@@ -690,6 +690,41 @@ TEST(DBGridPaint, HotPartsOfExtraEditButtons)
     EXPECT_EQ(f.Grid->GetCellHotPart(2, 1, buttonHeight, left + 1, name), -1);
 }
 
+// In a row taller than the buttons they stand at their own height from the
+// cell top, the strip below them shows the cell, and the hot parts end
+// where the painted buttons do.
+TEST(DBGridPaint, InCellButtonsStandAtTheirHeightFromTheCellTop)
+{
+    ItemsGridForm f;
+    TColumnQz* name = f.Grid->GetColumns()->GetColumn(1);
+    name->GetPickList()->SetText(QStringLiteral("pen\nink"));
+    name->SetAlwaysShowEditButton(true);
+    name->GetEditButtons()->Add()->SetVisible(true);
+    f.Lay();
+    f.Grid->SetRowHeights(2, 60);
+    const QImage image = f.Grab();
+    const TRect cell = f.Cell(2, 2);
+    const Integer height = name->GetEditButtonsWidth();
+    ASSERT_EQ(height, name->CalcEditButtonsWidth()) << "the layout stores the buttons' height";
+    ASSERT_GT(height, 0);
+    ASSERT_LT(height, cell.Height() - 10);
+    const Integer left = cell.Right - name->GetMainEditButtonWidth();
+    const QRgb background = image.pixel(left - 2, cell.Bottom - 3);
+    auto inked = [&](Integer Top, Integer Bottom) {
+        Integer count = 0;
+        for (Integer y = Top; y < Bottom; ++y)
+            for (Integer x = left + 1; x < cell.Right - 1; ++x)
+                count += image.pixel(x, y) != background;
+        return count;
+    };
+    EXPECT_GT(inked(cell.Top + 1, cell.Top + height - 1), 20) << "the buttons";
+    EXPECT_EQ(inked(cell.Top + height + 1, cell.Bottom - 1), 0) << "the strip below them";
+
+    const Integer x = left - cell.Left + 2;
+    EXPECT_EQ(f.Grid->GetCellHotPart(2, 2, height - 1, x, name), 0);
+    EXPECT_EQ(f.Grid->GetCellHotPart(2, 2, height, x, name), -1);
+}
+
 // A multi-level title shows the filter button in its lowest node: the
 // column's part under the parent caption has no filter button part.
 TEST(DBGridPaint, TitleFilterButtonPartLiesInTheLowestTitleNode)
