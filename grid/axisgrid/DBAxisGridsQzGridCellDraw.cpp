@@ -189,9 +189,16 @@ void TCustomDBAxisGridQz::DrawCellEditButtons(Integer ACol, Integer ARow, TAxisC
     const bool linkActive = GetDataLink()->GetActive();
     const Integer bottom = FullRect.Top + CellEditButtonsHeight(Bar, FullRect.Height());
     Integer left = Rect.Right;
-    const Integer defaultWidth = Bar->GetEditButtonDefaultWidth();
-    if (MainKind != aesSimple) {
-        TRect r{left, FullRect.Top, left + defaultWidth + OnePixel, bottom};
+    for (const TCellEditButtonSlotQz& slot : CellEditButtonSlots(Bar, MainKind != aesSimple, flat, OnePixel)) {
+        TRect r{left, FullRect.Top, left + slot.Width, bottom};
+        left += slot.Width;
+        if (TEditButtonQz* button = slot.Button) {
+            TEditButtonImagesQz* images = button->GetImages();
+            DrawEditButton(Bar, canvas, images->GetIndexForState(ebisNormalQz),
+                           images->GetImagesForState(ebisNormalQz), transparency, button->GetGlyph(), color,
+                           linkActive, flat, IsMouseInRect(r), false, FullRect, r, button->GetStyle());
+            continue;
+        }
         if (Is3D)
             OffsetRect(r, 1, -1);
         if (flat && Is3D && !ThemesEnabledQz()) {
@@ -200,20 +207,6 @@ void TCustomDBAxisGridQz::DrawCellEditButtons(Integer ACol, Integer ARow, TAxisC
         }
         DrawEditButton(Bar, canvas, -1, nullptr, transparency, nullptr, color, linkActive, flat, IsMouseInRect(r),
                        false, FullRect, r, MainButtonStyle(MainKind));
-        left += defaultWidth + OnePixel;
-    }
-    TEditButtonsQz* extra = Bar->GetEditButtons();
-    for (Integer i = 0; i < extra->GetCount(); ++i) {
-        TEditButtonQz* button = extra->GetItem(i);
-        if (!button->GetVisible())
-            continue;
-        const Integer width = (button->GetWidth() < 1 ? defaultWidth : button->GetWidth()) + OnePixel;
-        const TRect r{left, FullRect.Top, left + width, bottom};
-        TEditButtonImagesQz* images = button->GetImages();
-        DrawEditButton(Bar, canvas, images->GetIndexForState(ebisNormalQz), images->GetImagesForState(ebisNormalQz),
-                       transparency, button->GetGlyph(), color, linkActive, flat, IsMouseInRect(r), false, FullRect,
-                       r, button->GetStyle());
-        left += width;
     }
     if (bottom < FullRect.Bottom && left > Rect.Right) {
         canvas->GetBrush()->SetColor(color);
