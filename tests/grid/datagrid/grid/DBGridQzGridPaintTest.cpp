@@ -7,6 +7,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzHeadTree.h"
 #include "DBGridQzScrollBars.h"
+#include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzHelpers_p.h"
 #include "GridFormFixture.h"
@@ -784,6 +785,29 @@ TEST(DBGridPaint, MultiTitleParentPaintedOncePerPass)
     ASSERT_EQ(group->Caption, QStringLiteral("Item"));
     f.Grab();
     EXPECT_TRUE(group->Painted);
+}
+
+// A grid that has lost its style still paints the parent levels of its
+// titles while everything is selected.
+TEST(DBGridPaint, MultiTitleParentOfAWhollySelectedGridWithoutAStyle)
+{
+    ItemsGridForm f;
+    f.GroupTitles(40);
+    TDBGridQzStyle* global = DBGridDefaultStyle;
+    auto* own = new TDBGridQzStyle(nullptr);
+    f.Grid->SetStyle(own);
+    DBGridDefaultStyle = nullptr;
+    delete own;
+    const auto restore = qScopeGuard([&] {
+        DBGridDefaultStyle = global;
+        f.Grid->AttachGlobalStyle();
+    });
+    ASSERT_FALSE(f.Grid->GetStyle());
+    f.Grid->SetOptions(f.Grid->GetOptions() + TDBGridOptions{dgMultiSelect});
+    f.Grid->GetDataSelection()->SelectAll();
+    ASSERT_EQ(f.Grid->GetSelectionType(), gstAll);
+    f.Grab();
+    EXPECT_TRUE(f.Grid->GetColumnLeaf(1)->Parent->Painted);
 }
 
 TEST(DBGridPaint, ThemedGlyphsFromTheirSegmentLists)
