@@ -62,7 +62,9 @@ bool TCustomDBAxisGridQz::DrawDataCellContent(Integer ACol, Integer ARow, Intege
         is3D = IsFixed3D();
     const TRect fullRect = ARect;
     TRect rect = ARect;
-    const Integer inset = Bar->GetFrameInset() - (is3D ? 1 : 0);
+    Integer margin = 0;
+    Integer inset = 0;
+    GetDataCellTextMargins(Bar, ARow, is3D, margin, inset);
     if (is3D) {
         if (themed)
             AdjustFrameRect(rect, true, true);
@@ -72,9 +74,6 @@ bool TCustomDBAxisGridQz::DrawDataCellContent(Integer ACol, Integer ARow, Intege
         } else
             InflateRect(rect, -1, -1);
     }
-    Integer margin = std::min(inset, 2);
-    if (flat && margin > 0)
-        --margin;
     const Integer onePixel = flat && !ThemesEnabledQz() ? 1 : 0;
 
     const bool showButtons = !Params->Blank && ShowEditButtonsInCell(Bar, ACol, ARow);
@@ -110,6 +109,14 @@ bool TCustomDBAxisGridQz::DrawDataCellContent(Integer ACol, Integer ARow, Intege
         result = true;
     }
     return result;
+}
+
+void TCustomDBAxisGridQz::GetDataCellTextMargins(TAxisBarQz* Bar, Integer, bool Is3D, Integer& Horz, Integer& Vert)
+{
+    Vert = Bar->GetFrameInset() - (Is3D ? 1 : 0);
+    Horz = std::min(Vert, 2);
+    if (GetFlat() && Horz > 0)
+        --Horz;
 }
 
 // Steps a to f of a cell that is not blank: themed highlight, the image

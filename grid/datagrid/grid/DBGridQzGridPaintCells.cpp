@@ -196,6 +196,14 @@ bool TCustomDBGridQz::ShowEditButtonsInCell(TAxisBarQz* Bar, Integer ACol, Integ
     return !options.Contains(sebShowOnlyWhenDataEditingQz) || editing;
 }
 
+void TCustomDBGridQz::GetDataCellTextMargins(TAxisBarQz*, Integer ARow, bool Is3D, Integer& Horz, Integer& Vert)
+{
+    Horz = (GetStyle() ? GetStyle()->GetActualDataCellHorzOffset() : 3) - (Is3D ? 1 : 0);
+    Vert = std::min(Horz, 2) - (GetFlat() ? 1 : 0) - (Is3D ? 1 : 0) -
+           (GetRowHeights(ARow) == GetDefaultRowHeight() ? 1 : 0);
+    Vert = std::max(Vert, 0);
+}
+
 Integer TCustomDBGridQz::GetEditButtonTransparency(Integer, Integer ARow, TAxisColCellParamsQz* Params, const TRect&)
 {
     if (GetComponentState().Contains(csDesigning))

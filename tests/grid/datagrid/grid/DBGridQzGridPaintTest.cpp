@@ -810,6 +810,29 @@ TEST(DBGridPaint, MultiTitleParentOfAWhollySelectedGridWithoutAStyle)
     EXPECT_TRUE(f.Grid->GetColumnLeaf(1)->Parent->Painted);
 }
 
+// The style's data-cell offset is the text's margin across.
+TEST(DBGridPaint, TheStylesDataCellOffsetMovesTheText)
+{
+    ItemsGridForm f;
+    TDBGridQzStyle* style = f.Grid->GetStyle();
+    ASSERT_TRUE(style);
+    const auto restore = qScopeGuard([style] { style->SetDataCellHorzOffset(-1); });
+    const TRect cell = f.Cell(2, 2);
+    auto firstInk = [&] {
+        const QImage image = f.Grab();
+        const QRgb background = image.pixel(cell.Right - 2, cell.Bottom - 2);
+        for (Integer x = cell.Left + 1; x < cell.Right; ++x)
+            for (Integer y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+                if (image.pixel(x, y) != background)
+                    return x;
+        return Integer(-1);
+    };
+    const Integer automatic = firstInk();
+    ASSERT_GT(automatic, cell.Left + 1);
+    style->SetDataCellHorzOffset(8);
+    EXPECT_EQ(firstInk(), automatic + 5);
+}
+
 TEST(DBGridPaint, ThemedGlyphsFromTheirSegmentLists)
 {
     ThemeServices()->SetEnabledForTesting(true);
