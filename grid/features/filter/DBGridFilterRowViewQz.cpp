@@ -595,7 +595,7 @@ void TDBGridFilterRowViewQz::PaintTitleFilterButton(TColumnQz* Column, const TRe
     FGrid->DrawEditButton(Column, FGrid->GetCanvas(), -1, nullptr, transparency, nullptr, State.Color,
                           FGrid->GetDataLink()->GetActive(), FGrid->GetFlat(), hot, pressed, Content, button,
                           buttonStyle);
-    FGrid->PaintTitleFilterArrow(button, false);
+    FGrid->PaintTitleFilterArrow(button, pressed);
 }
 
 // ---------------------------------------------------------------------------
