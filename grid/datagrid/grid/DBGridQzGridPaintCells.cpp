@@ -113,6 +113,11 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
     params->TextEditing = column->GetTextEditing();
     params->ReadOnly = !column->CanModify(false);
     params->ThemedCell = IsCellFillThemed(1, 2);
+    params->CellRect = Rect;
+    params->Draw3D = IsDrawCell3D(ACol, ARow, State, Rect);
+    params->HorzMargin = params->Draw3D ? 1 : 2;
+    params->VertMargin = params->HorzMargin - (GetFlat() ? 1 : 0) -
+                         (GetCachedDefaultRowHeight() >= GetDefaultRowHeight() - 1 ? 1 : 0);
     GetCellParams(column, params->Font, params->State, params->Background);
     if (column->OnGetCellParams)
         column->OnGetCellParams(column, false, params);

@@ -515,6 +515,42 @@ TEST(DBGridPaint, AdvancedDrawingThatProcessesSkipsTheDefault)
     EXPECT_FALSE(f.CellShows(image, 3, 2, clLime));
 }
 
+// The events of a data cell see its rectangle, its 3D frame and its text
+// margins.
+TEST(DBGridPaint, AdvancedDrawingSeesTheCellsFrameAndMargins)
+{
+    ItemsGridForm f;
+    TRect seenRect, painted;
+    bool seen3D = false;
+    Integer seenHorz = -1, seenVert = -1;
+    f.Grid->OnAdvDrawDataCell = [&](TCustomDBGridQz*, const TGridCoord& Cell, const TGridCoord&, TColumnQz*,
+                                    const TRect& Rect, TColCellParamsQz* Params, bool&) {
+        if (Cell.Col != 2 || Cell.Row != 2)
+            return;
+        painted = Rect;
+        seenRect = Params->CellRect;
+        seen3D = Params->Draw3D;
+        seenHorz = Params->HorzMargin;
+        seenVert = Params->VertMargin;
+    };
+    const bool defaultHeight = f.Grid->GetCachedDefaultRowHeight() >= f.Grid->GetDefaultRowHeight() - 1;
+    const struct {
+        bool Data3D, Flat;
+        Integer Horz, Vert;
+    } cases[] = {{false, false, 2, 2}, {false, true, 2, 1}, {true, false, 1, 1}, {true, true, 1, 0}};
+    for (const auto& c : cases) {
+        f.Grid->SetFlat(c.Flat);
+        f.Grid->SetOptionsQz(c.Data3D ? TDBGridQzOptions{dghData3D} : TDBGridQzOptions{});
+        f.Lay();
+        f.Grab();
+        EXPECT_EQ(seenRect, painted);
+        EXPECT_EQ(seenRect.Left, f.Cell(2, 2).Left);
+        EXPECT_EQ(seen3D, c.Data3D);
+        EXPECT_EQ(seenHorz, c.Horz);
+        EXPECT_EQ(seenVert, c.Vert - (defaultHeight ? 1 : 0)) << c.Data3D << c.Flat;
+    }
+}
+
 TEST(DBGridPaint, SnapshotIsAllAFrozenGridPaints)
 {
     ItemsGridForm f;
