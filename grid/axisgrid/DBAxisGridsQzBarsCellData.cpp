@@ -50,18 +50,8 @@ Integer TAxisBarQz::GetMainEditButtonWidth()
 {
     Integer width = GetEditButton()->GetVisible() ? GetEditButtonDefaultWidth() : 0;
     const bool flat = FlatGrid(FGrid);
-    TEditButtonsQz* extra = GetEditButtons();
-    for (Integer i = 0; i < extra->GetCount(); ++i) {
-        TEditButtonQz* button = extra->GetItem(i);
-        if (!button->GetVisible())
-            continue;
-        if (button->GetWidth() != 0)
-            width += button->GetWidth();
-        else
-            width += flat ? DefaultEditButtonWidthQz() : GetSystemMetrics(SM_CXVSCROLL);
-        if (flat && !ThemesEnabledQz())
-            ++width;
-    }
+    for (const TCellEditButtonSlotQz& slot : CellEditButtonSlots(this, false, flat, flat && !ThemesEnabledQz() ? 1 : 0))
+        width += slot.Width;
     return width;
 }
 

@@ -84,8 +84,8 @@ TPicture* LoadBlobPicture(TField* Field)
     const QByteArray bytes = blob ? blob->GetAsBytes() : QByteArray();
     qsizetype start = 0;
     TClass graphicClass = GraphicProviderCount() > 0 ? FindGraphicClassForData(bytes) : nullptr;
-    if (!graphicClass && blob && blob->GetGraphicHeader() && bytes.size() > 7) {
-        start = 8;
+    if (!graphicClass && blob && blob->GetGraphicHeader() && HasGraphicHeader(bytes)) {
+        start = GraphicHeaderSize;
         graphicClass = FindGraphicClassForData(bytes.mid(start));
     }
     if (graphicClass) {

@@ -272,6 +272,10 @@ public:
     {
         return Bar->IsAlwaysShowEditButton();
     }
+    // The horizontal and vertical text margins of a data cell of Bar in
+    // row ARow: the bar's frame inset (one less in a 3D cell) down and at
+    // most 2 across, one less on a flat grid; the data grid has its own.
+    virtual void GetDataCellTextMargins(TAxisBarQz* Bar, Integer ARow, bool Is3D, Integer& Horz, Integer& Vert);
 
 private:
     friend class TAxisGridDataLinkQz;

@@ -62,7 +62,9 @@ bool TCustomDBAxisGridQz::DrawDataCellContent(Integer ACol, Integer ARow, Intege
         is3D = IsFixed3D();
     const TRect fullRect = ARect;
     TRect rect = ARect;
-    const Integer inset = Bar->GetFrameInset() - (is3D ? 1 : 0);
+    Integer margin = 0;
+    Integer inset = 0;
+    GetDataCellTextMargins(Bar, ARow, is3D, margin, inset);
     if (is3D) {
         if (themed)
             AdjustFrameRect(rect, true, true);
@@ -72,9 +74,6 @@ bool TCustomDBAxisGridQz::DrawDataCellContent(Integer ACol, Integer ARow, Intege
         } else
             InflateRect(rect, -1, -1);
     }
-    Integer margin = std::min(inset, 2);
-    if (flat && margin > 0)
-        --margin;
     const Integer onePixel = flat && !ThemesEnabledQz() ? 1 : 0;
 
     const bool showButtons = !Params->Blank && ShowEditButtonsInCell(Bar, ACol, ARow);
@@ -110,6 +109,14 @@ bool TCustomDBAxisGridQz::DrawDataCellContent(Integer ACol, Integer ARow, Intege
         result = true;
     }
     return result;
+}
+
+void TCustomDBAxisGridQz::GetDataCellTextMargins(TAxisBarQz* Bar, Integer, bool Is3D, Integer& Horz, Integer& Vert)
+{
+    Vert = Bar->GetFrameInset() - (Is3D ? 1 : 0);
+    Horz = std::min(Vert, 2);
+    if (GetFlat() && Horz > 0)
+        --Horz;
 }
 
 // Steps a to f of a cell that is not blank: themed highlight, the image
@@ -187,12 +194,18 @@ void TCustomDBAxisGridQz::DrawCellEditButtons(Integer ACol, Integer ARow, TAxisC
     const TColor color = Params->Background;
     const bool flat = GetFlat();
     const bool linkActive = GetDataLink()->GetActive();
-    const Integer buttonHeight = Bar->GetEditButtonsWidth() > 0 ? Bar->GetEditButtonsWidth() : FullRect.Height();
-    const Integer bottom = std::min(FullRect.Top + buttonHeight, FullRect.Bottom);
+    const Integer bottom = FullRect.Top + CellEditButtonsHeight(Bar, FullRect.Height());
     Integer left = Rect.Right;
-    const Integer defaultWidth = Bar->GetEditButtonDefaultWidth();
-    if (MainKind != aesSimple) {
-        TRect r{left, FullRect.Top, left + defaultWidth + OnePixel, bottom};
+    for (const TCellEditButtonSlotQz& slot : CellEditButtonSlots(Bar, MainKind != aesSimple, flat, OnePixel)) {
+        TRect r{left, FullRect.Top, left + slot.Width, bottom};
+        left += slot.Width;
+        if (TEditButtonQz* button = slot.Button) {
+            TEditButtonImagesQz* images = button->GetImages();
+            DrawEditButton(Bar, canvas, images->GetIndexForState(ebisNormalQz),
+                           images->GetImagesForState(ebisNormalQz), transparency, button->GetGlyph(), color,
+                           linkActive, flat, IsMouseInRect(r), false, FullRect, r, button->GetStyle());
+            continue;
+        }
         if (Is3D)
             OffsetRect(r, 1, -1);
         if (flat && Is3D && !ThemesEnabledQz()) {
@@ -201,20 +214,6 @@ void TCustomDBAxisGridQz::DrawCellEditButtons(Integer ACol, Integer ARow, TAxisC
         }
         DrawEditButton(Bar, canvas, -1, nullptr, transparency, nullptr, color, linkActive, flat, IsMouseInRect(r),
                        false, FullRect, r, MainButtonStyle(MainKind));
-        left += defaultWidth + OnePixel;
-    }
-    TEditButtonsQz* extra = Bar->GetEditButtons();
-    for (Integer i = 0; i < extra->GetCount(); ++i) {
-        TEditButtonQz* button = extra->GetItem(i);
-        if (!button->GetVisible())
-            continue;
-        const Integer width = (button->GetWidth() < 1 ? defaultWidth : button->GetWidth()) + OnePixel;
-        const TRect r{left, FullRect.Top, left + width, bottom};
-        TEditButtonImagesQz* images = button->GetImages();
-        DrawEditButton(Bar, canvas, images->GetIndexForState(ebisNormalQz), images->GetImagesForState(ebisNormalQz),
-                       transparency, button->GetGlyph(), color, linkActive, flat, IsMouseInRect(r), false, FullRect,
-                       r, button->GetStyle());
-        left += width;
     }
     if (bottom < FullRect.Bottom && left > Rect.Right) {
         canvas->GetBrush()->SetColor(color);

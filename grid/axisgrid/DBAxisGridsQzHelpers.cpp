@@ -1,5 +1,8 @@
 #include "DBAxisGridsQzHelpers_p.h"
 
+#include "ToolCtrlsQz.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -153,4 +156,33 @@ Integer GetFontTextHeight(TCanvas* Canvas, TFont* Font)
     if (!Canvas)
         ReleaseDC(0, dc);
     return metrics.tmHeight;
+}
+
+Integer CellEditButtonsHeight(TAxisBarQz* Bar, Integer CellHeight)
+{
+    const Integer height = Bar->GetEditButtonsWidth();
+    return height > 0 ? std::min(height, CellHeight) : CellHeight;
+}
+
+Integer ExtraEditButtonWidth(TEditButtonQz* Button, bool Flat)
+{
+    if (Button->GetWidth() >= 1)
+        return Button->GetWidth();
+    return Flat ? DefaultEditButtonWidthQz() : GetSystemMetrics(SM_CXVSCROLL);
+}
+
+std::vector<TCellEditButtonSlotQz> CellEditButtonSlots(TAxisBarQz* Bar, bool WithMain, bool Flat,
+                                                       Integer FlatPixel)
+{
+    std::vector<TCellEditButtonSlotQz> places;
+    if (WithMain)
+        places.push_back({0, nullptr, Bar->GetEditButtonDefaultWidth() + FlatPixel});
+    TEditButtonsQz* extra = Bar->GetEditButtons();
+    Integer part = 0;
+    for (Integer i = 0; i < extra->GetCount(); ++i) {
+        TEditButtonQz* button = extra->GetItem(i);
+        if (button->GetVisible())
+            places.push_back({++part, button, ExtraEditButtonWidth(button, Flat) + FlatPixel});
+    }
+    return places;
 }

@@ -5,6 +5,8 @@
 
 #include "DBAxisGridsQzBars.h"
 
+#include <vector>
+
 // A font's attributes, kept to be put back later.
 struct TFontDataQz {
     Integer Height = 0;
@@ -78,6 +80,27 @@ TPicture* LoadBlobPicture(TField* Field);
 // at library shut-down.
 TBitmap* GetSharedButtonBitmap(Integer Width, Integer Height);
 void FreeSharedButtonBitmap();
+
+// How high a bar's in-cell edit buttons stand from the top of a cell
+// CellHeight high: the height the grid stored in the bar's cache, never
+// more than the cell; the whole cell while the grid stored none.
+Integer CellEditButtonsHeight(TAxisBarQz* Bar, Integer CellHeight);
+
+// The width of a visible extra in-cell button: its own Width, else the
+// standard button width of a flat or classic grid.
+Integer ExtraEditButtonWidth(TEditButtonQz* Button, bool Flat);
+
+// One in-cell edit button in the order of the strip, left to right: its
+// part (0 the main button, n the n-th visible extra one), the button (nil
+// for the main one) and its width with the flat separator pixel.
+struct TCellEditButtonSlotQz {
+    Integer Part;
+    TEditButtonQz* Button;
+    Integer Width;
+};
+// The main button when WithMain, then every visible extra button.
+std::vector<TCellEditButtonSlotQz> CellEditButtonSlots(TAxisBarQz* Bar, bool WithMain, bool Flat,
+                                                       Integer FlatPixel);
 
 // Every line break (CR LF, CR or LF) as CR LF.
 String WithCrLf(String Text);

@@ -779,6 +779,11 @@ Integer GraphicProviderCount();
 // The first answer of the providers, newest first; nil when none knows it.
 TClass FindGraphicClassForData(const QByteArray& Data);
 
+// The 8-byte header some programs put before graphic data: count 1, type
+// $0100 and the size of the rest, little-endian.
+constexpr Integer GraphicHeaderSize = 8;
+bool HasGraphicHeader(const QByteArray& Data);
+
 // The picture of a blob field, or nil for a field that holds no blob. Bad
 // data gives an empty graphic; any other error propagates. The caller owns
 // the result.

@@ -9,19 +9,6 @@ namespace {
 // freed when it ends.
 std::vector<TClass>* ProviderRegistry = nullptr;
 
-// The 8-byte header some programs put before graphic data: count 1, type
-// $0100 and the size of the rest, little-endian.
-constexpr Integer GraphicHeaderSize = 8;
-
-bool HasGraphicHeader(const QByteArray& Data)
-{
-    if (Data.size() < GraphicHeaderSize)
-        return false;
-    const auto* bytes = reinterpret_cast<const uchar*>(Data.constData());
-    return qFromLittleEndian<quint16>(bytes) == 1 && qFromLittleEndian<quint16>(bytes + 2) == 256
-           && qFromLittleEndian<quint32>(bytes + 4) == quint64(Data.size() - GraphicHeaderSize);
-}
-
 TGraphic* NewGraphic(TClass GraphicClass)
 {
     std::unique_ptr<TObject> object(CreateInstance(GraphicClass));
@@ -41,6 +28,15 @@ public:
 };
 
 } // namespace
+
+bool HasGraphicHeader(const QByteArray& Data)
+{
+    if (Data.size() < GraphicHeaderSize)
+        return false;
+    const auto* bytes = reinterpret_cast<const uchar*>(Data.constData());
+    return qFromLittleEndian<quint16>(bytes) == 1 && qFromLittleEndian<quint16>(bytes + 2) == 256
+           && qFromLittleEndian<quint32>(bytes + 4) == quint64(Data.size() - GraphicHeaderSize);
+}
 
 std::function<bool(TPicture* Picture)> ShowPictureEditorHookQz;
 

@@ -495,6 +495,10 @@ public:
     TColor GetDrawColor(TColumnQz* Column);
     TColor GetDrawFontColor(TColumnQz* Column, TGridDrawState State);
     bool ShowEditButtonsInCell(TAxisBarQz* Bar, Integer ACol, Integer ARow) override;
+    // Across: the style's data-cell offset, one less in a 3D cell; down:
+    // at most 2 of that, one less each on a flat grid, in a 3D cell and on
+    // a row of the default height.
+    void GetDataCellTextMargins(TAxisBarQz* Bar, Integer ARow, bool Is3D, Integer& Horz, Integer& Vert) override;
     void DrawFocusRect(TCanvas* Canvas, const TRect& Rect);
     TDBGridAdvDrawDataCellEventQz OnAdvDrawDataCell;
     TDBGridDrawDataCellEventQz OnDrawDataCell;

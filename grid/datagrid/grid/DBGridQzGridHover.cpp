@@ -5,6 +5,7 @@
 #include "DBGridQzHover.h"
 #include "DBGridQzIndicatorPainter.h"
 #include "DBGridQzStyle.h"
+#include "DBAxisGridsQzHelpers_p.h"
 #include "IDBGridGroupPanelViewQz.h"
 #include "IDBGridRowPanelViewQz.h"
 
@@ -80,31 +81,20 @@ Integer TCustomDBGridQz::GetCellHotPart(Integer ACol, Integer ARow, Integer YInC
         return TitleFilterButtonHit(cell.Left + XInCell, cell.Top + YInCell) != 0 ? 0 : -1;
     if (type.Kind != 2 || !Column)
         return -1;
-    // The buttons from the left end of the strip: the main one, then each
-    // visible extra one, numbered from 1.
-    const Integer flatPixel = GetFlat() ? 1 : 0;
-    const Integer defaultWidth = Column->GetEditButtonDefaultWidth();
-    std::vector<std::pair<Integer, Integer>> buttons; // (part, width)
-    if (Column->GetBarEditStyle() != aesSimple)
-        buttons.emplace_back(0, defaultWidth + flatPixel);
-    TEditButtonsQz* extra = Column->GetEditButtons();
-    Integer position = 0;
-    for (Integer i = 0; i < extra->GetCount(); ++i) {
-        TEditButtonQz* button = extra->GetItem(i);
-        if (button->GetVisible())
-            buttons.emplace_back(++position, (button->GetWidth() < 1 ? defaultWidth : button->GetWidth()) + flatPixel);
-    }
-    Integer left = cell.Width();
-    for (const auto& [part, width] : buttons)
-        left -= width;
-    // The strip is as high as the grid's edit buttons, from the cell top.
-    const Integer stripHeight = GetEditButtonWidth() > 0 ? std::min(GetEditButtonWidth(), cell.Height()) : cell.Height();
-    if (XInCell < left || XInCell >= cell.Width() || YInCell < 0 || YInCell >= stripHeight)
+    // The buttons stand where the cell's painting puts them: from the left
+    // end of the strip, the main one, then each visible extra one, as high
+    // as they are painted from the cell top.
+    const bool flat = GetFlat();
+    const std::vector<TCellEditButtonSlotQz> places = CellEditButtonSlots(
+        Column, Column->GetBarEditStyle() != aesSimple, flat, flat && !ThemesEnabledQz() ? 1 : 0);
+    Integer left = cell.Width() - Column->GetMainEditButtonWidth();
+    if (XInCell < left || XInCell >= cell.Width() || YInCell < 0 ||
+        YInCell >= CellEditButtonsHeight(Column, cell.Height()))
         return -1;
-    for (const auto& [part, width] : buttons) {
-        left += width;
+    for (const TCellEditButtonSlotQz& slot : places) {
+        left += slot.Width;
         if (XInCell < left)
-            return part;
+            return slot.Part;
     }
     return -1;
 }

@@ -20,11 +20,16 @@
 
 // Copies the column widths into the grid columns: 0 for an invisible
 // column, the indicator's width into column 0. The row panel takes the
-// first data column whole.
+// first data column whole. Each column's in-cell buttons get their height
+// for the grid's current button width and row height first.
 void TCustomDBGridQz::SetColumnAttributes()
 {
     FGroupedRows->UpdateGroupingIndent();
     TDBGridColumnsQz* columns = GetColumns();
+    for (Integer i = 0; i < columns->GetCount(); ++i) {
+        TColumnQz* column = columns->GetColumn(i);
+        column->SetEditButtonsWidthCache(column->CalcEditButtonsWidth());
+    }
     const Integer indicatorCols = GetIndicatorColCount();
     const Integer count = std::min(columns->GetCount(), GetFullColCount() - indicatorCols);
     for (Integer i = 0; i < count; ++i) {

@@ -367,7 +367,9 @@ void TCustomDBGridQz::PaintTitleCell(Integer ACol, Integer ARow, TGridCellTypeQz
     state.CellBorderInFillStyle = state.BorderInFillStyle && ACol != TDBGridLineRulesQz(*this).LastVisibleCol();
     PaintTitleCellContent(column, rect, state, State);
     if (leaf && leaf->Parent && leaf->Parent != FHeadTree.get()) {
-        canvas->GetBrush()->SetColor(GetSelectionType() == gstAll ? GetStyle()->GetSelectionColor()
+        // Without a style the selection is the system's highlight.
+        const TColor selection = GetStyle() ? GetStyle()->GetSelectionColor() : TColor(clHighlight);
+        canvas->GetBrush()->SetColor(GetSelectionType() == gstAll ? selection
                                                                   : GetColumnDefValues()->GetTitle()->GetColor());
         PaintMultiTitleLevels(leaf, rect, column->GetTitle()->GetEndEllipsis());
     }

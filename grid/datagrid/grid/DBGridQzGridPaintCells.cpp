@@ -113,6 +113,11 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
     params->TextEditing = column->GetTextEditing();
     params->ReadOnly = !column->CanModify(false);
     params->ThemedCell = IsCellFillThemed(1, 2);
+    params->CellRect = Rect;
+    params->Draw3D = IsDrawCell3D(ACol, ARow, State, Rect);
+    params->HorzMargin = params->Draw3D ? 1 : 2;
+    params->VertMargin = params->HorzMargin - (GetFlat() ? 1 : 0) -
+                         (GetCachedDefaultRowHeight() >= GetDefaultRowHeight() - 1 ? 1 : 0);
     GetCellParams(column, params->Font, params->State, params->Background);
     if (column->OnGetCellParams)
         column->OnGetCellParams(column, false, params);
@@ -194,6 +199,14 @@ bool TCustomDBGridQz::ShowEditButtonsInCell(TAxisBarQz* Bar, Integer ACol, Integ
     TDataSet* dataSet = GetDataLink()->GetDataSet();
     const bool editing = dataSet && (dataSet->GetState() == dsEdit || dataSet->GetState() == dsInsert);
     return !options.Contains(sebShowOnlyWhenDataEditingQz) || editing;
+}
+
+void TCustomDBGridQz::GetDataCellTextMargins(TAxisBarQz*, Integer ARow, bool Is3D, Integer& Horz, Integer& Vert)
+{
+    Horz = (GetStyle() ? GetStyle()->GetActualDataCellHorzOffset() : 3) - (Is3D ? 1 : 0);
+    Vert = std::min(Horz, 2) - (GetFlat() ? 1 : 0) - (Is3D ? 1 : 0) -
+           (GetRowHeights(ARow) == GetDefaultRowHeight() ? 1 : 0);
+    Vert = std::max(Vert, 0);
 }
 
 Integer TCustomDBGridQz::GetEditButtonTransparency(Integer, Integer ARow, TAxisColCellParamsQz* Params, const TRect&)

@@ -4,6 +4,7 @@
 #include "DBGridQzScrollBars.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
+#include "IDBGridGroupedRowsQz.h"
 #include "DBGridQzHelpers_p.h"
 
 #include "ToolCtrlsQz.h"
@@ -140,12 +141,16 @@ void TDBGridIndicatorPainterQz::PaintDataCell(Integer ACol, Integer ARow, TGridC
     if (current && ThemesEnabledQz())
         Color = BlendColorsByPercent(Color, clBlack, 10);
     bool selected = false;
+    bool groupRow = false;
     Integer recNo = 0;
     if (DataRow < Grid.GetDataRowCount()) {
         Grid.SelectDrawRecord(DataRow);
         const auto restore = qScopeGuard([&] { Grid.RestoreDrawRecord(); });
-        selected = IsRowSelected(DataCol);
-        recNo = dataSet->GetRecNo();
+        TGroupDataTreeNodeQz* node = Grid.GetDrawGroupNode();
+        groupRow = node && Grid.GetGroupedRows()->GetNodeKind(node) != dntDataRecordQz;
+        selected = IsRowSelected(DataCol, groupRow);
+        // A group header or footer row shows no record number.
+        recNo = groupRow ? 0 : dataSet->GetRecNo();
     }
     if (selected)
         Grid.GetCellDrawColors(ACol, ARow, canvas->GetFont(), Color, true, State, AreaKind, DataRow, DataCol);
@@ -161,7 +166,7 @@ void TDBGridIndicatorPainterQz::PaintDataCell(Integer ACol, Integer ARow, TGridC
     if (current)
         FMarkerRow = ARow;
     Integer right = Rect.Right - markerWidth;
-    if (Grid.GetIndicatorOptions().Contains(gioShowRowselCheckboxesQz)) {
+    if (Grid.GetIndicatorOptions().Contains(gioShowRowselCheckboxesQz) && !groupRow) {
         const Integer stripWidth = Grid.GetIndicatorCheckBoxWidth();
         const TRect strip{right - stripWidth, Rect.Top, right, Rect.Bottom};
         TRect box = strip;
@@ -187,11 +192,14 @@ Integer TDBGridIndicatorPainterQz::GlyphIndex(TDataSetState State, bool Selected
     }
 }
 
-bool TDBGridIndicatorPainterQz::IsRowSelected(Integer DataCol)
+// A group header or footer row is selected only with everything.
+bool TDBGridIndicatorPainterQz::IsRowSelected(Integer DataCol, bool GroupRow)
 {
     if (!Grid.GetOptions().Contains(dgMultiSelect) || !Grid.GetDataLink()->GetActive())
         return false;
     const TDBGridQzSelectionType kind = Grid.GetSelectionType();
+    if (GroupRow)
+        return kind == gstAll;
     if (kind != gstRecordBookmarks && kind != gstAll)
         return false;
     return Grid.IsGridCellSelected(0, 0, Grid.GetDataLink()->GetDataSet()->GetBookmark(), DataCol);

@@ -25,7 +25,7 @@ private:
     void PaintRecordCount(const TRect& Rect);
     void WriteRecNoText(const String& Text, const TRect& Rect);
     Integer GlyphIndex(TDataSetState State, bool Selected);
-    bool IsRowSelected(Integer DataCol);
+    bool IsRowSelected(Integer DataCol, bool GroupRow);
     String RecNoText(Integer RecNo, bool Current);
 
     TCustomDBGridQz& Grid;

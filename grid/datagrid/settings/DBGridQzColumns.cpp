@@ -536,7 +536,7 @@ void TColumnQz::DefineProperties(TFiler* Filer)
 void TColumnQz::SetTextArea(TRect& Rect)
 {
     if (IsAlwaysShowEditButton())
-        Rect.Right -= GetEditButtonsWidth();
+        Rect.Right -= GetMainEditButtonWidth();
     TCustomDBGridQz* grid = GetGrid();
     if (grid && grid->IsFirstVisibleBar(this)) {
         Rect.Left += grid->GetCellTreeIndent();
@@ -616,7 +616,7 @@ Integer TColumnQz::MeasureTextHeight(TCanvas* Canvas, Integer RowHeight)
     GetColCellParams(false, params);
     Integer margin = 4;
     if (IsAlwaysShowEditButton())
-        margin += GetEditButtonsWidth() + 4;
+        margin += GetMainEditButtonWidth() + 4;
     if (grid->IsFirstVisibleBar(this))
         margin += grid->GetCellTreeIndent();
     if (GetImageList() && GetShowImageAndText())

@@ -127,6 +127,13 @@ private:
 // The cell-parameter object of the data grid.
 class TColCellParamsQz : public TAxisColCellParamsQz {
     T_CLASS(TColCellParamsQz, TAxisColCellParamsQz)
+public:
+    // Set by the data grid for each data cell before its events: the cell,
+    // whether it gets a 3D frame, and the text margins across and down.
+    TRect CellRect;
+    bool Draw3D = false;
+    Integer HorzMargin = 0;
+    Integer VertMargin = 0;
 };
 
 // ---------------------------------------------------------------------------

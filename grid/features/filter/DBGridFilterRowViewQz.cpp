@@ -545,6 +545,7 @@ bool TDBGridFilterRowViewQz::IsTitleFilterButtonShown(TColumnQz* Column, Integer
         return false;
     if (FGrid->GetComponentState().Contains(csDesigning))
         return true;
+    // An open drop-down keeps the button it came from.
     const bool hotTrackAllowed = FGrid->IsHotTrackAllowed();
     switch (settings->GetFilterButtonDrawTime()) {
     case fbdtAlwaysQz: return true;
@@ -552,9 +553,10 @@ bool TDBGridFilterRowViewQz::IsTitleFilterButtonShown(TColumnQz* Column, Integer
         const TGridCoord hot = FGrid->GetHotTrackCell();
         // The column's own cell: in the row panel the hot cell names the
         // column of the panel cell, not the panel's grid column ACol.
-        return hotTrackAllowed && FGrid->RawToDataColumn(hot.Col) == Column->GetIndex() && hot.Row == ARow;
+        return FDropDownColumn == Column ||
+               (hotTrackAllowed && FGrid->RawToDataColumn(hot.Col) == Column->GetIndex() && hot.Row == ARow);
     }
-    case fbdtWhenRowHotQz: return hotTrackAllowed && FGrid->IsTitleRowHot();
+    case fbdtWhenRowHotQz: return FDropDownColumn || (hotTrackAllowed && FGrid->IsTitleRowHot());
     }
     return false;
 }
@@ -583,15 +585,20 @@ void TDBGridFilterRowViewQz::PaintTitleFilterButton(TColumnQz* Column, const TRe
 {
     const TRect button = TitleFilterButtonRect(Content, State.Draw3D);
     Text.Right = button.Left;
-    const bool hot = FGrid->IsMouseInRect(Content);
-    const Integer transparency = hot ? 0 : (FGrid->GetComponentState().Contains(csDesigning) ? 30 : 80);
+    // The content is the title's own part: the mouse elsewhere in the cell
+    // is over a parent level.
+    const bool open = FDropDownColumn == Column;
+    const bool hot = FGrid->IsMouseInRect(Content) || open;
+    const bool overParent = FGrid->IsMouseInRect(FGrid->CellRect(FGrid->DataToRawColumn(Column->GetIndex()), 0));
+    const bool faint = FGrid->GetComponentState().Contains(csDesigning) || overParent;
+    const Integer transparency = hot ? 0 : (faint ? 30 : 80);
     TDBGridQzStyle* style = FGrid->GetStyle();
     const TEditButtonStyleQz buttonStyle = style ? style->GetInTitleFitlerButtonStyle() : ebsDropDownQz;
-    const bool pressed = FGrid->GetMouse()->GetHeldButton()->IsTitleFilterButtonPressed(Column);
+    const bool pressed = open || FGrid->GetMouse()->GetHeldButton()->IsTitleFilterButtonPressed(Column);
     FGrid->DrawEditButton(Column, FGrid->GetCanvas(), -1, nullptr, transparency, nullptr, State.Color,
                           FGrid->GetDataLink()->GetActive(), FGrid->GetFlat(), hot, pressed, Content, button,
                           buttonStyle);
-    FGrid->PaintTitleFilterArrow(button, false);
+    FGrid->PaintTitleFilterArrow(button, pressed);
 }
 
 // ---------------------------------------------------------------------------

@@ -267,6 +267,12 @@ TEST(AxisGridCenter, LoadBlobPicture)
         EXPECT_TRUE(dynamic_cast<TMetafile*>(picture->GetGraphic()));
         EXPECT_EQ(picture->GetWidth(), 192);
     }
+    // Eight bytes that are no such header are not skipped: the data is no
+    // picture then.
+    QByteArray wrongSize = WithHeader(bitmap);
+    wrongSize[4] = char(wrongSize[4] + 1);
+    Photo(f)->SetAsBytes(wrongSize);
+    EXPECT_EQ(std::unique_ptr<TPicture>(LoadBlobPicture(Photo(f)))->GetWidth(), 0);
     Photo(f)->SetAsBytes(QByteArray("BM") + QByteArray(40, '\x7f'));
     EXPECT_THROW(std::unique_ptr<TPicture>(LoadBlobPicture(Photo(f))), EInvalidGraphic);
     f.Items->Cancel();

@@ -109,6 +109,28 @@ TEST(AxisGridCellDraw, ButtonsSitAtTheRightAndTheStripBelowIsFilled)
     EXPECT_EQ(g.InkBounds(Rect(94, 0, 120, 30)), TRect(120, 30, 94, 0)) << "no buttons: plain cell";
 }
 
+// An extra button without a width of its own is as wide as a standard
+// button, whatever the main button's width: the buttons fill the strip the
+// cell keeps for them up to its right end.
+TEST(AxisGridCellDraw, AnExtraButtonWithoutAWidthTakesTheStandardWidth)
+{
+    CellGrid g;
+    TTestBar* bar = g.ButtonBar();
+    bar->GetEditButton()->SetWidth(8);
+    bar->GetEditButtons()->GetItem(0)->SetWidth(0);
+    const TRect cell = Rect(0, 0, 120, 30);
+    g.Canvas->GetBrush()->SetColor(Sentinel);
+    g.Canvas->FillRect(cell);
+    g.DrawCell(bar, cell);
+    const Integer left = cell.Right - bar->GetMainEditButtonWidth();
+    ASSERT_GT(bar->GetMainEditButtonWidth(), 8 + 12);
+    Integer unpainted = 0;
+    for (Integer y = 0; y < 18; ++y)
+        for (Integer x = left; x < cell.Right; ++x)
+            unpainted += g.Pixel(x, y) == Rgb(Sentinel);
+    EXPECT_EQ(unpainted, 0);
+}
+
 // 0 draws the button as it is, 100 leaves only the cell colour, 50 is the
 // mean of the two.
 TEST(AxisGridCellDraw, TransparentButtonsAreBlended)

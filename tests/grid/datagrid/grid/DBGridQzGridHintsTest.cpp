@@ -167,6 +167,27 @@ TEST(GridHints, NoHintWhileCtrlIsHeld)
     g.Driver.KeyUp(VK_CONTROL);
 }
 
+// The buttons of a cell that always shows them take their width off the
+// text: a point over any of them shows no hint.
+TEST(GridHints, NoDataHintOverTheButtonsOfACell)
+{
+    HintGrid g;
+    TColumnQz* column = g.Column(0);
+    column->SetToolTips(true);
+    column->SetAlwaysShowEditButton(true);
+    column->GetEditButtons()->Add()->SetVisible(true);
+    column->SetWidth(120);
+    g.Driver.ProcessEvents();
+    const TRect cell = g.Cell(0, g.DataRow(0));
+    const Integer buttonsLeft = cell.Right - column->GetMainEditButtonWidth();
+    ASSERT_GT(buttonsLeft, cell.Left + 10);
+    for (Integer x : {buttonsLeft + 1, (buttonsLeft + cell.Right) / 2, cell.Right - 2})
+        EXPECT_EQ(g.Show(TPoint{x, cell.Top + 3}).HintStr, "") << x - buttonsLeft;
+    const THintInfo info = g.Show(g.Inside(cell));
+    EXPECT_EQ(info.HintStr, "a long text that never fits");
+    EXPECT_EQ(info.CursorRect.Right, buttonsLeft);
+}
+
 TEST(GridHints, AProcessedDataHintIsShownAsTheHandlerLeftIt)
 {
     HintGrid g;

@@ -7,6 +7,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzHeadTree.h"
 #include "DBGridQzScrollBars.h"
+#include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzHelpers_p.h"
 #include "GridFormFixture.h"
@@ -514,6 +515,42 @@ TEST(DBGridPaint, AdvancedDrawingThatProcessesSkipsTheDefault)
     EXPECT_FALSE(f.CellShows(image, 3, 2, clLime));
 }
 
+// The events of a data cell see its rectangle, its 3D frame and its text
+// margins.
+TEST(DBGridPaint, AdvancedDrawingSeesTheCellsFrameAndMargins)
+{
+    ItemsGridForm f;
+    TRect seenRect, painted;
+    bool seen3D = false;
+    Integer seenHorz = -1, seenVert = -1;
+    f.Grid->OnAdvDrawDataCell = [&](TCustomDBGridQz*, const TGridCoord& Cell, const TGridCoord&, TColumnQz*,
+                                    const TRect& Rect, TColCellParamsQz* Params, bool&) {
+        if (Cell.Col != 2 || Cell.Row != 2)
+            return;
+        painted = Rect;
+        seenRect = Params->CellRect;
+        seen3D = Params->Draw3D;
+        seenHorz = Params->HorzMargin;
+        seenVert = Params->VertMargin;
+    };
+    const bool defaultHeight = f.Grid->GetCachedDefaultRowHeight() >= f.Grid->GetDefaultRowHeight() - 1;
+    const struct {
+        bool Data3D, Flat;
+        Integer Horz, Vert;
+    } cases[] = {{false, false, 2, 2}, {false, true, 2, 1}, {true, false, 1, 1}, {true, true, 1, 0}};
+    for (const auto& c : cases) {
+        f.Grid->SetFlat(c.Flat);
+        f.Grid->SetOptionsQz(c.Data3D ? TDBGridQzOptions{dghData3D} : TDBGridQzOptions{});
+        f.Lay();
+        f.Grab();
+        EXPECT_EQ(seenRect, painted);
+        EXPECT_EQ(seenRect.Left, f.Cell(2, 2).Left);
+        EXPECT_EQ(seen3D, c.Data3D);
+        EXPECT_EQ(seenHorz, c.Horz);
+        EXPECT_EQ(seenVert, c.Vert - (defaultHeight ? 1 : 0)) << c.Data3D << c.Flat;
+    }
+}
+
 TEST(DBGridPaint, SnapshotIsAllAFrozenGridPaints)
 {
     ItemsGridForm f;
@@ -690,6 +727,41 @@ TEST(DBGridPaint, HotPartsOfExtraEditButtons)
     EXPECT_EQ(f.Grid->GetCellHotPart(2, 1, buttonHeight, left + 1, name), -1);
 }
 
+// In a row taller than the buttons they stand at their own height from the
+// cell top, the strip below them shows the cell, and the hot parts end
+// where the painted buttons do.
+TEST(DBGridPaint, InCellButtonsStandAtTheirHeightFromTheCellTop)
+{
+    ItemsGridForm f;
+    TColumnQz* name = f.Grid->GetColumns()->GetColumn(1);
+    name->GetPickList()->SetText(QStringLiteral("pen\nink"));
+    name->SetAlwaysShowEditButton(true);
+    name->GetEditButtons()->Add()->SetVisible(true);
+    f.Lay();
+    f.Grid->SetRowHeights(2, 60);
+    const QImage image = f.Grab();
+    const TRect cell = f.Cell(2, 2);
+    const Integer height = name->GetEditButtonsWidth();
+    ASSERT_EQ(height, name->CalcEditButtonsWidth()) << "the layout stores the buttons' height";
+    ASSERT_GT(height, 0);
+    ASSERT_LT(height, cell.Height() - 10);
+    const Integer left = cell.Right - name->GetMainEditButtonWidth();
+    const QRgb background = image.pixel(left - 2, cell.Bottom - 3);
+    auto inked = [&](Integer Top, Integer Bottom) {
+        Integer count = 0;
+        for (Integer y = Top; y < Bottom; ++y)
+            for (Integer x = left + 1; x < cell.Right - 1; ++x)
+                count += image.pixel(x, y) != background;
+        return count;
+    };
+    EXPECT_GT(inked(cell.Top + 1, cell.Top + height - 1), 20) << "the buttons";
+    EXPECT_EQ(inked(cell.Top + height + 1, cell.Bottom - 1), 0) << "the strip below them";
+
+    const Integer x = left - cell.Left + 2;
+    EXPECT_EQ(f.Grid->GetCellHotPart(2, 2, height - 1, x, name), 0);
+    EXPECT_EQ(f.Grid->GetCellHotPart(2, 2, height, x, name), -1);
+}
+
 // A multi-level title shows the filter button in its lowest node: the
 // column's part under the parent caption has no filter button part.
 TEST(DBGridPaint, TitleFilterButtonPartLiesInTheLowestTitleNode)
@@ -772,6 +844,52 @@ TEST(DBGridPaint, MultiTitleParentPaintedOncePerPass)
     ASSERT_EQ(group->Caption, QStringLiteral("Item"));
     f.Grab();
     EXPECT_TRUE(group->Painted);
+}
+
+// A grid that has lost its style still paints the parent levels of its
+// titles while everything is selected.
+TEST(DBGridPaint, MultiTitleParentOfAWhollySelectedGridWithoutAStyle)
+{
+    ItemsGridForm f;
+    f.GroupTitles(40);
+    TDBGridQzStyle* global = DBGridDefaultStyle;
+    auto* own = new TDBGridQzStyle(nullptr);
+    f.Grid->SetStyle(own);
+    DBGridDefaultStyle = nullptr;
+    delete own;
+    const auto restore = qScopeGuard([&] {
+        DBGridDefaultStyle = global;
+        f.Grid->AttachGlobalStyle();
+    });
+    ASSERT_FALSE(f.Grid->GetStyle());
+    f.Grid->SetOptions(f.Grid->GetOptions() + TDBGridOptions{dgMultiSelect});
+    f.Grid->GetDataSelection()->SelectAll();
+    ASSERT_EQ(f.Grid->GetSelectionType(), gstAll);
+    f.Grab();
+    EXPECT_TRUE(f.Grid->GetColumnLeaf(1)->Parent->Painted);
+}
+
+// The style's data-cell offset is the text's margin across.
+TEST(DBGridPaint, TheStylesDataCellOffsetMovesTheText)
+{
+    ItemsGridForm f;
+    TDBGridQzStyle* style = f.Grid->GetStyle();
+    ASSERT_TRUE(style);
+    const auto restore = qScopeGuard([style] { style->SetDataCellHorzOffset(-1); });
+    const TRect cell = f.Cell(2, 2);
+    auto firstInk = [&] {
+        const QImage image = f.Grab();
+        const QRgb background = image.pixel(cell.Right - 2, cell.Bottom - 2);
+        for (Integer x = cell.Left + 1; x < cell.Right; ++x)
+            for (Integer y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+                if (image.pixel(x, y) != background)
+                    return x;
+        return Integer(-1);
+    };
+    const Integer automatic = firstInk();
+    ASSERT_GT(automatic, cell.Left + 1);
+    style->SetDataCellHorzOffset(8);
+    EXPECT_EQ(firstInk(), automatic + 5);
 }
 
 TEST(DBGridPaint, ThemedGlyphsFromTheirSegmentLists)

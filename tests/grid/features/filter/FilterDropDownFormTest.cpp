@@ -5,6 +5,7 @@
 #include "DBGridQzFilterEdit.h"
 #include "FilterValuesFixture.h"
 #include "GridLibraryQz.h"
+#include "IDBGridFilterRowViewQz.h"
 #include "Themes.h"
 
 #include <functional>
@@ -104,6 +105,30 @@ TEST(FilterDropDownForm, TheGridDropsTheFormUnderARectAndTakesItsClose)
     f.Driver.ProcessEvents();
     EXPECT_EQ(f.Filter("NAME")->GetExpressionText(), QStringLiteral("='b'"));
     EXPECT_EQ(f.Applied, 1);
+}
+
+// A title filter button shown only while its cell or row is hot stays
+// while its drop-down is open.
+TEST(FilterDropDownForm, AnOpenDropDownKeepsItsTitleButtonShown)
+{
+    DropDownForm f;
+    IDBGridFilterRowViewQz* view = f.Grid->GetFilterRowView();
+    const Integer name = f.Grid->DataToRawColumn(f.Column("NAME")->GetIndex());
+    const Integer other = f.Grid->DataToRawColumn(f.Column("AMOUNT")->GetIndex());
+    const struct {
+        TDBGridFilterButtonDrawTimeQz DrawTime;
+        bool Name, Other;
+    } cases[] = {{fbdtWhenCellHotQz, true, false}, {fbdtWhenRowHotQz, true, true}};
+    for (const auto& c : cases) {
+        f.Grid->GetSTFilter()->SetFilterButtonDrawTime(c.DrawTime);
+        EXPECT_FALSE(view->IsTitleFilterButtonShown(f.Column("NAME"), name, 0)) << "closed";
+        f.Drop("NAME");
+        ASSERT_TRUE(f.Form->GetVisible());
+        EXPECT_EQ(view->IsTitleFilterButtonShown(f.Column("NAME"), name, 0), c.Name);
+        EXPECT_EQ(view->IsTitleFilterButtonShown(f.Column("AMOUNT"), other, 0), c.Other);
+        f.Form->Close();
+        f.Driver.ProcessEvents();
+    }
 }
 
 TEST(FilterDropDownForm, ARebuildShowsTheValuesAsTheyAreNow)

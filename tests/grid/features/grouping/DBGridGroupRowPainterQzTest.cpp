@@ -4,6 +4,8 @@
 #include "GroupingFixture.h"
 
 #include "DBGridQzFeatures.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
 #include "StdCtrls.h"
 #include "Themes.h"
@@ -58,6 +60,60 @@ Integer FirstDarkX(const QImage& Image, Integer From, Integer To, Integer Y)
         if (IsDark(Image.pixel(x, Y)))
             return x;
     return -1;
+}
+
+// How many colours the indicator cell of flat row Row shows inside its
+// lines and edges.
+size_t IndicatorColours(GroupedGrid& G, const QImage& Image, Integer Row)
+{
+    TRect cell = G.Grid->CellRect(0, Row + G.Grid->GetTopDataOffset());
+    InflateRect(cell, -3, -3);
+    std::set<QRgb> colours;
+    for (Integer y = cell.Top; y < cell.Bottom; ++y)
+        for (Integer x = cell.Left; x < cell.Right; ++x)
+            colours.insert(Image.pixel(x, y));
+    return colours.size();
+}
+
+// A group row's indicator shows no record number and no check box, and it
+// is selected only when everything is, not by its record's bookmark.
+TEST(GroupPaint, TheIndicatorOfAGroupRowShowsNeitherNumberNorCheckBox)
+{
+    GroupedGrid g;
+    g.Grid->SetOptions(g.Grid->GetOptions() + TDBGridOptions{dgIndicator, dgMultiSelect});
+    g.Grid->SetOptionsQz(g.Grid->GetOptionsQz() + TDBGridQzOptions{dghShowRecNo});
+    g.Grid->SetIndicatorOptions(g.Grid->GetIndicatorOptions() + TDBGridQzIndicatorOptions{gioShowRowselCheckboxesQz});
+    g.AddLevel("QTY");
+    g.Group();
+    const Integer current = g.Grid->GetRow() - g.Grid->GetTopDataOffset();
+    Integer groupRow = -1, dataRow = -1;
+    for (Integer i = 0; i < g.Tree()->GetFlatVisibleCount() && (groupRow < 0 || dataRow < 0); ++i) {
+        if (i == current)
+            continue;
+        const TGroupDataTreeNodeKindQz kind = g.Tree()->GetFlatVisibleNode(i)->GetNodeType();
+        if (kind == dntDataGroupQz && groupRow < 0)
+            groupRow = i;
+        if (kind == dntDataRecordQz && dataRow < 0)
+            dataRow = i;
+    }
+    ASSERT_GE(groupRow, 0);
+    ASSERT_GE(dataRow, 0);
+    QImage image = g.Driver.Grab(g.Grid);
+    EXPECT_GT(IndicatorColours(g, image, dataRow), 1u) << "a record row shows its number and box";
+    EXPECT_EQ(IndicatorColours(g, image, groupRow), 1u);
+
+    const TRect groupCell = g.Grid->CellRect(0, groupRow + g.Grid->GetTopDataOffset());
+    const QRgb plain = image.pixel(groupCell.Left + 3, groupCell.Top + 3);
+    for (g.Data->First(); !g.Data->GetEof(); g.Data->Next())
+        g.Grid->GetSelectedRows()->SetCurrentRowSelected(true);
+    ASSERT_EQ(g.Grid->GetSelectionType(), gstRecordBookmarks);
+    g.Grid->Invalidate();
+    image = g.Driver.Grab(g.Grid);
+    EXPECT_EQ(image.pixel(groupCell.Left + 3, groupCell.Top + 3), plain) << "every record selected";
+    g.Grid->GetDataSelection()->SelectAll();
+    g.Grid->Invalidate();
+    image = g.Driver.Grab(g.Grid);
+    EXPECT_NE(image.pixel(groupCell.Left + 3, groupCell.Top + 3), plain) << "everything selected";
 }
 
 // A data row (tree level 3) has one strip per enclosing level, also in the
