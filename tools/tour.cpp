@@ -23,6 +23,7 @@
 #include "Unit8.h"
 #include "Unit9.h"
 #include "testing/GuiDriver.h"
+#include "testing/X11Desktop.h"
 #include "zmoDataTree.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnCtrls.h"
@@ -48,6 +49,7 @@
 #include "zmoConnections.h"
 #include "zmoStdWizard.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -242,10 +244,18 @@ private:
     }
 
     // Finds an entry by a word of its summary in any column, then closes.
+    // The dialog is not modal: under a window manager it takes the focus
+    // only once the manager has activated it, and typing before goes to the
+    // grid, as a person typing that fast would see.
     void FindDialog(TCustomForm& Form)
     {
         TDBComboBoxQz* findIn = static_cast<TDBGridQzFindDlg&>(Form).cbFindIn;
         findIn->SetItemIndex(findIn->GetItems()->GetCount() - 1); // <All>
+        if (!X11Desktop::WaitFor([&] { return QApplication::activeWindow() == Form.Widget(); }, 3000)) {
+            std::cerr << "tour: the find dialog did not take the focus\n";
+            FFailed = true;
+            return;
+        }
         FDriver.TypeText(QStringLiteral(u"差旅"));
         Shot("find-dialog", &Form);
         FDriver.PressKey(VK_RETURN);
