@@ -10,6 +10,7 @@
 #include "DBGridQzMouse.h"
 #include "DBGridQzStyle.h"
 #include "DynVarsQz.h"
+#include "IDBGridRowPanelViewQz.h"
 #include "ListboxesQz.h"
 #include "ToolCtrlsQz.h"
 
@@ -61,7 +62,11 @@ void TDBGridFilterRowViewQz::ShowFilterEdit(Integer DataCol)
     FEditColumn = DataCol;
     FEditing = true;
     FGrid->HideEditor();
-    FGrid->ScrollCellIntoView(TGridCoord{FGrid->DataToRawColumn(DataCol), FGrid->GetTitleRowCount()}, true, false);
+    // The row panel is one grid cell: its own scrolling shows the column.
+    if (FGrid->IsRowPanelActive())
+        FGrid->GetRowPanelView()->MakeColumnVisible(FGrid->GetColumns()->GetColumn(DataCol));
+    else
+        FGrid->ScrollCellIntoView(TGridCoord{FGrid->DataToRawColumn(DataCol), FGrid->GetTitleRowCount()}, true, false);
     FGrid->InvalidateRow(FGrid->GetTitleRowCount());
     FGrid->UpdateFilterEditPosition(true);
 }
@@ -112,10 +117,9 @@ TRect TDBGridFilterRowViewQz::FilterEditorRect()
     const Integer filterRow = FGrid->GetTitleRowCount();
     TRect rect;
     if (FGrid->IsRowPanelActive()) {
-        TRect panelCell;
-        FGrid->GetCellRect(FGrid->GetIndicatorColCount(), filterRow, panelCell);
-        rect = FGrid->GetRowPanelCellRect(column);
-        OffsetRect(rect, panelCell.Left, panelCell.Top);
+        // The column's place in the filter row's panel, where the panel
+        // is painted: moved by its sideways scrolling.
+        rect = FGrid->GetRowPanelView()->RowPanelDataCellRect(column, filterRow);
     } else {
         FGrid->GetCellRect(FGrid->DataToRawColumn(FEditColumn), filterRow, rect);
         Integer firstVisible = 0;

@@ -3,6 +3,7 @@
 // the filter-button hit tests, the ends of the data and Esc on an insert
 // inside a group.
 #include "DBGridQzFilter.h"
+#include "DBGridQzFilterEdit.h"
 #include "DBGridQzGrid.h"
 #include "GroupTreeFixture.h"
 #include "GuiDriver.h"
@@ -268,6 +269,29 @@ TEST(RowPanelLayout, TitleCellsScrollWithTheirRecords)
     TRect found;
     EXPECT_EQ(view->RowPanelTitleCellAt(title.Left + 3, title.Top + 3, found), f.Column(1));
     EXPECT_EQ(found, title);
+}
+
+// The filter editor scrolls the panel to its column, either way, and
+// opens over the column, in line with its cells in the records below.
+TEST(RowPanelLayout, TheFilterEditorOpensOverItsScrolledColumn)
+{
+    PanelGrid<> f;
+    f.Grid->GetSTFilter()->SetVisible(true);
+    f.Arrange({{250, 0, 1}, {250, 0, 1}, {100, 1, 1}});
+    IDBGridRowPanelViewQz* view = f.Grid->GetRowPanelView();
+    f.Grid->SetFocus();
+    for (const Integer dataCol : {1, 0, 1}) {
+        f.Grid->ShowFilterEdit(dataCol);
+        f.Driver.ProcessEvents();
+        EXPECT_EQ(f.Grid->GetColsStartVisPos() > 0, dataCol == 1) << dataCol;
+        TInplaceFilterEditQz* editor = f.Grid->GetFilterEditor();
+        ASSERT_TRUE(editor && editor->GetVisible());
+        const TRect data = view->RowPanelDataCellRect(f.Column(dataCol), f.Grid->GetRow());
+        EXPECT_EQ(editor->GetLeft(), data.Left + 1) << dataCol;
+        EXPECT_EQ(editor->GetLeft() + editor->GetWidth(), data.Right) << dataCol;
+        EXPECT_LE(editor->GetLeft() + editor->GetWidth(), f.Grid->GetClientWidth()) << dataCol;
+        EXPECT_EQ(editor->GetTop(), f.Grid->CellRect(f.Grid->GetIndicatorColCount(), f.Grid->GetTitleRowCount()).Top);
+    }
 }
 
 // The hot cell is the cell of the column under the mouse, by the title
