@@ -23,6 +23,23 @@ bool ExtraPanelShowsRecordCount(TCustomDBGridQz& Grid)
     return panel->GetVisible() && panel->GetVisibleItems().Contains(gsbiRecordsInfoQz);
 }
 
+// The room of the marker, the check box and the record number: inside a
+// 3D frame one pixel in at the leading top corner, and at the far sides
+// too where the frame has them (not Flat, not a gradient fill).
+TRect IndicatorContentRect(TCustomDBGridQz& Grid, const TRect& Rect, bool Draw3D, bool Themed)
+{
+    TRect inner = Rect;
+    if (!Draw3D || Themed)
+        return inner;
+    ++inner.Left;
+    ++inner.Top;
+    if (!Grid.GetFlat() && Grid.GetIndicatorParams()->GetActualFillStyle() != cfstGradientQz) {
+        --inner.Right;
+        --inner.Bottom;
+    }
+    return inner;
+}
+
 } // namespace
 
 // The fixed-cell frame parameters of an indicator cell.
@@ -105,7 +122,7 @@ void TDBGridIndicatorPainterQz::PaintCell(Integer ACol, Integer ARow, TGridCellT
         Grid.GetCellDrawColors(ACol, ARow, canvas->GetFont(), color, true, State, AreaKind, DataRow, DataCol);
     PaintBackground(Rect, color, false, false, allSelected, draw3D, themed);
     if (AreaKind.Kind == 4 && DataRow == 0 && Grid.GetOptionsQz().Contains(dghShowRecNo))
-        PaintRecordCount(Rect);
+        PaintRecordCount(IndicatorContentRect(Grid, Rect, draw3D, themed));
 }
 
 // The record count in the first footer row of the indicator, unless the
@@ -156,19 +173,20 @@ void TDBGridIndicatorPainterQz::PaintDataCell(Integer ACol, Integer ARow, TGridC
         Grid.GetCellDrawColors(ACol, ARow, canvas->GetFont(), Color, true, State, AreaKind, DataRow, DataCol);
     PaintBackground(Rect, Color, false, false, selected, Draw3D, Themed);
 
+    const TRect inner = IndicatorContentRect(Grid, Rect, Draw3D, Themed);
     const bool showRecNo = Grid.GetOptionsQz().Contains(dghShowRecNo);
     const Integer markerWidth = Grid.GetOptions().Contains(dgIndicator) ? (showRecNo ? 9 : MarkerStripWidth) : 0;
     if (markerWidth > 0 && current) {
         const Integer glyph = GlyphIndex(dataSet->GetState(), selected);
-        Grid.PaintIndicatorGlyph(glyph, TRect{Rect.Right - markerWidth, Rect.Top, Rect.Right, Rect.Bottom},
+        Grid.PaintIndicatorGlyph(glyph, TRect{inner.Right - markerWidth, inner.Top, inner.Right, inner.Bottom},
                                  showRecNo ? 0 : 1, 0);
     }
     if (current)
         FMarkerRow = ARow;
-    Integer right = Rect.Right - markerWidth;
+    Integer right = inner.Right - markerWidth;
     if (Grid.GetIndicatorOptions().Contains(gioShowRowselCheckboxesQz) && !groupRow) {
         const Integer stripWidth = Grid.GetIndicatorCheckBoxWidth();
-        const TRect strip{right - stripWidth, Rect.Top, right, Rect.Bottom};
+        const TRect strip{right - stripWidth, inner.Top, right, inner.Bottom};
         TRect box = strip;
         Grid.CenterCheckBoxRect(box);
         TRect hotStrip = strip;
@@ -179,7 +197,7 @@ void TDBGridIndicatorPainterQz::PaintDataCell(Integer ACol, Integer ARow, TGridC
         right -= stripWidth;
     }
     if (showRecNo)
-        WriteRecNoText(RecNoText(recNo, current), TRect{Rect.Left, Rect.Top, right, Rect.Bottom});
+        WriteRecNoText(RecNoText(recNo, current), TRect{inner.Left, inner.Top, right, inner.Bottom});
 }
 
 Integer TDBGridIndicatorPainterQz::GlyphIndex(TDataSetState State, bool Selected)

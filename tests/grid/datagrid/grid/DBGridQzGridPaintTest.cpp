@@ -39,7 +39,17 @@ public:
     void DrawCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect) override
     {
         Painted.insert({ACol, ARow});
+        if (ACol == 0 && ARow == GetRow())
+            IndicatorRect = Rect;
         TDBGridQz::DrawCell(ACol, ARow, State, Rect);
+    }
+    // The rectangles of the current row's indicator cell and of the row
+    // marker, as last painted.
+    TRect IndicatorRect, MarkerRect;
+    void PaintIndicatorGlyph(Integer Index, const TRect& Rect, Integer DX, Integer DY) override
+    {
+        MarkerRect = Rect;
+        TDBGridQz::PaintIndicatorGlyph(Index, Rect, DX, DY);
     }
 };
 
@@ -475,6 +485,38 @@ TEST(DBGridPaint, IndicatorMarkerFollowsTheDataSetStateOnTheCurrentRowOnly)
     f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() + TDBGridQzOptions{dghShowRecNo});
     f.Lay();
     EXPECT_EQ(markerRows(), (std::vector<bool>{false, false, false}));
+}
+
+// The marker keeps inside the indicator cell's 3D frame: one pixel in at
+// the top and, where the frame has one, at the far side too.
+TEST(DBGridPaint, IndicatorMarkerStaysInsideThe3DFrame)
+{
+    TDBGridQzStyle style(nullptr);
+    style.SetGradientEnabledInClassicTheme(true);
+    ItemsGridForm f;
+    f.Grid->SetStyle(&style);
+    const struct {
+        const char* Name;
+        TDBGridQzOptions Options;
+        bool Flat;
+        TGridCellFillStyleQz Fill;
+        Integer Top, Right, Bottom;
+    } cases[] = {
+        {"no 3D frame", {}, false, cfstSolidQz, 0, 0, 0},
+        {"3D frame", {dghFixed3D}, false, cfstSolidQz, 1, 1, 1},
+        {"3D frame, flat", {dghFixed3D}, true, cfstSolidQz, 1, 0, 0},
+        {"3D frame, gradient fill", {dghFixed3D}, false, cfstGradientQz, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        f.Grid->SetOptionsQz(c.Options);
+        f.Grid->SetFlat(c.Flat);
+        f.Grid->GetIndicatorParams()->SetFillStyle(c.Fill);
+        f.Grid->MarkerRect = TRect();
+        f.Grab();
+        const TRect cell = f.Grid->IndicatorRect;
+        const TRect expected{cell.Right - c.Right - 11, cell.Top + c.Top, cell.Right - c.Right, cell.Bottom - c.Bottom};
+        EXPECT_EQ(f.Grid->MarkerRect, expected) << c.Name;
+    }
 }
 
 TEST(DBGridPaint, OddRowsTakeTheOddColourOnASequencedSet)
