@@ -146,6 +146,7 @@ public:
         Form1->ADOConnection1->Open();
         FDriver.ProcessEvents();
 
+        WaitActive(*Form2);
         Type(Form2->Edit1, FirstPassword);
         Shot("login", Form2);
         Press(Form2->BitBtn1);
@@ -177,6 +178,7 @@ public:
 private:
     void InModal(TCustomForm& Form)
     {
+        WaitActive(Form);
         if (&Form == Form4)
             Entry();
         else if (&Form == Form3)
@@ -244,18 +246,10 @@ private:
     }
 
     // Finds an entry by a word of its summary in any column, then closes.
-    // The dialog is not modal: under a window manager it takes the focus
-    // only once the manager has activated it, and typing before goes to the
-    // grid, as a person typing that fast would see.
     void FindDialog(TCustomForm& Form)
     {
         TDBComboBoxQz* findIn = static_cast<TDBGridQzFindDlg&>(Form).cbFindIn;
         findIn->SetItemIndex(findIn->GetItems()->GetCount() - 1); // <All>
-        if (!X11Desktop::WaitFor([&] { return QApplication::activeWindow() == Form.Widget(); }, 3000)) {
-            std::cerr << "tour: the find dialog did not take the focus\n";
-            FFailed = true;
-            return;
-        }
         FDriver.TypeText(QStringLiteral(u"差旅"));
         Shot("find-dialog", &Form);
         FDriver.PressKey(VK_RETURN);
@@ -847,6 +841,22 @@ private:
     {
         for (const String& text : FDriver.TakeAlarms()) {
             std::cerr << "tour: unexpected box before " << Step.toStdString() << ": " << text.toStdString() << "\n";
+            FFailed = true;
+        }
+    }
+
+    // Under a window manager a window takes the keys only once the manager
+    // has activated it: keys sent before go to the window that had them, as
+    // they would for a person typing that fast. A window the manager leaves
+    // inactive is activated as a person's click into it would.
+    void WaitActive(TCustomForm& Form)
+    {
+        const auto active = [&] { return QApplication::activeWindow() == Form.Widget(); };
+        if (X11Desktop::WaitFor(active, 1000))
+            return;
+        Form.Widget()->activateWindow();
+        if (!X11Desktop::WaitFor(active, 3000)) {
+            std::cerr << "tour: " << Form.GetCaption().toStdString() << " did not become active\n";
             FFailed = true;
         }
     }
