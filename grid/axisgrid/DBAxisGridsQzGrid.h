@@ -101,6 +101,16 @@ public:
     bool IsCellBorderVisible(Integer ACol, Integer ARow, Integer Side);
     // The cursor lies in Rect (client coordinates).
     bool IsMouseInRect(const TRect& Rect);
+    // The in-cell edit button held by the left mouse button: Part 0 is the
+    // cell's main button, n its n-th visible extra one. It paints pressed
+    // while it is down, that is while the mouse stays over it.
+    void PressCellEditButton(Integer ACol, Integer ARow, Integer Part);
+    void SetCellEditButtonDown(bool Down);
+    void ReleaseCellEditButton();
+    bool IsCellEditButtonHeld() const { return FPressedEditButtonPart >= 0; }
+    const TGridCoord& GetPressedEditButtonCell() const { return FPressedEditButtonCell; }
+    Integer GetPressedEditButtonPart() const { return FPressedEditButtonPart; }
+    bool IsCellEditButtonPressed(Integer ACol, Integer ARow, Integer Part) const;
     // The edit-button width taken when the window is made.
     Integer GetEditButtonWidth() const { return FEditButtonWidth; }
     void SetEditButtonWidth(Integer Value) { FEditButtonWidth = Value; }
@@ -364,6 +374,9 @@ private:
     bool FTimerActive = false;
     Integer FTimerInterval = -1;
     Integer FEditButtonWidth = 0;
+    TGridCoord FPressedEditButtonCell{-1, -1};
+    Integer FPressedEditButtonPart = -1;
+    bool FPressedEditButtonDown = false;
     Integer FEditorUpdateLock = 0;
     bool FNoImmediateUpdate = false;
     TEditButtonsBoxQz* FEditButtonsBox = nullptr; // owned as a component

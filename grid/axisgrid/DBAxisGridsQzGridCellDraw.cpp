@@ -184,7 +184,8 @@ void TCustomDBAxisGridQz::DrawCellInside(Integer ACol, Integer ARow, TAxisColCel
 }
 
 // The main button at the right of the text area, then the visible extra
-// buttons; the strip below buttons lower than the cell is filled.
+// buttons, each hot under the mouse and pressed while held; the strip
+// below buttons lower than the cell is filled.
 void TCustomDBAxisGridQz::DrawCellEditButtons(Integer ACol, Integer ARow, TAxisColCellParamsQz* Params,
                                               const TRect& FullRect, const TRect& Rect, bool Is3D, Integer OnePixel,
                                               TAxisEditStyleQz MainKind, TAxisBarQz* Bar)
@@ -203,7 +204,8 @@ void TCustomDBAxisGridQz::DrawCellEditButtons(Integer ACol, Integer ARow, TAxisC
             TEditButtonImagesQz* images = button->GetImages();
             DrawEditButton(Bar, canvas, images->GetIndexForState(ebisNormalQz),
                            images->GetImagesForState(ebisNormalQz), transparency, button->GetGlyph(), color,
-                           linkActive, flat, IsMouseInRect(r), false, FullRect, r, button->GetStyle());
+                           linkActive, flat, IsMouseInRect(r), IsCellEditButtonPressed(ACol, ARow, slot.Part),
+                           FullRect, r, button->GetStyle());
             continue;
         }
         if (Is3D)
@@ -213,7 +215,7 @@ void TCustomDBAxisGridQz::DrawCellEditButtons(Integer ACol, Integer ARow, TAxisC
             canvas->FillRect(TRect{r.Left - 1, FullRect.Top, r.Left, FullRect.Bottom});
         }
         DrawEditButton(Bar, canvas, -1, nullptr, transparency, nullptr, color, linkActive, flat, IsMouseInRect(r),
-                       false, FullRect, r, MainButtonStyle(MainKind));
+                       IsCellEditButtonPressed(ACol, ARow, slot.Part), FullRect, r, MainButtonStyle(MainKind));
     }
     if (bottom < FullRect.Bottom && left > Rect.Right) {
         canvas->GetBrush()->SetColor(color);

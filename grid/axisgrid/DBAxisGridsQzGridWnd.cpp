@@ -191,6 +191,40 @@ bool TCustomDBAxisGridQz::IsMouseInRect(const TRect& Rect)
     return PtInRect(Rect, ScreenToClient(p));
 }
 
+void TCustomDBAxisGridQz::PressCellEditButton(Integer ACol, Integer ARow, Integer Part)
+{
+    ReleaseCellEditButton();
+    FPressedEditButtonCell = GridCoord(ACol, ARow);
+    FPressedEditButtonPart = Part;
+    FPressedEditButtonDown = true;
+    InvalidateCell(ACol, ARow);
+}
+
+void TCustomDBAxisGridQz::SetCellEditButtonDown(bool Down)
+{
+    if (!IsCellEditButtonHeld() || FPressedEditButtonDown == Down)
+        return;
+    FPressedEditButtonDown = Down;
+    InvalidateCell(FPressedEditButtonCell.Col, FPressedEditButtonCell.Row);
+}
+
+void TCustomDBAxisGridQz::ReleaseCellEditButton()
+{
+    if (!IsCellEditButtonHeld())
+        return;
+    const TGridCoord cell = FPressedEditButtonCell;
+    FPressedEditButtonCell = GridCoord(-1, -1);
+    FPressedEditButtonPart = -1;
+    FPressedEditButtonDown = false;
+    InvalidateCell(cell.Col, cell.Row);
+}
+
+bool TCustomDBAxisGridQz::IsCellEditButtonPressed(Integer ACol, Integer ARow, Integer Part) const
+{
+    return FPressedEditButtonDown && FPressedEditButtonPart == Part && FPressedEditButtonCell.Col == ACol &&
+           FPressedEditButtonCell.Row == ARow;
+}
+
 void TCustomDBAxisGridQz::StartTimer(Integer Interval)
 {
     if (FTimerActive && FTimerInterval != Interval)

@@ -272,6 +272,7 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
         return;
     SelectOnPress(Button, Shift, Cell, column, oldBookmark, oldCell);
     ShowEditorOnPress(Button, X, Y, Cell, oldCell);
+    HoldEditButtonOnPress(Button, X, Y, Cell);
     if (column && IsSteppedCellKind(column))
         FMouseDownCell = Cell;
     if (Grid.OnMouseDown)
@@ -344,16 +345,47 @@ void TDBGridMouseQz::ShowEditorOnPress(TMouseButton Button, Integer X, Integer Y
         Grid.InvalidateEditor();
         return;
     }
-    TColumnQz* column = Grid.DataColumnAt(Cell.Col);
-    const TRect rect = Grid.HotTrackCellRect(Cell.Col, Cell.Row);
-    const bool onButton = column && Grid.GetCellHotPart(Cell.Col, Cell.Row, Y - rect.Top, X - rect.Left, column) == 0;
+    const bool onButton = EditButtonPartAt(Cell, X, Y) == 0;
     ShowEditorForPress(Cell == OldCell || Grid.GetOptions().Contains(dgAlwaysShowEditor) || onButton, onButton, X, Y);
+}
+
+Integer TDBGridMouseQz::EditButtonPartAt(const TGridCoord& Cell, Integer X, Integer Y)
+{
+    TColumnQz* column = Grid.DataColumnAt(Cell.Col);
+    if (!column)
+        return -1;
+    const TRect rect = Grid.HotTrackCellRect(Cell.Col, Cell.Row);
+    return Grid.GetCellHotPart(Cell.Col, Cell.Row, Y - rect.Top, X - rect.Left, column);
+}
+
+// A left press on a cell's edit button holds it pressed, unless the
+// in-place editor lies there and took the press on its own button.
+void TDBGridMouseQz::HoldEditButtonOnPress(TMouseButton Button, Integer X, Integer Y, const TGridCoord& Cell)
+{
+    if (Button != mbLeft)
+        return;
+    if (Grid.IsInplaceEditorVisible() && PtInRect(Grid.GetInplaceEditor()->GetBoundsRect(), Point(X, Y)))
+        return;
+    const Integer part = EditButtonPartAt(Cell, X, Y);
+    if (part >= 0)
+        Grid.PressCellEditButton(Cell.Col, Cell.Row, part);
+}
+
+// A held edit button shows pressed only while the mouse is over it.
+void TDBGridMouseQz::TrackEditButton(Integer X, Integer Y)
+{
+    if (!Grid.IsCellEditButtonHeld())
+        return;
+    const TGridCoord cell = Grid.GetPressedEditButtonCell();
+    Grid.SetCellEditButtonDown(Grid.MouseCoord(X, Y) == cell &&
+                               EditButtonPartAt(cell, X, Y) == Grid.GetPressedEditButtonPart());
 }
 
 void TDBGridMouseQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
 {
     FLastPointerPos = Point(X, Y);
     FLastShift = Shift;
+    TrackEditButton(X, Y);
     if (Grid.GetGroupPanelView()->GroupPanelMouseMove(Shift, X, Y)) {
         Grid.DefaultMouseMove(Shift, X, Y);
         return;
@@ -446,6 +478,8 @@ void TDBGridMouseQz::TraceColSizingTo(Integer X)
 
 void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
+    if (Button == mbLeft)
+        Grid.ReleaseCellEditButton();
     if (FPressIgnored) {
         FPressIgnored = false;
         return;
@@ -718,6 +752,7 @@ void TDBGridMouseQz::CancelFrozenColSizing()
 
 void TDBGridMouseQz::CancelTracking()
 {
+    Grid.ReleaseCellEditButton();
     FLiveSizing = false;
     StopTracking();
     FSelectionDragArmed = false;

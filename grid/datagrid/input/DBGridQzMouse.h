@@ -85,6 +85,11 @@ private:
                        const String& OldBookmark, const TGridCoord& OldCell);
     void ShowEditorOnPress(TMouseButton Button, Integer X, Integer Y, const TGridCoord& Cell,
                            const TGridCoord& OldCell);
+    // The data cell's edit button under (X, Y): 0 the main one, n the n-th
+    // visible extra one, -1 none.
+    Integer EditButtonPartAt(const TGridCoord& Cell, Integer X, Integer Y);
+    void HoldEditButtonOnPress(TMouseButton Button, Integer X, Integer Y, const TGridCoord& Cell);
+    void TrackEditButton(Integer X, Integer Y);
     void StepCellValue(TColumnQz* Column, bool Backward);
     void DragSelectionTo(Integer X, Integer Y);
     void TraceColSizingTo(Integer X);

@@ -88,6 +88,17 @@ struct ItemsGridForm {
         for (Integer col = Grid->GetIndicatorColCount(); col < Grid->GetColCount(); ++col)
             Grid->SetColWidths(col, ColWidth);
     }
+    // NAME as a pick list whose main button and one extra button always
+    // show in its cells.
+    TColumnQz* NameWithEditButtons()
+    {
+        TColumnQz* name = Grid->GetColumns()->GetColumn(1);
+        name->GetPickList()->SetText(QStringLiteral("pen\nink"));
+        name->SetAlwaysShowEditButton(true);
+        name->GetEditButtons()->Add()->SetVisible(true);
+        Lay();
+        return name;
+    }
     QImage Grab()
     {
         Grid->Invalidate();
@@ -775,11 +786,7 @@ TEST(DBGridPaint, HotPartsOfExtraEditButtons)
 TEST(DBGridPaint, InCellButtonsStandAtTheirHeightFromTheCellTop)
 {
     ItemsGridForm f;
-    TColumnQz* name = f.Grid->GetColumns()->GetColumn(1);
-    name->GetPickList()->SetText(QStringLiteral("pen\nink"));
-    name->SetAlwaysShowEditButton(true);
-    name->GetEditButtons()->Add()->SetVisible(true);
-    f.Lay();
+    TColumnQz* name = f.NameWithEditButtons();
     f.Grid->SetRowHeights(2, 60);
     const QImage image = f.Grab();
     const TRect cell = f.Cell(2, 2);
@@ -802,6 +809,60 @@ TEST(DBGridPaint, InCellButtonsStandAtTheirHeightFromTheCellTop)
     const Integer x = left - cell.Left + 2;
     EXPECT_EQ(f.Grid->GetCellHotPart(2, 2, height - 1, x, name), 0);
     EXPECT_EQ(f.Grid->GetCellHotPart(2, 2, height, x, name), -1);
+}
+
+// A left press on an in-cell edit button paints it pressed while the mouse
+// stays over it, and up again when the mouse leaves it or is released; a
+// press that the in-place editor takes leaves the cell's button alone.
+TEST(DBGridPaint, HeldInCellEditButtonPaintsPressed)
+{
+    ItemsGridForm f;
+    TColumnQz* name = f.NameWithEditButtons();
+    f.Grid->SetFocus();
+    f.Driver.ProcessEvents();
+    const TDBGridOptions editing{dgEditing};
+    const struct {
+        const char* Name;
+        Integer Row, Part;
+        bool Editing;
+    } cases[] = {
+        {"extra button", 2, 1, true},
+        {"main button of a grid that does not edit", 3, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.Grid->SetOptions(c.Editing ? f.Grid->GetOptions() + editing : f.Grid->GetOptions() - editing);
+        const TRect cell = f.Cell(2, c.Row);
+        const Integer left = cell.Right - name->GetMainEditButtonWidth();
+        const Integer mainWidth = name->GetEditButtonDefaultWidth();
+        const TPoint onButton{c.Part == 0 ? left + mainWidth / 2 : left + mainWidth + 3, cell.Top + 4};
+        const TPoint onText{cell.Left + 4, cell.Top + 4};
+        ASSERT_EQ(f.Grid->GetCellHotPart(2, c.Row, onButton.Y - cell.Top, onButton.X - cell.Left, name), c.Part);
+        const QRect strip(left, cell.Top, cell.Right - left, name->GetEditButtonsWidth());
+        auto buttons = [&] { return f.Grab().copy(strip); };
+
+        f.Driver.MouseDown(f.Grid, onButton);
+        ASSERT_FALSE(f.Grid->IsInplaceEditorVisible());
+        const QImage down = buttons();
+        f.Driver.MouseMove(f.Grid, onText, {ssLeft});
+        const QImage up = buttons();
+        EXPECT_NE(up, down) << "the mouse left the button";
+        f.Driver.MouseMove(f.Grid, onButton, {ssLeft});
+        EXPECT_EQ(buttons(), down) << "the mouse came back";
+        f.Driver.MouseUp(f.Grid, onButton);
+        EXPECT_EQ(buttons(), up) << "released";
+        EXPECT_FALSE(f.Grid->IsCellEditButtonHeld());
+    }
+
+    // With editing the main button shows the editor, whose own button takes
+    // the press.
+    f.Grid->SetOptions(f.Grid->GetOptions() + editing);
+    const TRect cell = f.Cell(2, 1);
+    const TPoint onMain{cell.Right - name->GetMainEditButtonWidth() + 3, cell.Top + 4};
+    f.Driver.MouseDown(f.Grid, onMain);
+    ASSERT_TRUE(f.Grid->IsInplaceEditorVisible());
+    EXPECT_FALSE(f.Grid->IsCellEditButtonHeld());
+    f.Driver.MouseUp(f.Grid, onMain);
 }
 
 // A multi-level title shows the filter button in its lowest node: the
