@@ -101,9 +101,9 @@ public:
     bool IsCellBorderVisible(Integer ACol, Integer ARow, Integer Side);
     // The cursor lies in Rect (client coordinates).
     bool IsMouseInRect(const TRect& Rect);
-    // The in-cell edit button held by the left mouse button: Part 0 is the
-    // cell's main button, n its n-th visible extra one. It paints pressed
-    // while it is down, that is while the mouse stays over it.
+    // The in-cell edit button held by the left mouse button, named by its
+    // part: 0 the cell's main button, n its n-th visible extra one. It
+    // paints pressed while it is down, that is while the mouse stays over it.
     void PressCellEditButton(Integer ACol, Integer ARow, Integer Part);
     void SetCellEditButtonDown(bool Down);
     void ReleaseCellEditButton();

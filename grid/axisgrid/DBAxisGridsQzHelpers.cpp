@@ -164,12 +164,18 @@ Integer CellEditButtonsHeight(TAxisBarQz* Bar, Integer CellHeight)
     return height > 0 ? std::min(height, CellHeight) : CellHeight;
 }
 
+namespace {
+
+// The width of a visible extra in-cell button: its own Width, else the
+// standard button width of a flat or classic grid.
 Integer ExtraEditButtonWidth(TEditButtonQz* Button, bool Flat)
 {
     if (Button->GetWidth() >= 1)
         return Button->GetWidth();
     return Flat ? DefaultEditButtonWidthQz() : GetSystemMetrics(SM_CXVSCROLL);
 }
+
+} // namespace
 
 std::vector<TCellEditButtonSlotQz> CellEditButtonSlots(TAxisBarQz* Bar, bool WithMain, bool Flat,
                                                        Integer FlatPixel)

@@ -86,10 +86,6 @@ void FreeSharedButtonBitmap();
 // more than the cell; the whole cell while the grid stored none.
 Integer CellEditButtonsHeight(TAxisBarQz* Bar, Integer CellHeight);
 
-// The width of a visible extra in-cell button: its own Width, else the
-// standard button width of a flat or classic grid.
-Integer ExtraEditButtonWidth(TEditButtonQz* Button, bool Flat);
-
 // One in-cell edit button in the order of the strip, left to right: its
 // part (0 the main button, n the n-th visible extra one), the button (nil
 // for the main one) and its width with the flat separator pixel.

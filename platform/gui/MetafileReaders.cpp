@@ -246,12 +246,10 @@ void CheckWmfDib(const char* record, std::size_t size)
     if (!WmfRecordDib(record, dib, width, height) || !dib)
         return;
     const char* end = record + size;
-    if (dib < record || end - dib < 4)
+    if (dib < record || end - dib < 4 || U32(std::string_view(dib, 4), 0) > std::size_t(end - dib))
         Fail("Metafile bitmap header reaches past its record");
     const std::string_view bitmap(dib, std::size_t(end - dib));
     const std::uint64_t header = U32(bitmap, 0);
-    if (header > bitmap.size())
-        Fail("Metafile bitmap header reaches past its record");
     constexpr std::uint64_t CoreHeader = 12, InfoHeader = 40, ColoursUsedAt = 32;
     if (header != CoreHeader && header < InfoHeader)
         Fail("Metafile bitmap header has an unknown size");
