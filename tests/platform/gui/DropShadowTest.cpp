@@ -140,7 +140,11 @@ TEST(DropShadowComposited, AShadowWithACompositingManagerOnly)
     TShadowedPopup* popup = f.ShowPopup(Bounds(200, 150, 120, 80));
     QWidget* shadow = DropShadowOf(popup);
     ASSERT_NE(shadow, nullptr);
+    // xcompmgr shows a window only after damage it has seen: a paint made
+    // before it watched the new window is lost under load, so the shadow
+    // paints again while the screen is awaited.
     EXPECT_TRUE(Awaits(f.Driver, true, [&] {
+        shadow->update();
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         return qGray(screen.pixel(200 + 120 + 1, 150 + 40)) < 230 && qGray(screen.pixel(200 + 120 + 8, 150 + 40)) > 240;
     })) << "a dark strip right of the popup, the white form past it";
