@@ -98,15 +98,80 @@ bool ReflectCommand(TWinControl* Parent, TMessage& Message)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// TSizeConstraints
+
+void TSizeConstraints::PublishProperties(TPropPublisher& p)
+{
+    p.Add("MaxHeight", &TSizeConstraints::GetMaxHeight, &TSizeConstraints::SetMaxHeight).Default(0).Range(0, MaxControlSize);
+    p.Add("MaxWidth", &TSizeConstraints::GetMaxWidth, &TSizeConstraints::SetMaxWidth).Default(0).Range(0, MaxControlSize);
+    p.Add("MinHeight", &TSizeConstraints::GetMinHeight, &TSizeConstraints::SetMinHeight).Default(0).Range(0, MaxControlSize);
+    p.Add("MinWidth", &TSizeConstraints::GetMinWidth, &TSizeConstraints::SetMinWidth).Default(0).Range(0, MaxControlSize);
+}
+
+void TSizeConstraints::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TSizeConstraints*>(Source);
+    if (!source) {
+        inherited::Assign(Source);
+        return;
+    }
+    SetLimits(source->FMinWidth, source->FMinHeight, source->FMaxWidth, source->FMaxHeight);
+}
+
+void TSizeConstraints::SetMaxHeight(Integer Value)
+{
+    SetLimits(FMinWidth, Value > 0 ? std::min(FMinHeight, Value) : FMinHeight, FMaxWidth, Value);
+}
+
+void TSizeConstraints::SetMaxWidth(Integer Value)
+{
+    SetLimits(Value > 0 ? std::min(FMinWidth, Value) : FMinWidth, FMinHeight, Value, FMaxHeight);
+}
+
+void TSizeConstraints::SetMinHeight(Integer Value)
+{
+    SetLimits(FMinWidth, Value, FMaxWidth, FMaxHeight > 0 ? std::max(FMaxHeight, Value) : FMaxHeight);
+}
+
+void TSizeConstraints::SetMinWidth(Integer Value)
+{
+    SetLimits(Value, FMinHeight, FMaxWidth > 0 ? std::max(FMaxWidth, Value) : FMaxWidth, FMaxHeight);
+}
+
+void TSizeConstraints::SetLimits(Integer MinWidth, Integer MinHeight, Integer MaxWidth, Integer MaxHeight)
+{
+    if (MinWidth == FMinWidth && MinHeight == FMinHeight && MaxWidth == FMaxWidth && MaxHeight == FMaxHeight)
+        return;
+    FMinWidth = MinWidth;
+    FMinHeight = MinHeight;
+    FMaxWidth = MaxWidth;
+    FMaxHeight = MaxHeight;
+    if (OnChange)
+        OnChange(this);
+}
+
+void TSizeConstraints::Constrain(Integer& Width, Integer& Height) const
+{
+    if (FMaxWidth > 0)
+        Width = std::min(Width, FMaxWidth);
+    if (FMaxHeight > 0)
+        Height = std::min(Height, FMaxHeight);
+    Width = std::max(Width, FMinWidth);
+    Height = std::max(Height, FMinHeight);
+}
+
+// ---------------------------------------------------------------------------
 // TControl
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>())
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner), FFont(std::make_unique<TFont>()), FConstraints(std::make_unique<TSizeConstraints>())
 {
     FFont->OnChange = [this](TObject*) {
         FParentFont = false;
         Perform(CM_FONTCHANGED);
         Invalidate();
     };
+    FConstraints->OnChange = [this](TObject*) { SetBounds(FLeft, FTop, FWidth, FHeight); };
     FControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
 }
 
@@ -126,6 +191,7 @@ void TControl::PublishProperties(TPropPublisher& p)
     p.Add("Align", &TControl::GetAlign, &TControl::SetAlign).Default(alNone);
     p.Add("Anchors", &TControl::GetAnchors, &TControl::SetAnchors);
     p.Add("Color", &TControl::GetColor, &TControl::SetColor).TypeName("TColor");
+    p.Add("Constraints", &TControl::GetConstraints, &TControl::SetConstraints);
     p.Add("Ctl3D", &TControl::GetCtl3D, &TControl::SetCtl3D).Default(true);
     p.Add("Cursor", &TControl::GetCursor, &TControl::SetCursor).TypeName("TCursor").Default(crDefault);
     p.Add("Enabled", &TControl::GetEnabled, &TControl::SetEnabled).Default(true);
@@ -319,9 +385,10 @@ void TControl::HandleMouseMessage(TMessage& Message)
 
 void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
 {
-    const bool resized = AWidth != FWidth || AHeight != FHeight;
-    if (resized && !CanResize(AWidth, AHeight))
+    if ((AWidth != FWidth || AHeight != FHeight) && !CanResize(AWidth, AHeight))
         return;
+    FConstraints->Constrain(AWidth, AHeight);
+    const bool resized = AWidth != FWidth || AHeight != FHeight;
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
         return;
     if (FParent)

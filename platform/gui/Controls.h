@@ -155,6 +155,36 @@ constexpr Integer MinControlPosition = -32768;
 constexpr Integer MaxControlPosition = 32767;
 constexpr Integer MaxControlSize = 16384;
 
+// The smallest and largest width and height a control may take; 0 sets no
+// limit. A maximum set below its minimum lowers the minimum with it, a
+// minimum set above its maximum raises the maximum.
+class TSizeConstraints : public TPersistent {
+    T_CLASS(TSizeConstraints, TPersistent)
+public:
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+
+    Integer GetMaxHeight() const { return FMaxHeight; }
+    void SetMaxHeight(Integer Value);
+    Integer GetMaxWidth() const { return FMaxWidth; }
+    void SetMaxWidth(Integer Value);
+    Integer GetMinHeight() const { return FMinHeight; }
+    void SetMinHeight(Integer Value);
+    Integer GetMinWidth() const { return FMinWidth; }
+    void SetMinWidth(Integer Value);
+    // Width and Height brought within the limits.
+    void Constrain(Integer& Width, Integer& Height) const;
+
+    TNotifyEvent OnChange;
+
+private:
+    void SetLimits(Integer MinWidth, Integer MinHeight, Integer MaxWidth, Integer MaxHeight);
+    Integer FMaxHeight = 0;
+    Integer FMaxWidth = 0;
+    Integer FMinHeight = 0;
+    Integer FMinWidth = 0;
+};
+
 class TControl : public TComponent {
     T_CLASS(TControl, TComponent)
 public:
@@ -205,6 +235,9 @@ public:
     void SetAlign(TAlign Value);
     TAnchors GetAnchors() const { return FAnchors; }
     void SetAnchors(TAnchors Value) { FAnchors = Value; }
+    // Limits of the control's size; a change brings the size within them.
+    TSizeConstraints* GetConstraints() const { return FConstraints.get(); }
+    void SetConstraints(TSizeConstraints* Value) { FConstraints->Assign(Value); }
 
     String GetText() const { return FText; }
     void SetText(const String& Value);
@@ -382,6 +415,7 @@ private:
     TCursor FCursor = crDefault;
     TPopupMenu* FPopupMenu = nullptr;
     std::unique_ptr<TFont> FFont;
+    std::unique_ptr<TSizeConstraints> FConstraints;
     TBiDiMode FBiDiMode = bdLeftToRight;
     bool FParentBiDiMode = true;
     TScalingFlags FScalingFlags;

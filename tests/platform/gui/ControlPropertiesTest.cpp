@@ -20,6 +20,7 @@ TEST(ControlProperties, TypesOfThePublishedProperties)
         {TControl::StaticClass(), "OnCanResize", "TCanResizeEvent"},
         {TControl::StaticClass(), "Action", "TBasicAction"},
         {TControl::StaticClass(), "Ctl3D", "Boolean"},
+        {TControl::StaticClass(), "Constraints", "TSizeConstraints"},
         {TControl::StaticClass(), "ParentCtl3D", "Boolean"},
         {TWinControl::StaticClass(), "DoubleBuffered", "Boolean"},
         {TWinControl::StaticClass(), "OnKeyPress", "TKeyPressEvent"},
@@ -39,6 +40,41 @@ TEST(ControlProperties, TypesOfThePublishedProperties)
         EXPECT_EQ(info->PropType->Name, String::fromLatin1(c.TypeName)) << c.Name;
     }
     EXPECT_EQ(GetPropInfo(TControl::StaticClass(), u"Parent"_qs), nullptr) << "public, not published";
+}
+
+// Constraints hold the size whichever way it is set; a limit set past its
+// counterpart moves the counterpart, and a new limit resizes the control.
+TEST(ControlProperties, ConstraintsHoldTheSize)
+{
+    FormFixture f;
+    auto* box = f.Add<TCustomControl>(0, 0, 100, 50);
+    TSizeConstraints* limits = box->GetConstraints();
+    limits->SetMinWidth(60);
+    limits->SetMaxWidth(200);
+    limits->SetMinHeight(20);
+    limits->SetMaxHeight(80);
+    const struct {
+        Integer Width, Height, WantWidth, WantHeight;
+    } sizes[] = {{10, 10, 60, 20}, {500, 500, 200, 80}, {120, 40, 120, 40}};
+    for (const auto& c : sizes) {
+        box->SetBounds(5, 6, c.Width, c.Height);
+        EXPECT_EQ(box->GetBoundsRect(), Bounds(5, 6, c.WantWidth, c.WantHeight)) << c.Width << "x" << c.Height;
+    }
+    box->SetClientWidth(1000);
+    EXPECT_EQ(box->GetWidth(), 200) << "the client size too";
+
+    limits->SetMaxWidth(50);
+    EXPECT_EQ(limits->GetMinWidth(), 50) << "a maximum below the minimum lowers it";
+    EXPECT_EQ(box->GetWidth(), 50) << "a new limit resizes the control";
+    limits->SetMinHeight(90);
+    EXPECT_EQ(limits->GetMaxHeight(), 90) << "a minimum above the maximum raises it";
+    EXPECT_EQ(box->GetHeight(), 90);
+    limits->SetMaxWidth(0);
+    box->SetWidth(1000);
+    EXPECT_EQ(box->GetWidth(), 1000) << "0 sets no limit";
+
+    SetOrdProp(limits, u"MinWidth"_qs, 1200);
+    EXPECT_EQ(box->GetWidth(), 1200) << "set by name";
 }
 
 TEST(ControlProperties, ReadAndWrittenByNameIncludingEvents)

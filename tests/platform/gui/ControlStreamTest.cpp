@@ -43,6 +43,7 @@ TEST(ControlStream, ChildControlsComeBackWithTheirParentAndProperties)
     auto* panel = new TPanel(&root);
     panel->SetName(u"Panel1"_qs);
     panel->SetBounds(4, 4, 200, 100);
+    panel->GetConstraints()->SetMaxWidth(300);
     auto* edit = new TEdit(&root);
     edit->SetName(u"Edit1"_qs);
     edit->SetParent(panel);
@@ -71,6 +72,7 @@ TEST(ControlStream, ChildControlsComeBackWithTheirParentAndProperties)
     EXPECT_EQ(fresh.GetComponentCount(), 3);
     EXPECT_EQ(panel2->GetParent(), nullptr);
     EXPECT_EQ(panel2->GetBoundsRect(), Rect(4, 4, 204, 104));
+    EXPECT_EQ(panel2->GetConstraints()->GetMaxWidth(), 300);
     ASSERT_EQ(panel2->ControlCount(), 2);
     EXPECT_EQ(edit2->GetParent(), panel2);
     EXPECT_EQ(label2->GetParent(), panel2);

@@ -235,8 +235,8 @@ TEST(DBGridCore, EveryGridEventIsReachedByName)
     }
 }
 
-// The control settings a form sets on the grid: the drag settings and the
-// input method's name by name; the reading direction is stored only when
+// The control settings a form sets on the grid: the drag settings, the
+// input method's name and the size limits by name; the reading direction is stored only when
 // the grid does not take its parent's.
 TEST(DBGridCore, ControlSettingsArePublished)
 {
@@ -250,6 +250,9 @@ TEST(DBGridCore, ControlSettingsArePublished)
     EXPECT_EQ(grid.GetDragKind(), dkDock);
     EXPECT_EQ(grid.GetDragCursor(), crHandPoint);
     EXPECT_EQ(grid.GetImeName(), QStringLiteral("Pinyin"));
+    SetOrdProp(GetObjectProp(&grid, QStringLiteral("Constraints")), QStringLiteral("MaxHeight"), 120);
+    grid.SetHeight(400);
+    EXPECT_EQ(grid.GetHeight(), 120);
 
     EXPECT_TRUE(GetOrdProp(&grid, QStringLiteral("ParentBiDiMode")));
     EXPECT_FALSE(IsStoredProp(&grid, QStringLiteral("BiDiMode")));
