@@ -1952,6 +1952,7 @@ TGridDataGroupsQz::~TGridDataGroupsQz()
 {
     FGroupDataTree->Clear();
     FActiveLevels.clear();
+    FActiveColumns.clear();
     FGroupLevels.reset();
     FFooters.reset();
 }
@@ -2085,7 +2086,9 @@ void TGridDataGroupsQz::LevelsChanged()
         TDBGridQzDataGroupLevelQz* level = FGroupLevels->GetItem(i);
         if (!level->GetColumn())
             continue;
-        if (difference < 0 && (bound >= GetActiveLevelCount() || FActiveLevels[std::size_t(bound)] != level))
+        // A level bound to another column counts as a difference too.
+        if (difference < 0 && (bound >= GetActiveLevelCount() || FActiveLevels[std::size_t(bound)] != level ||
+                               FActiveColumns[std::size_t(bound)] != level->GetColumn()))
             difference = bound;
         ++bound;
     }
@@ -2139,9 +2142,12 @@ void TGridDataGroupsQz::Changed()
 void TGridDataGroupsQz::RebuildActiveLevels()
 {
     FActiveLevels.clear();
+    FActiveColumns.clear();
     for (Integer i = 0; i < FGroupLevels->GetCount(); ++i)
-        if (FGroupLevels->GetItem(i)->GetColumn())
+        if (TColumnQz* column = FGroupLevels->GetItem(i)->GetColumn()) {
             FActiveLevels.push_back(FGroupLevels->GetItem(i));
+            FActiveColumns.push_back(column);
+        }
 }
 
 void TGridDataGroupsQz::SortLevel(Integer ActiveIndex, TSortOrderQz Order)

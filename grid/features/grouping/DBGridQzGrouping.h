@@ -704,6 +704,8 @@ private:
     bool FDefaultStateExpanded = false;
     bool FShiftFolldataGroupRow = true;
     std::vector<TDBGridQzDataGroupLevelQz*> FActiveLevels;
+    // The column each level in use was bound to when the list was made.
+    std::vector<TColumnQz*> FActiveColumns;
     Variant FInsertKeys;
 };
 
