@@ -1963,9 +1963,9 @@ void TGridDataGroupsQz::PublishProperties(TPropPublisher& p)
     p.Add("Active", &T::GetActive, &T::SetActive).Default(0);
     PublishLook(p);
     p.Add("DefaultStateExpanded", &T::GetDefaultStateExpanded, &T::SetDefaultStateExpanded).Default(0);
-    p.Add("Footers", &T::GetFooters, &T::SetFooters);
+    p.Add("Footers", &T::GetFooters, &T::SetFooters).Stored(&T::IsFootersStored);
     p.Add("FootersDefValues", &T::GetFootersDefValues);
-    p.Add("GroupLevels", &T::GetGroupLevels, &T::SetGroupLevels);
+    p.Add("GroupLevels", &T::GetGroupLevels, &T::SetGroupLevels).Stored(&T::IsGroupLevelsStored);
     p.Add("GroupPanelVisible", &T::GetGroupPanelVisible, &T::SetGroupPanelVisible).Default(0);
     p.Add("GroupRowDefValues", &T::GetGroupRowDefValues);
     p.Add("ShiftFolldataGroupRow", &T::GetShiftFolldataGroupRow, &T::SetShiftFolldataGroupRow).Default(1);
