@@ -1952,6 +1952,7 @@ TGridDataGroupsQz::~TGridDataGroupsQz()
 {
     FGroupDataTree->Clear();
     FActiveLevels.clear();
+    FActiveColumns.clear();
     FGroupLevels.reset();
     FFooters.reset();
 }
@@ -1962,9 +1963,9 @@ void TGridDataGroupsQz::PublishProperties(TPropPublisher& p)
     p.Add("Active", &T::GetActive, &T::SetActive).Default(0);
     PublishLook(p);
     p.Add("DefaultStateExpanded", &T::GetDefaultStateExpanded, &T::SetDefaultStateExpanded).Default(0);
-    p.Add("Footers", &T::GetFooters, &T::SetFooters);
+    p.Add("Footers", &T::GetFooters, &T::SetFooters).Stored(&T::IsFootersStored);
     p.Add("FootersDefValues", &T::GetFootersDefValues);
-    p.Add("GroupLevels", &T::GetGroupLevels, &T::SetGroupLevels);
+    p.Add("GroupLevels", &T::GetGroupLevels, &T::SetGroupLevels).Stored(&T::IsGroupLevelsStored);
     p.Add("GroupPanelVisible", &T::GetGroupPanelVisible, &T::SetGroupPanelVisible).Default(0);
     p.Add("GroupRowDefValues", &T::GetGroupRowDefValues);
     p.Add("ShiftFolldataGroupRow", &T::GetShiftFolldataGroupRow, &T::SetShiftFolldataGroupRow).Default(1);
@@ -2085,7 +2086,9 @@ void TGridDataGroupsQz::LevelsChanged()
         TDBGridQzDataGroupLevelQz* level = FGroupLevels->GetItem(i);
         if (!level->GetColumn())
             continue;
-        if (difference < 0 && (bound >= GetActiveLevelCount() || FActiveLevels[std::size_t(bound)] != level))
+        // A level bound to another column counts as a difference too.
+        if (difference < 0 && (bound >= GetActiveLevelCount() || FActiveLevels[std::size_t(bound)] != level ||
+                               FActiveColumns[std::size_t(bound)] != level->GetColumn()))
             difference = bound;
         ++bound;
     }
@@ -2139,9 +2142,12 @@ void TGridDataGroupsQz::Changed()
 void TGridDataGroupsQz::RebuildActiveLevels()
 {
     FActiveLevels.clear();
+    FActiveColumns.clear();
     for (Integer i = 0; i < FGroupLevels->GetCount(); ++i)
-        if (FGroupLevels->GetItem(i)->GetColumn())
+        if (TColumnQz* column = FGroupLevels->GetItem(i)->GetColumn()) {
             FActiveLevels.push_back(FGroupLevels->GetItem(i));
+            FActiveColumns.push_back(column);
+        }
 }
 
 void TGridDataGroupsQz::SortLevel(Integer ActiveIndex, TSortOrderQz Order)

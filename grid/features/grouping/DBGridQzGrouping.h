@@ -625,6 +625,9 @@ public:
     void SetGroupLevels(TGridDataGroupLevelsQz* Value) { FGroupLevels->Assign(Value); }
     TGridDataGroupFootersQz* GetFooters() const { return FFooters.get(); }
     void SetFooters(TGridDataGroupFootersQz* Value) { FFooters->Assign(Value); }
+    // The lists are written to a form only when they have items.
+    bool IsGroupLevelsStored() const { return FGroupLevels->GetCount() > 0; }
+    bool IsFootersStored() const { return FFooters->GetCount() > 0; }
     TGridDataGroupFootersDefValuesQz* GetFootersDefValues() const { return FFootersDefValues.get(); }
     TGridDataGroupRowDefValuesQz* GetGroupRowDefValues() const { return FGroupRowDefValues.get(); }
     bool GetGroupPanelVisible() const { return FGroupPanelVisible; }
@@ -704,6 +707,8 @@ private:
     bool FDefaultStateExpanded = false;
     bool FShiftFolldataGroupRow = true;
     std::vector<TDBGridQzDataGroupLevelQz*> FActiveLevels;
+    // The column each level in use was bound to when the list was made.
+    std::vector<TColumnQz*> FActiveColumns;
     Variant FInsertKeys;
 };
 

@@ -217,6 +217,17 @@ TEST(GroupingSettings, EachPartPublishesItsColourAndOptions)
     }
 }
 
+TEST(GroupingSettings, LevelsAndFootersAreStoredOnlyWithItems)
+{
+    GroupedGrid g;
+    EXPECT_FALSE(IsStoredProp(g.Grouping(), "GroupLevels"));
+    EXPECT_FALSE(IsStoredProp(g.Grouping(), "Footers"));
+    g.AddLevel("NAME");
+    g.Grouping()->GetFooters()->Add();
+    EXPECT_TRUE(IsStoredProp(g.Grouping(), "GroupLevels"));
+    EXPECT_TRUE(IsStoredProp(g.Grouping(), "Footers"));
+}
+
 TEST(GroupingSettings, AssignCopiesOnlyTheListedProperties)
 {
     GroupedGrid from;

@@ -55,6 +55,24 @@ TEST(GroupingTree, UnboundLevelsAreSkipped)
     EXPECT_EQ(TreeShape(g.Tree()->GetRoot()), "Tax(3 7) Rent(0 2 5) Food(1 4 8) Bus(6 9)");
 }
 
+TEST(GroupingTree, ALevelBoundToAnotherColumnRegroups)
+{
+    GroupedGrid g;
+    g.AddLevel("QTY");
+    TDBGridQzDataGroupLevelQz* inner = g.AddLevel("NAME", soDescQz);
+    g.Group();
+    TGroupDataTreeNodeQz* outer = g.Tree()->GetRoot()->Child(0);
+    outer->SetExpanded(false);
+
+    // The inner level keeps its place among the levels in use; only its
+    // groups are made again, by the new column's keys.
+    inner->SetColumnName(g.Column("CAT")->GetDesignName());
+    EXPECT_EQ(g.Grouping()->GetActiveLevelCount(), 2);
+    EXPECT_EQ(TreeShape(g.Tree()->GetRoot()), "1(null(1 5 9)) 3(B(2 4) A(7)) 5(B(8) A(0 3 6))");
+    EXPECT_EQ(g.Tree()->GetRoot()->Child(0), outer);
+    EXPECT_FALSE(outer->GetExpanded());
+}
+
 TEST(GroupingTree, RecordEditsMoveRowsBetweenGroups)
 {
     GroupedGrid g;
