@@ -154,7 +154,6 @@ void TCustomDBEditQz::ShowDropDownForm(TObject* Sender, bool TopButton, bool& Au
     }
     if (!Handled && (!main || !button->GetAction()) && button->GetDefaultAction())
         DropDownFormAccepted(button, control, Handled, TopButton);
-    EditButtonDown(Sender, TopButton, AutoRepeat, Handled);
 }
 
 void TCustomDBEditQz::EditButtonDown(TObject*, bool, bool&, bool&)
