@@ -412,6 +412,35 @@ TEST(EditMRUList, MatchingByPrefixAndCase)
     }
 }
 
+// Only an emptied text (or a mask's blank text) closes the list: typed
+// spaces are searched for like any other text.
+TEST(EditMRUList, TypedSpacesAreSearchedForAndAnEmptiedTextCloses)
+{
+    const struct {
+        const char* Mask;
+        const char* Typed;
+        bool Dropped;
+    } cases[] = {
+        {"", " ", true},
+        {"", "  ", true},
+        {"99-99;1;_", "1", false}, // "1 -  " begins no entry
+    };
+    for (const auto& c : cases) {
+        EditOnForm f;
+        f.Control->SetEditMask(QString::fromLatin1(c.Mask));
+        TMRUListQz* mru = f.Control->GetMRUList();
+        mru->SetActive(true);
+        for (const char* item : {"  甲", "乙"})
+            mru->AddItem(QString::fromUtf8(item));
+        f.Enter();
+        f.Driver.TypeText(QString::fromLatin1(c.Typed));
+        EXPECT_EQ(f.Control->MRUListDroppedDown(), c.Dropped) << c.Typed;
+        for (size_t i = 0; i < strlen(c.Typed); ++i)
+            f.Driver.PressKey(VK_BACK);
+        EXPECT_FALSE(f.Control->MRUListDroppedDown()) << c.Typed;
+    }
+}
+
 TEST(EditMRUList, RowsEnterEscapeAndNoEmptyList)
 {
     EditOnForm f;
