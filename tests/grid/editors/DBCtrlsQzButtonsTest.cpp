@@ -266,6 +266,35 @@ TEST(EditDropDown, ASharedFormIsReusedAndAMadeOneFreed)
     TCustomDropDownFormQz::SetSharedInstanceGetter(TEditTestFormQz::StaticClass(), nullptr);
 }
 
+// A size the user gives the form comes back at the next drop-down, while
+// the shared form keeps its own size for other callers.
+TEST(EditDropDown, TheFormsSizeIsRememberedAndTheSharedFormKeepsItsOwn)
+{
+    DropDownFixture f;
+    TEditTestFormQz shared(nullptr);
+    shared.SetBounds(0, 0, 200, 150);
+    TCustomDropDownFormQz::SetSharedInstanceGetter(TEditTestFormQz::StaticClass(), [&] { return &shared; });
+    const auto forget = qScopeGuard(
+        [] { TCustomDropDownFormQz::SetSharedInstanceGetter(TEditTestFormQz::StaticClass(), nullptr); });
+    TDropDownFormCallParamsQz* params = f.Button->GetDropDownFormParams();
+    params->SetSaveFormSize(true);
+    f.ClickButton();
+    ASSERT_TRUE(shared.GetVisible());
+    shared.SetBounds(shared.GetLeft(), shared.GetTop(), 320, 240);
+    shared.Close();
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(params->GetFormWidth(), 320);
+    EXPECT_EQ(params->GetFormHeight(), 240);
+    EXPECT_EQ(shared.GetWidth(), 200);
+    EXPECT_EQ(shared.GetHeight(), 150);
+    f.ClickButton();
+    ASSERT_TRUE(shared.GetVisible());
+    EXPECT_EQ(shared.GetWidth(), 320);
+    EXPECT_EQ(shared.GetHeight(), 240);
+    shared.Close();
+    f.Driver.ProcessEvents();
+}
+
 TEST(EditDropDown, AFailureOnTheWayOpenReleasesTheButton)
 {
     DropDownFixture f;
