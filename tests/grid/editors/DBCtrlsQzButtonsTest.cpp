@@ -162,6 +162,27 @@ TEST(EditButtonsBox, RightToLeftPutsTheFirstButtonAtTheRightEnd)
     EXPECT_EQ(f.Box->Entry(1).Control->GetLeft(), 0);
 }
 
+// Without themes a flat edit's buttons light up with its border: on mouse
+// over and focus.
+TEST(EditButtonsBox, TheButtonsFollowTheBorder)
+{
+    EditOnForm f;
+    f.Control->SetFlat(true);
+    f.Control->GetEditButton()->SetVisible(true);
+    f.Leave();
+    const TEditButtonsBoxQz::TEntry& entry = f.Control->GetButtonsBox()->Entry(0);
+    ASSERT_TRUE(entry.Control && entry.Separator->GetVisible());
+    EXPECT_FALSE(entry.Control->GetActive());
+    f.Control->Perform(CM_MOUSEENTER);
+    EXPECT_TRUE(entry.Control->GetActive());
+    EXPECT_EQ(entry.Separator->GetPen()->GetColor(), clBtnFace);
+    f.Control->Perform(CM_MOUSELEAVE);
+    EXPECT_FALSE(entry.Control->GetActive());
+    EXPECT_EQ(entry.Separator->GetPen()->GetColor(), f.Control->GetButtonsBox()->GetColor());
+    f.Enter();
+    EXPECT_TRUE(entry.Control->GetActive());
+}
+
 TEST(ControlLabelLocation, TheFourteenPositions)
 {
     TLabelledControl control(nullptr);
