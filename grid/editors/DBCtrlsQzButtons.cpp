@@ -154,7 +154,6 @@ void TCustomDBEditQz::ShowDropDownForm(TObject* Sender, bool TopButton, bool& Au
     }
     if (!Handled && (!main || !button->GetAction()) && button->GetDefaultAction())
         DropDownFormAccepted(button, control, Handled, TopButton);
-    EditButtonDown(Sender, TopButton, AutoRepeat, Handled);
 }
 
 void TCustomDBEditQz::EditButtonDown(TObject*, bool, bool&, bool&)
@@ -346,10 +345,13 @@ void TCustomDBEditQz::IsMRUItemMatching(const String& Item, bool& Accept)
         FMRUList->OnFilterItem(this, Accept);
 }
 
-// A text of blanks (a mask's empty places) counts as empty.
+// With a mask, a text with nothing typed in counts as empty: the mask's
+// blank text, with its literals or (save-literals off) without them.
 void TCustomDBEditQz::GetMRUSearchText()
 {
-    const bool empty = GetText().trimmed().isEmpty();
+    const String text = GetText();
+    const bool empty = IsMasked() ? text == FormatMaskText(GetEditMask(), String()) || text.trimmed().isEmpty()
+                                  : text.isEmpty();
     if (FMRUDroppedDown && empty) {
         FMRUList->NotifyCloseUp(false);
         return;
@@ -451,6 +453,8 @@ bool TCustomDBEditQz::HandleMRUListMessage(TMessage& Message)
     case WM_CHAR: {
         const Word key = Word(Message.WParam);
         const TShiftState shift = KeyboardStateToShiftState();
+        // Characters share their codes with the paging keys ('!' is Page
+        // Up, '(' is Down): a typed character stays the edit's.
         const bool paging = (Message.Msg != WM_CHAR) && (((key == VK_PRIOR || key == VK_NEXT || key == VK_UP ||
                                                            key == VK_DOWN) && !shift.Contains(ssAlt)) ||
                                                          ((key == VK_HOME || key == VK_END) && shift.Contains(ssCtrl)));

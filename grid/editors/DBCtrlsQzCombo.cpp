@@ -465,8 +465,6 @@ void TCustomDBComboBoxQz::DropDownFormAccepted(TEditButtonQz* Button, TEditButto
 
 void TCustomDBComboBoxQz::EditButtonDown(TObject* Sender, bool, bool&, bool& Handled)
 {
-    if (Handled)
-        return;
     Handled = true;
     if (FDroppedDown)
         return;

@@ -403,8 +403,6 @@ void TCustomDBDateTimeEditQz::CloseUp(bool Accept)
 
 void TCustomDBDateTimeEditQz::EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled)
 {
-    if (Handled)
-        return; // the press was handled already
     auto* control = dynamic_cast<TEditButtonControlQz*>(Sender);
     if (control)
         control->SetAlwaysDown(true);

@@ -799,13 +799,13 @@ void TCustomDBEditQz::CMMouseLeave(TMessageView& Message)
 
 void TCustomDBEditQz::UpdateBorderShown()
 {
-    if (GetComponentState().Contains(csLoading))
+    if (GetComponentState().Contains(csLoading) || FDestroying)
         return;
     const bool shown = Focused() || FMouseOver || FAlwaysShowBorder;
     if (shown != FBorderShown && FlatFrame())
         Invalidate();
     FBorderShown = shown;
-    FButtonsBox->SetActive(FBorderShown);
+    UpdateEditButtonsState(); // the buttons' look follows the border
 }
 
 // ---------------------------------------------------------------------------

@@ -633,8 +633,6 @@ void TCustomDBNumberEditQz::CloseUp(bool Accept)
 
 void TCustomDBNumberEditQz::EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled)
 {
-    if (Handled)
-        return; // the press was handled already
     auto* control = dynamic_cast<TEditButtonControlQz*>(Sender);
     if (control)
         control->SetAlwaysDown(true);

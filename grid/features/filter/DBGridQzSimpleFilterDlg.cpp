@@ -143,7 +143,12 @@ TDBGridQzSimpleFilterDialog::TDBGridQzSimpleFilterDialog(TComponent* AOwner) : T
         box->GetDropDownBox()->SetSizable(true);
         box->OnChange = [this](TObject* Sender) { DBComboBoxQz1Change(Sender); };
     }
-    for (TWinControl* hidden : {static_cast<TWinControl*>(Edit1), static_cast<TWinControl*>(Edit2)})
+    DBDateTimeEditQz1 = AddDialogControl<TDBDateTimeEditQz>(this, 196, 36, 206, 21);
+    DBDateTimeEditQz2 = AddDialogControl<TDBDateTimeEditQz>(this, 196, 100, 206, 21);
+    DBNumberEditQz1 = AddDialogControl<TDBNumberEditQz>(this, 196, 36, 206, 21);
+    DBNumberEditQz2 = AddDialogControl<TDBNumberEditQz>(this, 196, 100, 206, 21);
+    for (TWinControl* hidden : std::initializer_list<TWinControl*>{
+             Edit1, Edit2, DBDateTimeEditQz1, DBDateTimeEditQz2, DBNumberEditQz1, DBNumberEditQz2})
         hidden->SetVisible(false);
     rbAnd = AddDialogControl<TRadioButton>(this, 24, 70, 60, 17);
     rbAnd->SetCaption(QStringLiteral("&And"));

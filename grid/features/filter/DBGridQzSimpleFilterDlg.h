@@ -3,6 +3,8 @@
 #pragma once
 
 #include "DBCtrlsQzCombo.h"
+#include "DBCtrlsQzDateTime.h"
+#include "DBCtrlsQzNumber.h"
 #include "DbUtilsQz.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -33,8 +35,14 @@ public:
     TBevel* Bevel1;
     TComboBox* ComboBox1;
     TComboBox* ComboBox2;
+    // Hidden: the two edits give the value boxes their places; the date
+    // and number edits are never shown.
     TEdit* Edit1;
     TEdit* Edit2;
+    TDBDateTimeEditQz* DBDateTimeEditQz1;
+    TDBDateTimeEditQz* DBDateTimeEditQz2;
+    TDBNumberEditQz* DBNumberEditQz1;
+    TDBNumberEditQz* DBNumberEditQz2;
     TDBComboBoxQz* DBComboBoxQz1;
     TDBComboBoxQz* DBComboBoxQz2;
     TRadioButton* rbAnd;

@@ -118,6 +118,9 @@ void TFilterDropDownForm::CustomDropDownFormQzInitForm(TObject*)
 {
     ValueList->SetItemHeight(ValueList->GetFontHeight() + 1);
     RebuildValueList();
+    // The shared form served another column before: "(Select All)" takes
+    // this column's checks.
+    UpdateSelectAllState();
     FMouseDownRow = -1;
     LayoutControls();
     FocusValueList();
@@ -437,10 +440,20 @@ void TDDFormListboxItemQzSelectAll::DrawItem(TCustomListboxQz* Listbox, Integer 
     canvas->GetBrush()->SetStyle(bsSolid);
 }
 
+// A press that began on a value ends here without acting: only a press of
+// its own selects all.
 void TDDFormListboxItemQzSelectAll::MouseUp(TCustomListboxQz* Listbox, Integer Index, TShiftState,
                                             TMouseButton Button, const TPoint& Point)
 {
-    if (Button == mbLeft && Listbox->ItemAtPos(Point) == Index)
+    TFilterDropDownForm* form = FormOf(Listbox);
+    if (!form)
+        return;
+    const bool valuePressed = form->GetMouseDownRow() >= 0;
+    form->SetMouseDownRow(-1);
+    form->SetRangeEnd(-1);
+    if (valuePressed)
+        Listbox->Invalidate();
+    else if (Button == mbLeft && Listbox->ItemAtPos(Point) == Index)
         Execute(Listbox, Index, Point);
 }
 

@@ -162,6 +162,27 @@ TEST(EditButtonsBox, RightToLeftPutsTheFirstButtonAtTheRightEnd)
     EXPECT_EQ(f.Box->Entry(1).Control->GetLeft(), 0);
 }
 
+// Without themes a flat edit's buttons light up with its border: on mouse
+// over and focus.
+TEST(EditButtonsBox, TheButtonsFollowTheBorder)
+{
+    EditOnForm f;
+    f.Control->SetFlat(true);
+    f.Control->GetEditButton()->SetVisible(true);
+    f.Leave();
+    const TEditButtonsBoxQz::TEntry& entry = f.Control->GetButtonsBox()->Entry(0);
+    ASSERT_TRUE(entry.Control && entry.Separator->GetVisible());
+    EXPECT_FALSE(entry.Control->GetActive());
+    f.Control->Perform(CM_MOUSEENTER);
+    EXPECT_TRUE(entry.Control->GetActive());
+    EXPECT_EQ(entry.Separator->GetPen()->GetColor(), clBtnFace);
+    f.Control->Perform(CM_MOUSELEAVE);
+    EXPECT_FALSE(entry.Control->GetActive());
+    EXPECT_EQ(entry.Separator->GetPen()->GetColor(), f.Control->GetButtonsBox()->GetColor());
+    f.Enter();
+    EXPECT_TRUE(entry.Control->GetActive());
+}
+
 TEST(ControlLabelLocation, TheFourteenPositions)
 {
     TLabelledControl control(nullptr);
@@ -264,6 +285,35 @@ TEST(EditDropDown, ASharedFormIsReusedAndAMadeOneFreed)
     f.Driver.ProcessEvents();
     EXPECT_EQ(FormsAlive, before + 1);
     TCustomDropDownFormQz::SetSharedInstanceGetter(TEditTestFormQz::StaticClass(), nullptr);
+}
+
+// A size the user gives the form comes back at the next drop-down, while
+// the shared form keeps its own size for other callers.
+TEST(EditDropDown, TheFormsSizeIsRememberedAndTheSharedFormKeepsItsOwn)
+{
+    DropDownFixture f;
+    TEditTestFormQz shared(nullptr);
+    shared.SetBounds(0, 0, 200, 150);
+    TCustomDropDownFormQz::SetSharedInstanceGetter(TEditTestFormQz::StaticClass(), [&] { return &shared; });
+    const auto forget = qScopeGuard(
+        [] { TCustomDropDownFormQz::SetSharedInstanceGetter(TEditTestFormQz::StaticClass(), nullptr); });
+    TDropDownFormCallParamsQz* params = f.Button->GetDropDownFormParams();
+    params->SetSaveFormSize(true);
+    f.ClickButton();
+    ASSERT_TRUE(shared.GetVisible());
+    shared.SetBounds(shared.GetLeft(), shared.GetTop(), 320, 240);
+    shared.Close();
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(params->GetFormWidth(), 320);
+    EXPECT_EQ(params->GetFormHeight(), 240);
+    EXPECT_EQ(shared.GetWidth(), 200);
+    EXPECT_EQ(shared.GetHeight(), 150);
+    f.ClickButton();
+    ASSERT_TRUE(shared.GetVisible());
+    EXPECT_EQ(shared.GetWidth(), 320);
+    EXPECT_EQ(shared.GetHeight(), 240);
+    shared.Close();
+    f.Driver.ProcessEvents();
 }
 
 TEST(EditDropDown, AFailureOnTheWayOpenReleasesTheButton)
@@ -409,6 +459,35 @@ TEST(EditMRUList, MatchingByPrefixAndCase)
         bool accept = false;
         f.Control->IsMRUItemMatching(QStringLiteral("Apple"), accept);
         EXPECT_EQ(accept, !c.CaseSensitive);
+    }
+}
+
+// Only an emptied text (or a mask's blank text) closes the list: typed
+// spaces are searched for like any other text.
+TEST(EditMRUList, TypedSpacesAreSearchedForAndAnEmptiedTextCloses)
+{
+    const struct {
+        const char* Mask;
+        const char* Typed;
+        bool Dropped;
+    } cases[] = {
+        {"", " ", true},
+        {"", "  ", true},
+        {"99-99;1;_", "1", false}, // "1 -  " begins no entry
+    };
+    for (const auto& c : cases) {
+        EditOnForm f;
+        f.Control->SetEditMask(QString::fromLatin1(c.Mask));
+        TMRUListQz* mru = f.Control->GetMRUList();
+        mru->SetActive(true);
+        for (const char* item : {"  甲", "乙"})
+            mru->AddItem(QString::fromUtf8(item));
+        f.Enter();
+        f.Driver.TypeText(QString::fromLatin1(c.Typed));
+        EXPECT_EQ(f.Control->MRUListDroppedDown(), c.Dropped) << c.Typed;
+        for (size_t i = 0; i < strlen(c.Typed); ++i)
+            f.Driver.PressKey(VK_BACK);
+        EXPECT_FALSE(f.Control->MRUListDroppedDown()) << c.Typed;
     }
 }
 

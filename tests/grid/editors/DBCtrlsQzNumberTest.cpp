@@ -258,6 +258,45 @@ TEST(DBNumberEdit, EscapeAndFocusLossCancelTheCalculator)
     EXPECT_EQ(f.ClosedMessages(), 2);
 }
 
+// Only a button that does the default action opens the calculator: one
+// with a click handler of its own, or whose default action is switched off,
+// leaves it closed.
+TEST(DBNumberEdit, OnlyTheDefaultActionOfAButtonOpensTheCalculator)
+{
+    const struct {
+        const char* Name;
+        Integer Entry;
+        bool ClickHandler, DefaultActionOff, Opens;
+    } cases[] = {
+        {"main button", 0, false, false, true},
+        {"main button without default action", 0, false, true, false},
+        {"extra button with a click handler", 1, true, false, false},
+        {"extra button with default action", 1, false, false, true},
+    };
+    for (const auto& c : cases) {
+        NumberEditForm f;
+        f.Control->GetEditButton()->SetVisible(true);
+        TEditButtonQz* extra = f.Control->GetEditButtons()->Add();
+        extra->SetVisible(true);
+        int clicks = 0;
+        if (c.ClickHandler)
+            extra->OnClick = [&clicks](TObject*, bool&) { ++clicks; };
+        TEditButtonQz* button = c.Entry == 0 ? f.Control->GetEditButton() : extra;
+        if (c.DefaultActionOff)
+            button->SetDefaultAction(false);
+        else if (!c.ClickHandler)
+            button->SetDefaultAction(true);
+        extra->SetWidth(16); // lays the buttons out again
+        int dropDowns = 0;
+        f.Control->OnDropDown = [&dropDowns](TObject*) { ++dropDowns; };
+        f.Enter();
+        f.Driver.Click(f.ButtonControl(c.Entry), Point(5, 5));
+        EXPECT_EQ(dropDowns, c.Opens ? 1 : 0) << c.Name;
+        EXPECT_EQ(f.Control->GetDroppedDown(), c.Opens) << c.Name;
+        EXPECT_EQ(clicks, c.ClickHandler ? 1 : 0) << c.Name;
+    }
+}
+
 TEST(DBNumberEdit, CurrencyAndDisplayFormats)
 {
     NumberEditForm f;

@@ -251,6 +251,45 @@ TEST(FilterDropDownForm, AMouseRangeAndSpaceToggleValues)
     EXPECT_TRUE(f.Form->SearchBox->GetText().isEmpty());
 }
 
+// A press on a value ends with its release wherever that is: released over
+// "(Select All)" it selects nothing, and no range follows the mouse after.
+TEST(FilterDropDownForm, APressOnAValueReleasedOverSelectAllTogglesNothing)
+{
+    DropDownForm f;
+    f.Drop("NAME");
+    TCustomListboxQz* list = f.Form->ValueList;
+    f.Driver.MouseDown(list, f.LinePoint("b"));
+    f.Driver.MouseMove(list, f.LinePoint("(Select All)"), {ssLeft});
+    f.Driver.MouseUp(list, f.LinePoint("(Select All)"));
+    EXPECT_FALSE(f.Checked("a") || f.Checked("b") || f.Checked("c"));
+    EXPECT_EQ(f.Form->GetSelectAllState(), 0);
+    EXPECT_EQ(f.Form->GetMouseDownRow(), -1);
+    f.Driver.MouseMove(list, f.LinePoint("c"));
+    EXPECT_EQ(f.Form->GetRangeEnd(), -1);
+    // A click of its own on "(Select All)" still checks every value.
+    f.ClickLine("(Select All)");
+    EXPECT_TRUE(f.Checked("a") && f.Checked("b") && f.Checked("c"));
+}
+
+// The shared form's "(Select All)" line shows the checks of the column it
+// drops down for, not those of the drop-down before.
+TEST(FilterDropDownForm, SelectAllShowsTheChecksOfTheDroppedColumn)
+{
+    DropDownForm f;
+    f.Drop("NAME");
+    f.ClickLine("(Select All)");
+    ASSERT_EQ(f.Form->GetSelectAllState(), 1);
+    f.Form->Close();
+    f.Driver.ProcessEvents();
+    f.Drop("AMOUNT"); // lists no values
+    EXPECT_EQ(f.Form->GetSelectAllState(), 0);
+    f.Form->Close();
+    f.Driver.ProcessEvents();
+    f.Filter("NAME")->SetFilterText(QStringLiteral("='a'"));
+    f.Drop("NAME");
+    EXPECT_EQ(f.Form->GetSelectAllState(), 2);
+}
+
 TEST(FilterDropDownForm, TheSameColumnsButtonClosesItAndAnotherReusesIt)
 {
     DropDownForm f;
