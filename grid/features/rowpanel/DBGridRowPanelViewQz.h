@@ -87,7 +87,6 @@ private:
     // Grid row Row shows a record (not the titles or the footers).
     bool IsRecordRow(Integer Row);
     TRect RowPanelToClient(const TRect& Rect, const TPoint& Origin);
-    bool RowPanelEditButtonHit(TColumnQz* Column, Integer Row, Integer X, Integer Y);
     bool ScrollRowPanelBy(Integer Delta);
     void PlaceRowPanelEditor();
     // A width sizing by Delta: without Ctrl the right edge snaps to another

@@ -360,7 +360,8 @@ void TDBGridRowPanelViewQz::RowPanelDataMouseDown(TMouseButton Button, TShiftSta
 // select the row is selected (Ctrl toggles it); a press on the row detail
 // button then opens or closes the detail panel and ends there; otherwise
 // the editor shows for a press on the current cell, on the main edit
-// button or always with dgAlwaysShowEditor.
+// button or always with dgAlwaysShowEditor, and a left press on an edit
+// button the editor does not cover holds it.
 void TDBGridRowPanelViewQz::RowPanelCellMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
                                                   const TGridCoord& Cell, TColumnQz* Column)
 {
@@ -385,25 +386,16 @@ void TDBGridRowPanelViewQz::RowPanelCellMouseDown(TMouseButton Button, TShiftSta
         FGrid->GetRowDetailView()->RowDetailButtonClick(X, Y);
         return;
     }
-    const bool onButton = Button == mbLeft && RowPanelEditButtonHit(Column, Cell.Row, X, Y);
+    // The cell's edit buttons lie in its panel cell.
+    TDBGridMouseQz* mouse = FGrid->GetMouse();
+    const TGridCoord panelCell = FGrid->EditButtonCellOf(Column, Cell.Col, Cell.Row);
+    const bool onButton = Button == mbLeft && mouse->EditButtonPartAt(panelCell, X, Y) == 0;
     const bool showEditor = wasCurrent || onButton || FGrid->GetOptions().Contains(dgAlwaysShowEditor);
-    FGrid->GetMouse()->ShowEditorForPress(Button == mbLeft && showEditor, onButton, X, Y);
-    FGrid->GetMouse()->SetMouseDownCell(TDBGridMouseQz::IsSteppedCellKind(Column) ? Cell : GridCoord(-1, -1));
+    mouse->ShowEditorForPress(Button == mbLeft && showEditor, onButton, X, Y);
+    mouse->HoldEditButtonOnPress(Button, X, Y, panelCell);
+    mouse->SetMouseDownCell(TDBGridMouseQz::IsSteppedCellKind(Column) ? Cell : GridCoord(-1, -1));
     if (FGrid->OnMouseDown)
         FGrid->OnMouseDown(FGrid, Button, Shift, X, Y);
-}
-
-// The main edit button takes the end of the panel cell: its right end, its
-// left end right to left.
-bool TDBGridRowPanelViewQz::RowPanelEditButtonHit(TColumnQz* Column, Integer Row, Integer X, Integer Y)
-{
-    if (Column->GetBarEditStyle() == aesSimple)
-        return false;
-    const TRect cell = RowPanelDataCellRect(Column, Row);
-    const Integer width = Column->GetEditButtonDefaultWidth() + (FGrid->GetFlat() ? 1 : 0);
-    if (!PtInRect(cell, Point(X, Y)))
-        return false;
-    return FGrid->UseRightToLeftAlignment() ? X < cell.Left + width : X >= cell.Right - width;
 }
 
 // The releases of the panel's title row: sizing ends, a cell move drops,
