@@ -45,12 +45,15 @@ bool SharesLine(TColumnQz* Column, Integer Line)
     return Line >= Column->GetInRowLinePos() && Line <= LastLine(Column);
 }
 
+// The column's width changes by as much as its cell's: the cell of the
+// first on a line holds the data indent too.
 void SetCellWidth(TColumnQz* Column, Integer Width)
 {
     TColumnQz::TRowPanelCellQz cell = CellOf(Column);
+    const Integer change = Width - cell.Width;
     cell.Width = Width;
     Column->SetRowPanelCell(cell);
-    Column->SetWidth(Width);
+    Column->SetWidth(Column->GetWidth() + change);
 }
 
 } // namespace

@@ -101,6 +101,26 @@ TEST(DBGridRowPanelMouse, LineCountSizing)
     }
 }
 
+// Under a data indent of 10 the first cells of their lines are 10 wider
+// than their columns: sizing N's border by 10 and fitting B to the panel
+// edge change the columns' widths by the cells' change only.
+TEST(DBGridRowPanelMouse, SizingAFirstCellKeepsTheIndentOutOfItsColumnsWidth)
+{
+    PanelGrid f;
+    f.Grid->DataIndent = 10;
+    f.Grid->LayoutChanged();
+    f.Driver.ProcessEvents();
+    ASSERT_EQ(f.Widths(), (std::vector<Integer>{90, 100, 70}));
+    const TPoint from = f.At(90, 9);
+    f.Driver.MouseDown(f.Grid, from);
+    f.Driver.MouseUp(f.Grid, Point(from.X + 10, from.Y));
+    EXPECT_EQ(f.Column(0)->GetWidth(), 90);
+    EXPECT_EQ(f.Widths(), (std::vector<Integer>{100, 100, 70}));
+    f.Driver.DoubleClick(f.Grid, f.At(70, f.Line() + 9));
+    EXPECT_EQ(f.Width(2), 201) << "to the panel's edge and one pixel more";
+    EXPECT_EQ(f.Column(2)->GetWidth(), 191);
+}
+
 // N, alone on line 0 left of B (pushed right by T below), widens with its
 // grid line up to B's left edge; B of the first layout, alone on its line,
 // to the panel's edge and one pixel more.
