@@ -341,9 +341,8 @@ void TDBGridRowPanelViewQz::ShowRowPanelMoveIndicator(bool Show)
         return;
     }
     const TPoint origin = RowPanelOrigin();
-    const Integer lineWidth = FGrid->GetOptions().Contains(dgColLines) ? 1 : 0;
-    const Integer lineHeight = FGrid->GetRowPanel()->GetLineHeight() + lineWidth;
-    const Integer y = origin.Y + FTargetLine * lineHeight;
+    // A line's pitch holds its grid line already.
+    const Integer y = origin.Y + FTargetLine * FGrid->GetRowPanel()->GetLineHeight();
     TDBGridColumnsQz* columns = FGrid->GetColumns();
     const Integer edge = FTargetCol >= 0 ? RightEdge(columns->GetColumn(FTargetCol)) : -1;
     const Integer x = FGrid->UseRightToLeftAlignment() ? origin.X - edge : origin.X + edge;

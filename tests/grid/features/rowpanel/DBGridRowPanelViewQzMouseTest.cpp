@@ -265,6 +265,12 @@ TEST(DBGridRowPanelMouse, AMovingCellShowsTheDragBoxAndTheMoveLine)
     EXPECT_LE(std::abs(lineAt.X - edge.X), 8) << "at T's right edge";
     EXPECT_LE(std::abs(lineAt.Y - edge.Y), 8);
 
+    f.Driver.MouseMove(f.Grid, f.At(40, f.Line() + 9), {ssLeft});
+    ASSERT_TRUE(line->IsShown());
+    const TPoint onB = f.Grid->ScreenToClient(line->ClientToScreen(Point(0, 0)));
+    EXPECT_EQ(Point(onB.X - lineAt.X, onB.Y - lineAt.Y), Point(60 - 181, f.Line()))
+        << "at B's right edge, one line lower";
+
     f.Driver.MouseMove(f.Grid, f.At(30, 9), {ssLeft});
     EXPECT_FALSE(line->IsShown());
     f.Driver.MouseUp(f.Grid, f.At(30, 9));
