@@ -59,8 +59,10 @@ void SetCellWidth(TColumnQz* Column, Integer Width)
 } // namespace
 
 // A cell's right border within 3 pixels sizes its width, its bottom border
-// its lines.
-bool TDBGridRowPanelViewQz::RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index)
+// its lines. The base grid mirrors a column border's position and offset
+// right to left, as its own hit test gives them mirrored.
+bool TDBGridRowPanelViewQz::RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index,
+                                              Integer& SizingPos, Integer& SizingOffset)
 {
     if (!FGrid->IsRowPanelActive() || FGrid->MouseCoord(X, Y).Row != 0)
         return false;
@@ -76,13 +78,19 @@ bool TDBGridRowPanelViewQz::RowPanelSizingHit(Integer X, Integer Y, TGridState& 
         const bool acrossX = x >= cell.Left && x <= cell.Left + cell.Width + PanelBorderGrab;
         const bool acrossY = y >= cell.Top && y <= cell.Top + cell.Height + PanelBorderGrab;
         if (acrossY && std::abs(x - (cell.Left + cell.Width)) <= PanelBorderGrab) {
+            const bool rightToLeft = FGrid->UseRightToLeftAlignment();
+            const Integer border = rightToLeft ? origin.X - cell.Left - cell.Width : origin.X + cell.Left + cell.Width;
             State = gsColSizing;
             Index = i;
+            SizingPos = rightToLeft ? FGrid->GetClientWidth() - border : border;
+            SizingOffset = rightToLeft ? X - border : border - X;
             return true;
         }
         if (acrossX && std::abs(y - (cell.Top + cell.Height)) <= PanelBorderGrab) {
             State = gsRowSizing;
             Index = i;
+            SizingPos = origin.Y + cell.Top + cell.Height;
+            SizingOffset = SizingPos - Y;
             return true;
         }
     }
@@ -136,6 +144,7 @@ void TDBGridRowPanelViewQz::RowPanelSizeCellWidth(Integer Index, Integer Delta, 
                 SetCellWidth(other, CellOf(other).Width + change);
         }
     SetCellWidth(column, width);
+    FGrid->DesignerModified();
 }
 
 void TDBGridRowPanelViewQz::RowPanelSizeCellLines(Integer Index, Integer Delta, TShiftState Shift)
@@ -155,6 +164,8 @@ void TDBGridRowPanelViewQz::RowPanelSizeCellLines(Integer Index, Integer Delta, 
                 other->SetInRowLineHeight(other->GetInRowLineHeight() + change);
         }
     column->SetInRowLineHeight(count);
+    FGrid->UpdateRowHeights();
+    FGrid->DesignerModified();
 }
 
 // The drop index is the highest column whose cell ends at or before the
@@ -191,24 +202,23 @@ void TDBGridRowPanelViewQz::EndColumnDragToGroupPanel(bool Accept)
 
 void TDBGridRowPanelViewQz::CancelRowPanelMouseState()
 {
-    FSizingState = gsNormal;
     if (FMovingCol >= 0)
         EndColumnDragToGroupPanel(false);
 }
 
-// A title press of the panel: a border sizes or (double click) fits the
-// cell; otherwise the cell's title button is held.
+// A title press of the panel: a double click on a right border fits the
+// cell; any other press on a border starts the base grid's sizing, whose
+// dotted line follows the pointer; otherwise the cell's title button is
+// held.
 void TDBGridRowPanelViewQz::RowPanelTitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
     TGridState state = gsNormal;
-    Integer index = -1;
-    if (RowPanelSizingHit(X, Y, state, index)) {
+    Integer index = -1, pos = 0, offset = 0;
+    if (RowPanelSizingHit(X, Y, state, index, pos, offset)) {
         if (Shift.Contains(ssDouble) && state == gsColSizing)
             RowPanelAutoFitCellWidth(index);
-        else if (Button == mbLeft) {
-            FSizingState = state;
-            FSizingCol = index;
-        }
+        else
+            FGrid->DefaultMouseDown(Button, Shift, X, Y);
         return;
     }
     TColumnQz* column = RowPanelColumnAt(Point(X, Y));
@@ -400,19 +410,21 @@ void TDBGridRowPanelViewQz::RowPanelCellMouseDown(TMouseButton Button, TShiftSta
         FGrid->OnMouseDown(FGrid, Button, Shift, X, Y);
 }
 
-// The releases of the panel's title row: sizing ends, a cell move drops,
-// a held title button clicks as an ordinary title. True when handled.
+// The releases of the panel's title row: sizing ends (its line goes and
+// the base grid's state returns to normal), a cell move drops, a held
+// title button clicks as an ordinary title. True when handled.
 bool TDBGridRowPanelViewQz::RowPanelMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
-    if (FSizingState != gsNormal) {
-        const TGridState state = FSizingState;
-        FSizingState = gsNormal;
+    const TGridState state = FGrid->GetGridState();
+    if (state == gsColSizing || state == gsRowSizing) {
+        const Integer index = FGrid->GetSizingIndex();
+        FGrid->CancelMouseState();
         const TPoint pressed = FGrid->GetMouse()->GetMouseDownPos();
         if (state == gsColSizing) {
             const Integer dx = FGrid->UseRightToLeftAlignment() ? pressed.X - X : X - pressed.X;
-            RowPanelSizeCellWidth(FSizingCol, dx, Shift);
+            RowPanelSizeCellWidth(index, dx, Shift);
         } else {
-            RowPanelSizeCellLines(FSizingCol, Y - pressed.Y, Shift);
+            RowPanelSizeCellLines(index, Y - pressed.Y, Shift);
         }
         return true;
     }

@@ -101,6 +101,38 @@ TEST(DBGridRowPanelMouse, LineCountSizing)
     }
 }
 
+// A press on N's right or bottom border starts the grid's sizing: the
+// sizing line stands on the border and follows the pointer; the release
+// takes it away and sizes the cell.
+TEST(DBGridRowPanelMouse, SizingACellShowsTheSizingLineOnItsBorder)
+{
+    const struct {
+        const char* Name;
+        TGridState State;
+        // The border's panel point (Y -1: N's bottom), the move.
+        Integer X, Y, DX, DY;
+    } cases[] = {
+        {"width", gsColSizing, 80, 9, 10, 0},
+        {"lines", gsRowSizing, 40, -1, 0, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PanelGrid f;
+        const TPoint border = f.At(c.X, c.Y < 0 ? f.Line() - 1 : c.Y);
+        const TPoint from{border.X - (c.DX ? 1 : 0), border.Y + (c.DY ? 1 : 0)};
+        auto along = [&](const TPoint& P) { return c.DX ? P.X : P.Y; };
+        f.Driver.MouseDown(f.Grid, from);
+        EXPECT_EQ(f.Grid->GetGridState(), c.State);
+        EXPECT_EQ(f.Grid->GetSizingPos(), along(border));
+        const TPoint to{from.X + c.DX, from.Y + c.DY};
+        f.Driver.MouseMove(f.Grid, to, {ssLeft});
+        EXPECT_EQ(f.Grid->GetSizingPos(), along(border) + c.DX + c.DY);
+        f.Driver.MouseUp(f.Grid, to);
+        EXPECT_EQ(f.Grid->GetGridState(), gsNormal);
+        EXPECT_EQ(c.DX ? f.Width(0) : f.Lines()[0], c.DX ? 90 : 2);
+    }
+}
+
 // Under a data indent of 10 the first cells of their lines are 10 wider
 // than their columns: sizing N's border by 10 and fitting B to the panel
 // edge change the columns' widths by the cells' change only.
