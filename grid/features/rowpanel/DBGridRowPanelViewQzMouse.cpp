@@ -11,6 +11,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzMouse.h"
 #include "GridToolCtrlsQz.h"
+#include "IDBGridGroupPanelViewQz.h"
 #include "IDBGridRowDetailViewQz.h"
 
 #include <QScopeGuard>
@@ -279,14 +280,19 @@ void TDBGridRowPanelViewQz::BeginRowPanelCellSizing(TShiftState Shift, Integer X
     GridDragBoxQz()->ShowAtPoint(FGrid, FDragRect.TopLeft(), cell.Width(), cell.Height());
 }
 
-// The target is the cell on the dragged box's line whose left edge is the
-// nearest one left of the pointer; over the moving cell itself the move
-// line goes, and a drop there changes nothing. Past the grid's left or
-// right edge, in the direction the pointer goes, the panel scrolls by half
-// a scroll step, and the timer goes on scrolling while that changes the
-// position.
+// Over the grouping panel the move becomes the move of a group level for
+// the column. Otherwise the target is the cell on the dragged box's line
+// whose left edge is the nearest one left of the pointer; over the moving
+// cell itself the move line goes, and a drop there changes nothing. Past
+// the grid's left or right edge, in the direction the pointer goes, the
+// panel scrolls by half a scroll step, and the timer goes on scrolling
+// while that changes the position.
 void TDBGridRowPanelViewQz::TrackRowPanelCellSizing(TShiftState Shift, Integer X, Integer Y)
 {
+    if (FGrid->GetGroupPanelView()->IsInGroupPanel(X, Y)) {
+        FGrid->GetGroupPanelView()->StartColumnLevelMove(FGrid->GetColumns()->GetColumn(FMovingCol), Shift, X, Y);
+        return;
+    }
     const TPoint origin = RowPanelOrigin();
     const Integer x = FGrid->UseRightToLeftAlignment() ? origin.X - X : X - origin.X;
     const Integer top = std::max(0, Y - FMouseOffset.Y);
