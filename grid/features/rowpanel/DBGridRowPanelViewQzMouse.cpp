@@ -260,7 +260,9 @@ bool TDBGridRowPanelViewQz::RowPanelMouseMove(TShiftState Shift, Integer X, Inte
 }
 
 // The pressed title cell starts moving: the drag box shows at the pointer
-// with the cell's size, the move line at the cell's own place.
+// with the cell's size, the move line at the cell's own place. The move is
+// the panel's own: the base grid's state stays normal, as its column move
+// would follow the pointer too.
 void TDBGridRowPanelViewQz::BeginRowPanelCellSizing(TShiftState Shift, Integer X, Integer Index, Integer Y)
 {
     const TRect cell = RowPanelTitleCellRect(FGrid->GetColumns()->GetColumn(Index));
