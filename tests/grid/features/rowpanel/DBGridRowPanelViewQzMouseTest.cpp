@@ -4,6 +4,7 @@
 // moving a cell by its title with the drag box, the move line and
 // scrolling.
 #include "GridToolCtrlsQz.h"
+#include "HeldEditButtonChecks.h"
 #include "DBGridFilterDropDownFormsQz.h"
 #include "DBGridQzBookmarks.h"
 #include "IDBGridRowDetailViewQz.h"
@@ -362,10 +363,9 @@ TEST(DBGridRowPanelMouse, ATitleFilterButtonDropsItsListUnderThePanelCell)
 }
 
 // T as a pick list whose main button and one extra button always show at
-// the end of its panel cell. A left press on one of them paints it pressed
-// while the mouse stays over it in T's cell, up again over N's cell of the
-// same record (the same grid cell) and when released; a press on the main
-// button that shows the editor leaves the cell's button to the editor.
+// the end of its panel cell: a held one shows pressed only over T's cell,
+// not over N's cell of the same record (the same grid cell). A cancelled
+// mouse state lets it go.
 TEST(DBGridRowPanelMouse, AHeldEditButtonPaintsPressedInItsPanelCell)
 {
     PanelGrid f;
@@ -376,43 +376,12 @@ TEST(DBGridRowPanelMouse, AHeldEditButtonPaintsPressedInItsPanelCell)
     f.Grid->LayoutChanged();
     f.Driver.ProcessEvents();
     IDBGridRowPanelViewQz* view = f.Grid->GetRowPanelView();
-    const TDBGridOptions editing{dgEditing};
-    const struct {
-        const char* Name;
-        Integer RecNo, Part;
-        bool Editing;
-    } cases[] = {
-        {"extra button", 2, 1, true},
-        {"main button of a grid that does not edit", 3, 0, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        f.Grid->SetOptions(c.Editing ? f.Grid->GetOptions() + editing : f.Grid->GetOptions() - editing);
-        const Integer row = f.DataRow(c.RecNo);
-        const TRect cell = view->RowPanelDataCellRect(text, row);
-        const Integer left = cell.Right - text->GetMainEditButtonWidth();
-        const Integer mainWidth = text->GetEditButtonDefaultWidth();
-        const TPoint onButton{c.Part == 0 ? left + mainWidth / 2 : left + mainWidth + 3, cell.Top + 4};
-        const TPoint onOtherCell = f.At(40, 9, c.RecNo);
-        ASSERT_EQ(f.Grid->MouseCoord(onOtherCell.X, onOtherCell.Y), f.Grid->MouseCoord(onButton.X, onButton.Y));
-        const QRect strip(left, cell.Top, cell.Right - left, text->GetEditButtonsWidth());
-        auto buttons = [&] { return f.Driver.Grab(f.Grid).copy(strip); };
+    auto cellOf = [&](Integer RecNo) { return view->RowPanelDataCellRect(text, f.DataRow(RecNo)); };
+    auto offOf = [&](Integer RecNo) { return f.At(40, 9, RecNo); };
+    ASSERT_EQ(f.Grid->MouseCoord(offOf(2).X, offOf(2).Y), f.Grid->MouseCoord(cellOf(2).Right - 3, cellOf(2).Top + 4));
+    ExpectHeldEditButtonsPaintPressed(f.Driver, f.Grid, text, cellOf, offOf);
 
-        f.Driver.MouseDown(f.Grid, onButton);
-        ASSERT_FALSE(f.Grid->IsInplaceEditorVisible());
-        const QImage down = buttons();
-        f.Driver.MouseMove(f.Grid, onOtherCell, {ssLeft});
-        const QImage up = buttons();
-        EXPECT_NE(up, down) << "the mouse left the cell";
-        f.Driver.MouseMove(f.Grid, onButton, {ssLeft});
-        EXPECT_EQ(buttons(), down) << "the mouse came back";
-        f.Driver.MouseUp(f.Grid, onButton);
-        EXPECT_EQ(buttons(), up) << "released";
-        EXPECT_FALSE(f.Grid->IsCellEditButtonHeld());
-    }
-
-    // A cancelled mouse state lets the button go.
-    const TRect cell = view->RowPanelDataCellRect(text, f.DataRow(4));
+    const TRect cell = cellOf(4);
     const TPoint onExtra{cell.Right - text->GetMainEditButtonWidth() + text->GetEditButtonDefaultWidth() + 3,
                          cell.Top + 4};
     f.Driver.MouseDown(f.Grid, onExtra);
@@ -420,13 +389,4 @@ TEST(DBGridRowPanelMouse, AHeldEditButtonPaintsPressedInItsPanelCell)
     f.Grid->CancelMouseState();
     EXPECT_FALSE(f.Grid->IsCellEditButtonHeld());
     f.Driver.MouseUp(f.Grid, onExtra);
-
-    // With editing the main button shows the editor, whose own button takes
-    // the press.
-    f.Grid->SetOptions(f.Grid->GetOptions() + editing);
-    const TPoint onMain{cell.Right - text->GetMainEditButtonWidth() + 3, cell.Top + 4};
-    f.Driver.MouseDown(f.Grid, onMain);
-    ASSERT_TRUE(f.Grid->IsInplaceEditorVisible());
-    EXPECT_FALSE(f.Grid->IsCellEditButtonHeld());
-    f.Driver.MouseUp(f.Grid, onMain);
 }
