@@ -206,6 +206,26 @@ TEST(DBGridRowPanelMouse, DropIndexRule)
     }
 }
 
+// A held title button of T's title cell paints that cell pressed, not
+// N's beside it in the same grid cell.
+TEST(DBGridRowPanelMouse, AHeldTitleButtonPaintsItsCellPressedOnly)
+{
+    PanelGrid f;
+    f.Column(1)->GetTitle()->SetTitleButton(true);
+    IDBGridRowPanelViewQz* view = f.Grid->GetRowPanelView();
+    auto title = [&](Integer Index) {
+        const TRect cell = view->RowPanelTitleCellRect(f.Column(Index));
+        return f.Driver.Grab(f.Grid).copy(QRect(cell.Left, cell.Top, cell.Width(), cell.Height()));
+    };
+    const QImage n = title(0), t = title(1);
+    const TPoint onT = f.At(130, 9);
+    f.Driver.MouseDown(f.Grid, onT);
+    EXPECT_NE(title(1), t) << "T pressed";
+    EXPECT_EQ(title(0), n) << "N as it was";
+    f.Driver.MouseUp(f.Grid, onT);
+    EXPECT_EQ(title(1), t);
+}
+
 // A data indent of 10: N's data cell lies from 10 to 90, T's from 91. A
 // press on a record's panel makes that record and the column of the data
 // cell under the pointer current; a second press on the current cell shows
