@@ -282,6 +282,11 @@ public:
     {
         return Bar->IsAlwaysShowEditButton();
     }
+    // The cell that names Bar's cell at (ACol, ARow) in the held edit
+    // button's state, and the repainting of a cell so named: the grid cell;
+    // the data grid names a row panel's cells by their columns.
+    virtual TGridCoord EditButtonCellOf(TAxisBarQz* Bar, Integer ACol, Integer ARow) { return GridCoord(ACol, ARow); }
+    virtual void InvalidateEditButtonCell(const TGridCoord& Cell) { InvalidateCell(Cell.Col, Cell.Row); }
     // The horizontal and vertical text margins of a data cell of Bar in
     // row ARow: the bar's frame inset (one less in a 3D cell) down and at
     // most 2 across, one less on a flat grid; the data grid has its own.

@@ -196,6 +196,7 @@ void TCustomDBAxisGridQz::DrawCellEditButtons(Integer ACol, Integer ARow, TAxisC
     const bool flat = GetFlat();
     const bool linkActive = GetDataLink()->GetActive();
     const Integer bottom = FullRect.Top + CellEditButtonsHeight(Bar, FullRect.Height());
+    const TGridCoord named = EditButtonCellOf(Bar, ACol, ARow);
     Integer left = Rect.Right;
     for (const TCellEditButtonSlotQz& slot : CellEditButtonSlots(Bar, MainKind != aesSimple, flat, OnePixel)) {
         TRect r{left, FullRect.Top, left + slot.Width, bottom};
@@ -204,8 +205,8 @@ void TCustomDBAxisGridQz::DrawCellEditButtons(Integer ACol, Integer ARow, TAxisC
             TEditButtonImagesQz* images = button->GetImages();
             DrawEditButton(Bar, canvas, images->GetIndexForState(ebisNormalQz),
                            images->GetImagesForState(ebisNormalQz), transparency, button->GetGlyph(), color,
-                           linkActive, flat, IsMouseInRect(r), IsCellEditButtonPressed(ACol, ARow, slot.Part),
-                           FullRect, r, button->GetStyle());
+                           linkActive, flat, IsMouseInRect(r),
+                           IsCellEditButtonPressed(named.Col, named.Row, slot.Part), FullRect, r, button->GetStyle());
             continue;
         }
         if (Is3D)
@@ -215,7 +216,8 @@ void TCustomDBAxisGridQz::DrawCellEditButtons(Integer ACol, Integer ARow, TAxisC
             canvas->FillRect(TRect{r.Left - 1, FullRect.Top, r.Left, FullRect.Bottom});
         }
         DrawEditButton(Bar, canvas, -1, nullptr, transparency, nullptr, color, linkActive, flat, IsMouseInRect(r),
-                       IsCellEditButtonPressed(ACol, ARow, slot.Part), FullRect, r, MainButtonStyle(MainKind));
+                       IsCellEditButtonPressed(named.Col, named.Row, slot.Part), FullRect, r,
+                       MainButtonStyle(MainKind));
     }
     if (bottom < FullRect.Bottom && left > Rect.Right) {
         canvas->GetBrush()->SetColor(color);

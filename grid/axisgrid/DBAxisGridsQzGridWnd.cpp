@@ -197,7 +197,7 @@ void TCustomDBAxisGridQz::PressCellEditButton(Integer ACol, Integer ARow, Intege
     FPressedEditButtonCell = GridCoord(ACol, ARow);
     FPressedEditButtonPart = Part;
     FPressedEditButtonDown = true;
-    InvalidateCell(ACol, ARow);
+    InvalidateEditButtonCell(FPressedEditButtonCell);
 }
 
 void TCustomDBAxisGridQz::SetCellEditButtonDown(bool Down)
@@ -205,7 +205,7 @@ void TCustomDBAxisGridQz::SetCellEditButtonDown(bool Down)
     if (!IsCellEditButtonHeld() || FPressedEditButtonDown == Down)
         return;
     FPressedEditButtonDown = Down;
-    InvalidateCell(FPressedEditButtonCell.Col, FPressedEditButtonCell.Row);
+    InvalidateEditButtonCell(FPressedEditButtonCell);
 }
 
 void TCustomDBAxisGridQz::ReleaseCellEditButton()
@@ -216,7 +216,7 @@ void TCustomDBAxisGridQz::ReleaseCellEditButton()
     FPressedEditButtonCell = GridCoord(-1, -1);
     FPressedEditButtonPart = -1;
     FPressedEditButtonDown = false;
-    InvalidateCell(cell.Col, cell.Row);
+    InvalidateEditButtonCell(cell);
 }
 
 bool TCustomDBAxisGridQz::IsCellEditButtonPressed(Integer ACol, Integer ARow, Integer Part) const

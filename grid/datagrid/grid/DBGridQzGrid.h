@@ -536,6 +536,14 @@ public:
     // The rectangle a cell's hot parts lie in: the grid cell; in the row
     // panel the panel cell of the column at ACol.
     TRect HotTrackCellRect(Integer ACol, Integer ARow);
+    // The cell under a client point as the hot tracking names it: the grid
+    // cell; over a row panel's cells the column whose panel cell holds the
+    // point, by its index + the indicator columns (-1 between the cells).
+    TGridCoord HotTrackCellAt(Integer X, Integer Y);
+    // A held in-cell edit button of a row panel's cell is named by the
+    // cell's column, as the hot cell is, and repaints the panel cell.
+    TGridCoord EditButtonCellOf(TAxisBarQz* Bar, Integer ACol, Integer ARow) override;
+    void InvalidateEditButtonCell(const TGridCoord& Cell) override;
     bool IsTitleRowHot() const;
     bool IsHotTrackAllowed();
     bool CellHasHotTrack(Integer ACol, Integer ARow) override;

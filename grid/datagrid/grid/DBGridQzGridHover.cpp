@@ -63,6 +63,26 @@ TRect TCustomDBGridQz::HotTrackCellRect(Integer ACol, Integer ARow)
     return column ? FRowPanelView->RowPanelCellRect(column, ARow) : CellRect(ACol, ARow);
 }
 
+// The hot column is named by its place among the grid's columns (the panel
+// itself is the one grid column every column's data lies in).
+TGridCoord TCustomDBGridQz::HotTrackCellAt(Integer X, Integer Y)
+{
+    const TGridCoord cell = MouseCoord(X, Y);
+    if (!IsRowPanelCell(cell.Col, cell.Row))
+        return cell;
+    TColumnQz* column = FRowPanelView->RowPanelCellColumnAt(X, Y, cell.Row);
+    return column ? EditButtonCellOf(column, cell.Col, cell.Row) : GridCoord(-1, cell.Row);
+}
+
+TGridCoord TCustomDBGridQz::EditButtonCellOf(TAxisBarQz* Bar, Integer ACol, Integer ARow)
+{
+    if (!IsRowPanelCell(ACol, ARow))
+        return TCustomDBAxisGridQz::EditButtonCellOf(Bar, ACol, ARow);
+    return GridCoord(Bar->GetIndex() + GetIndicatorColCount(), ARow);
+}
+
+void TCustomDBGridQz::InvalidateEditButtonCell(const TGridCoord& Cell) { FHover->RepaintCell(Cell); }
+
 bool TCustomDBGridQz::IsTitleRowHot() const
 {
     return FHover->IsTitleRowHot();

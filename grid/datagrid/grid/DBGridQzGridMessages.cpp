@@ -125,7 +125,7 @@ bool TCustomDBGridQz::FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Int
 void TCustomDBGridQz::CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
                                       Integer& SizingOffset)
 {
-    if (FRowPanelView->RowPanelSizingHit(X, Y, State, Index))
+    if (FRowPanelView->RowPanelSizingHit(X, Y, State, Index, SizingPos, SizingOffset))
         return;
     TCustomDBAxisGridQz::CalcSizingState(X, Y, State, Index, SizingPos, SizingOffset);
     if (State == gsRowSizing && !IsRowPanelActive() && MouseCoord(X, Y).Col >= GetIndicatorColCount())

@@ -324,7 +324,11 @@ void TCustomDBGridQz::PaintTitleCell(Integer ACol, Integer ARow, TGridCellTypeQz
             DrawCellEdges(canvas, Rect, GetFlat() && ThemesEnabledQz(), true, true, false);
         return;
     }
-    state.Down = FMouse->GetHeldButton()->IsPressedTitleCell(ACol, ARow);
+    // In the row panel every title lies in the one grid cell: the held
+    // column's is the pressed one.
+    TDBGridHeldButtonQz* held = FMouse->GetHeldButton();
+    state.Down = held->IsPressedTitleCell(ACol, ARow) &&
+                 (!IsRowPanelCell(ACol, ARow) || DataCol == held->GetHeldDataCol());
     state.StyleThemed = state.ThemedFill && GetStyle() && GetStyle()->GetThemeTitleFillElement() == gtfeSplitButtonQz;
     TRect rect = Rect;
     THeadTreeNode* leaf = IsMultiTitleActive() ? GetColumnLeaf(DataCol) : nullptr;

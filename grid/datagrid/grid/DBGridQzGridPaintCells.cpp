@@ -184,13 +184,16 @@ void TCustomDBGridQz::DefaultDrawDataCell(const TGridCoord& Cell, const TGridCoo
         painter.PaintIncSearchText(Column, Rect, Params);
 }
 
-// AlwaysShowEditButton and every condition of EditButtonsShowOptions.
+// AlwaysShowEditButton and every condition of EditButtonsShowOptions. In
+// the row panel every column's cell lies in the one grid cell: the current
+// one is the selected column's.
 bool TCustomDBGridQz::ShowEditButtonsInCell(TAxisBarQz* Bar, Integer ACol, Integer ARow)
 {
     if (!Bar->IsAlwaysShowEditButton())
         return false;
     const TEditButtonsShowOptionsQz options = FEditButtonsShowOptions;
-    if (options.Contains(sebShowOnlyForCurCellQz) && (ACol != GetCol() || ARow != GetRow()))
+    const bool currentColumn = IsRowPanelCell(ACol, ARow) ? Bar->GetIndex() == GetSelectedIndex() : ACol == GetCol();
+    if (options.Contains(sebShowOnlyForCurCellQz) && (!currentColumn || ARow != GetRow()))
         return false;
     if (options.Contains(sebShowOnlyForCurRowQz) && ARow != GetRow())
         return false;

@@ -50,13 +50,7 @@ bool TDBGridHoverQz::TrackRowPanelCell(Integer X, Integer Y)
     const TGridCoord cell = Grid.MouseCoord(X, Y);
     if (Grid.GetComponentState().Contains(csDesigning) || !Grid.IsRowPanelCell(cell.Col, cell.Row))
         return false;
-    // The hot column is named by its place among the grid's columns (the
-    // panel itself is the one grid column every column's data lies in).
-    TGridCoord hot = GridCoord(-1, -1);
-    if (Grid.CellHasHotTrack(cell.Col, cell.Row)) {
-        TColumnQz* column = Grid.GetRowPanelView()->RowPanelCellColumnAt(X, Y, cell.Row);
-        hot = GridCoord(column ? column->GetIndex() + Grid.GetIndicatorColCount() : -1, cell.Row);
-    }
+    const TGridCoord hot = Grid.CellHasHotTrack(cell.Col, cell.Row) ? Grid.HotTrackCellAt(X, Y) : GridCoord(-1, -1);
     const TGridCoord old = Grid.GetHotTrackCell();
     if (hot != old) {
         RepaintCell(old);

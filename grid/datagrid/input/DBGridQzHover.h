@@ -18,13 +18,13 @@ public:
     Integer GetHotPart() const { return FHotPart; }
     bool IsMouseOverParentPart() const { return FMouseOverParentPart; }
     bool IsTitleRowHot() const { return FTitleRowHot; }
+    // The grid cell, in the row panel the column's panel cell.
+    void RepaintCell(const TGridCoord& Cell);
 
 private:
     void UpdateIndicatorPart(const TGridCoord& Hot, Integer X, Integer Y, bool SameCell);
     void UpdateDataColumnPart(const TGridCoord& Hot, Integer X, Integer Y);
     void UpdateTitleRow(const TGridCoord& Hot, const TGridCoord& Previous);
-    // The grid cell, in the row panel the column's panel cell.
-    void RepaintCell(const TGridCoord& Cell);
 
     TCustomDBGridQz& Grid;
     Integer FHotPart = -1;

@@ -358,8 +358,6 @@ Integer TDBGridMouseQz::EditButtonPartAt(const TGridCoord& Cell, Integer X, Inte
     return Grid.GetCellHotPart(Cell.Col, Cell.Row, Y - rect.Top, X - rect.Left, column);
 }
 
-// A left press on a cell's edit button holds it pressed, unless the
-// in-place editor lies there and took the press on its own button.
 void TDBGridMouseQz::HoldEditButtonOnPress(TMouseButton Button, Integer X, Integer Y, const TGridCoord& Cell)
 {
     if (Button != mbLeft)
@@ -371,13 +369,14 @@ void TDBGridMouseQz::HoldEditButtonOnPress(TMouseButton Button, Integer X, Integ
         Grid.PressCellEditButton(Cell.Col, Cell.Row, part);
 }
 
-// A held edit button shows pressed only while the mouse is over it.
+// A held edit button shows pressed only while the mouse is over it, in
+// the row panel over the same panel cell.
 void TDBGridMouseQz::TrackEditButton(Integer X, Integer Y)
 {
     if (!Grid.IsCellEditButtonHeld())
         return;
     const TGridCoord cell = Grid.GetPressedEditButtonCell();
-    Grid.SetCellEditButtonDown(Grid.MouseCoord(X, Y) == cell &&
+    Grid.SetCellEditButtonDown(Grid.HotTrackCellAt(X, Y) == cell &&
                                EditButtonPartAt(cell, X, Y) == Grid.GetPressedEditButtonPart());
 }
 

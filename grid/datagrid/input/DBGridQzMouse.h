@@ -66,6 +66,13 @@ public:
     // Shows the editor, or only refreshes it; a press on the edit button
     // is passed on to the shown editor.
     void ShowEditorForPress(bool Show, bool OnButton, Integer X, Integer Y);
+    // The edit button under (X, Y) of the data cell Cell, named as the hot
+    // tracking names it (in the row panel the column's panel cell): 0 the
+    // main one, n the n-th visible extra one, -1 none.
+    Integer EditButtonPartAt(const TGridCoord& Cell, Integer X, Integer Y);
+    // A left press on a cell's edit button holds it pressed, unless the
+    // in-place editor lies there and took the press on its own button.
+    void HoldEditButtonOnPress(TMouseButton Button, Integer X, Integer Y, const TGridCoord& Cell);
 
     // The held title button, title filter button or grouping chip.
     TDBGridHeldButtonQz* GetHeldButton() { return &FHeldButton; }
@@ -85,10 +92,6 @@ private:
                        const String& OldBookmark, const TGridCoord& OldCell);
     void ShowEditorOnPress(TMouseButton Button, Integer X, Integer Y, const TGridCoord& Cell,
                            const TGridCoord& OldCell);
-    // The data cell's edit button under (X, Y): 0 the main one, n the n-th
-    // visible extra one, -1 none.
-    Integer EditButtonPartAt(const TGridCoord& Cell, Integer X, Integer Y);
-    void HoldEditButtonOnPress(TMouseButton Button, Integer X, Integer Y, const TGridCoord& Cell);
     void TrackEditButton(Integer X, Integer Y);
     void StepCellValue(TColumnQz* Column, bool Backward);
     void DragSelectionTo(Integer X, Integer Y);

@@ -34,6 +34,9 @@ public:
 
     virtual void GroupPanelMouseDown(TShiftState Shift, Integer X, Integer Y) = 0;
     virtual void StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y) = 0;
+    // A column moved into the panel (its title, or its cell of the row
+    // panel) goes on as the move of a new level for it.
+    virtual void StartColumnLevelMove(TColumnQz* Column, TShiftState Shift, Integer X, Integer Y) = 0;
     virtual void GroupPanelDragMove(TShiftState Shift, Integer X, Integer Y) = 0;
     virtual void EndGroupPanelDrag(Integer X, bool Drop, Integer Y) = 0;
     virtual Integer GetGroupPanelDropPosition(Integer X, TPoint& Marker, Integer& MarkerHeight) = 0;

@@ -45,8 +45,11 @@ public:
     // The client rectangle of Column's title cell.
     virtual TRect RowPanelTitleCellRect(TColumnQz* Column) = 0;
     // A point on a title cell's right border sizes its width
-    // (gsColSizing), on its bottom border its lines (gsRowSizing).
-    virtual bool RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index) = 0;
+    // (gsColSizing), on its bottom border its lines (gsRowSizing); the
+    // sizing line's position and its distance from the point as the base
+    // grid's sizing hit test gives them.
+    virtual bool RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
+                                   Integer& SizingOffset) = 0;
 
     virtual Integer GetRowPanelFocusColumn() const = 0;
     // Moves the focus to a column's cell: scrolls it into view, updates

@@ -421,12 +421,18 @@ bool TDBGridGroupPanelViewQz::GroupPanelMouseMove(TShiftState Shift, Integer X, 
     }
     if (FGrid->GetGridState() != gsColMoving || !IsInGroupPanel(X, Y))
         return false;
-    FMoveColumn = FGrid->DataColumnAt(FGrid->GetMoveFromIndex());
-    FLevelMoveIndex = -1;
-    if (!FMoveColumn)
+    TColumnQz* column = FGrid->DataColumnAt(FGrid->GetMoveFromIndex());
+    if (!column)
         return false;
-    FGrid->StartGroupLevelMove(Shift, X, Y);
+    StartColumnLevelMove(column, Shift, X, Y);
     return true;
+}
+
+void TDBGridGroupPanelViewQz::StartColumnLevelMove(TColumnQz* Column, TShiftState Shift, Integer X, Integer Y)
+{
+    FMoveColumn = Column;
+    FLevelMoveIndex = -1;
+    FGrid->StartGroupLevelMove(Shift, X, Y);
 }
 
 void TDBGridGroupPanelViewQz::GroupPanelDragMove(TShiftState Shift, Integer X, Integer Y)

@@ -40,6 +40,7 @@ public:
     // The panel drag (tracking state 9) starts: the marker shows at the
     // drop place.
     void StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y) override;
+    void StartColumnLevelMove(TColumnQz* Column, TShiftState Shift, Integer X, Integer Y) override;
     // Over the panel the marker follows; below it the drag goes on as a
     // move of the column.
     void GroupPanelDragMove(TShiftState Shift, Integer X, Integer Y) override;

@@ -41,7 +41,8 @@ public:
     TRect RowPanelCellRect(TColumnQz* Column, Integer Row) override;
     TRect RowPanelDataCellRect(TColumnQz* Column, Integer Row) override;
     TColumnQz* RowPanelTitleCellAt(Integer X, Integer Y, TRect& ClientRect) override;
-    bool RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index) override;
+    bool RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
+                           Integer& SizingOffset) override;
 
     Integer GetRowPanelFocusColumn() const override { return FFocusColumn; }
     // Moves the focus to a column's cell: scrolls it into view, updates the
@@ -87,7 +88,6 @@ private:
     // Grid row Row shows a record (not the titles or the footers).
     bool IsRecordRow(Integer Row);
     TRect RowPanelToClient(const TRect& Rect, const TPoint& Origin);
-    bool RowPanelEditButtonHit(TColumnQz* Column, Integer Row, Integer X, Integer Y);
     bool ScrollRowPanelBy(Integer Delta);
     void PlaceRowPanelEditor();
     // A width sizing by Delta: without Ctrl the right edge snaps to another
@@ -117,7 +117,4 @@ private:
     TRect FDragRect;
     Integer FLastX = 0;
     Integer FScrollDirection = 0;
-    // A title cell's sizing: its kind and column.
-    TGridState FSizingState = gsNormal;
-    Integer FSizingCol = -1;
 };

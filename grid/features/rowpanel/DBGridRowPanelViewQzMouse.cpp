@@ -11,6 +11,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzMouse.h"
 #include "GridToolCtrlsQz.h"
+#include "IDBGridGroupPanelViewQz.h"
 #include "IDBGridRowDetailViewQz.h"
 
 #include <QScopeGuard>
@@ -45,19 +46,24 @@ bool SharesLine(TColumnQz* Column, Integer Line)
     return Line >= Column->GetInRowLinePos() && Line <= LastLine(Column);
 }
 
+// The column's width changes by as much as its cell's: the cell of the
+// first on a line holds the data indent too.
 void SetCellWidth(TColumnQz* Column, Integer Width)
 {
     TColumnQz::TRowPanelCellQz cell = CellOf(Column);
+    const Integer change = Width - cell.Width;
     cell.Width = Width;
     Column->SetRowPanelCell(cell);
-    Column->SetWidth(Width);
+    Column->SetWidth(Column->GetWidth() + change);
 }
 
 } // namespace
 
 // A cell's right border within 3 pixels sizes its width, its bottom border
-// its lines.
-bool TDBGridRowPanelViewQz::RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index)
+// its lines. The base grid mirrors a column border's position and offset
+// right to left, as its own hit test gives them mirrored.
+bool TDBGridRowPanelViewQz::RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index,
+                                              Integer& SizingPos, Integer& SizingOffset)
 {
     if (!FGrid->IsRowPanelActive() || FGrid->MouseCoord(X, Y).Row != 0)
         return false;
@@ -73,13 +79,19 @@ bool TDBGridRowPanelViewQz::RowPanelSizingHit(Integer X, Integer Y, TGridState& 
         const bool acrossX = x >= cell.Left && x <= cell.Left + cell.Width + PanelBorderGrab;
         const bool acrossY = y >= cell.Top && y <= cell.Top + cell.Height + PanelBorderGrab;
         if (acrossY && std::abs(x - (cell.Left + cell.Width)) <= PanelBorderGrab) {
+            const bool rightToLeft = FGrid->UseRightToLeftAlignment();
+            const Integer border = rightToLeft ? origin.X - cell.Left - cell.Width : origin.X + cell.Left + cell.Width;
             State = gsColSizing;
             Index = i;
+            SizingPos = rightToLeft ? FGrid->GetClientWidth() - border : border;
+            SizingOffset = rightToLeft ? X - border : border - X;
             return true;
         }
         if (acrossX && std::abs(y - (cell.Top + cell.Height)) <= PanelBorderGrab) {
             State = gsRowSizing;
             Index = i;
+            SizingPos = origin.Y + cell.Top + cell.Height;
+            SizingOffset = SizingPos - Y;
             return true;
         }
     }
@@ -133,6 +145,7 @@ void TDBGridRowPanelViewQz::RowPanelSizeCellWidth(Integer Index, Integer Delta, 
                 SetCellWidth(other, CellOf(other).Width + change);
         }
     SetCellWidth(column, width);
+    FGrid->DesignerModified();
 }
 
 void TDBGridRowPanelViewQz::RowPanelSizeCellLines(Integer Index, Integer Delta, TShiftState Shift)
@@ -152,6 +165,8 @@ void TDBGridRowPanelViewQz::RowPanelSizeCellLines(Integer Index, Integer Delta, 
                 other->SetInRowLineHeight(other->GetInRowLineHeight() + change);
         }
     column->SetInRowLineHeight(count);
+    FGrid->UpdateRowHeights();
+    FGrid->DesignerModified();
 }
 
 // The drop index is the highest column whose cell ends at or before the
@@ -188,24 +203,23 @@ void TDBGridRowPanelViewQz::EndColumnDragToGroupPanel(bool Accept)
 
 void TDBGridRowPanelViewQz::CancelRowPanelMouseState()
 {
-    FSizingState = gsNormal;
     if (FMovingCol >= 0)
         EndColumnDragToGroupPanel(false);
 }
 
-// A title press of the panel: a border sizes or (double click) fits the
-// cell; otherwise the cell's title button is held.
+// A title press of the panel: a double click on a right border fits the
+// cell; any other press on a border starts the base grid's sizing, whose
+// dotted line follows the pointer; otherwise the cell's title button is
+// held.
 void TDBGridRowPanelViewQz::RowPanelTitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
     TGridState state = gsNormal;
-    Integer index = -1;
-    if (RowPanelSizingHit(X, Y, state, index)) {
+    Integer index = -1, pos = 0, offset = 0;
+    if (RowPanelSizingHit(X, Y, state, index, pos, offset)) {
         if (Shift.Contains(ssDouble) && state == gsColSizing)
             RowPanelAutoFitCellWidth(index);
-        else if (Button == mbLeft) {
-            FSizingState = state;
-            FSizingCol = index;
-        }
+        else
+            FGrid->DefaultMouseDown(Button, Shift, X, Y);
         return;
     }
     TColumnQz* column = RowPanelColumnAt(Point(X, Y));
@@ -246,7 +260,9 @@ bool TDBGridRowPanelViewQz::RowPanelMouseMove(TShiftState Shift, Integer X, Inte
 }
 
 // The pressed title cell starts moving: the drag box shows at the pointer
-// with the cell's size, the move line at the cell's own place.
+// with the cell's size, the move line at the cell's own place. The move is
+// the panel's own: the base grid's state stays normal, as its column move
+// would follow the pointer too.
 void TDBGridRowPanelViewQz::BeginRowPanelCellSizing(TShiftState Shift, Integer X, Integer Index, Integer Y)
 {
     const TRect cell = RowPanelTitleCellRect(FGrid->GetColumns()->GetColumn(Index));
@@ -266,14 +282,19 @@ void TDBGridRowPanelViewQz::BeginRowPanelCellSizing(TShiftState Shift, Integer X
     GridDragBoxQz()->ShowAtPoint(FGrid, FDragRect.TopLeft(), cell.Width(), cell.Height());
 }
 
-// The target is the cell on the dragged box's line whose left edge is the
-// nearest one left of the pointer; over the moving cell itself the move
-// line goes, and a drop there changes nothing. Past the grid's left or
-// right edge, in the direction the pointer goes, the panel scrolls by half
-// a scroll step, and the timer goes on scrolling while that changes the
-// position.
+// Over the grouping panel the move becomes the move of a group level for
+// the column. Otherwise the target is the cell on the dragged box's line
+// whose left edge is the nearest one left of the pointer; over the moving
+// cell itself the move line goes, and a drop there changes nothing. Past
+// the grid's left or right edge, in the direction the pointer goes, the
+// panel scrolls by half a scroll step, and the timer goes on scrolling
+// while that changes the position.
 void TDBGridRowPanelViewQz::TrackRowPanelCellSizing(TShiftState Shift, Integer X, Integer Y)
 {
+    if (FGrid->GetGroupPanelView()->IsInGroupPanel(X, Y)) {
+        FGrid->GetGroupPanelView()->StartColumnLevelMove(FGrid->GetColumns()->GetColumn(FMovingCol), Shift, X, Y);
+        return;
+    }
     const TPoint origin = RowPanelOrigin();
     const Integer x = FGrid->UseRightToLeftAlignment() ? origin.X - X : X - origin.X;
     const Integer top = std::max(0, Y - FMouseOffset.Y);
@@ -338,9 +359,8 @@ void TDBGridRowPanelViewQz::ShowRowPanelMoveIndicator(bool Show)
         return;
     }
     const TPoint origin = RowPanelOrigin();
-    const Integer lineWidth = FGrid->GetOptions().Contains(dgColLines) ? 1 : 0;
-    const Integer lineHeight = FGrid->GetRowPanel()->GetLineHeight() + lineWidth;
-    const Integer y = origin.Y + FTargetLine * lineHeight;
+    // A line's pitch holds its grid line already.
+    const Integer y = origin.Y + FTargetLine * FGrid->GetRowPanel()->GetLineHeight();
     TDBGridColumnsQz* columns = FGrid->GetColumns();
     const Integer edge = FTargetCol >= 0 ? RightEdge(columns->GetColumn(FTargetCol)) : -1;
     const Integer x = FGrid->UseRightToLeftAlignment() ? origin.X - edge : origin.X + edge;
@@ -360,7 +380,8 @@ void TDBGridRowPanelViewQz::RowPanelDataMouseDown(TMouseButton Button, TShiftSta
 // select the row is selected (Ctrl toggles it); a press on the row detail
 // button then opens or closes the detail panel and ends there; otherwise
 // the editor shows for a press on the current cell, on the main edit
-// button or always with dgAlwaysShowEditor.
+// button or always with dgAlwaysShowEditor, and a left press on an edit
+// button the editor does not cover holds it.
 void TDBGridRowPanelViewQz::RowPanelCellMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
                                                   const TGridCoord& Cell, TColumnQz* Column)
 {
@@ -385,40 +406,33 @@ void TDBGridRowPanelViewQz::RowPanelCellMouseDown(TMouseButton Button, TShiftSta
         FGrid->GetRowDetailView()->RowDetailButtonClick(X, Y);
         return;
     }
-    const bool onButton = Button == mbLeft && RowPanelEditButtonHit(Column, Cell.Row, X, Y);
+    // The cell's edit buttons lie in its panel cell.
+    TDBGridMouseQz* mouse = FGrid->GetMouse();
+    const TGridCoord panelCell = FGrid->EditButtonCellOf(Column, Cell.Col, Cell.Row);
+    const bool onButton = Button == mbLeft && mouse->EditButtonPartAt(panelCell, X, Y) == 0;
     const bool showEditor = wasCurrent || onButton || FGrid->GetOptions().Contains(dgAlwaysShowEditor);
-    FGrid->GetMouse()->ShowEditorForPress(Button == mbLeft && showEditor, onButton, X, Y);
-    FGrid->GetMouse()->SetMouseDownCell(TDBGridMouseQz::IsSteppedCellKind(Column) ? Cell : GridCoord(-1, -1));
+    mouse->ShowEditorForPress(Button == mbLeft && showEditor, onButton, X, Y);
+    mouse->HoldEditButtonOnPress(Button, X, Y, panelCell);
+    mouse->SetMouseDownCell(TDBGridMouseQz::IsSteppedCellKind(Column) ? Cell : GridCoord(-1, -1));
     if (FGrid->OnMouseDown)
         FGrid->OnMouseDown(FGrid, Button, Shift, X, Y);
 }
 
-// The main edit button takes the end of the panel cell: its right end, its
-// left end right to left.
-bool TDBGridRowPanelViewQz::RowPanelEditButtonHit(TColumnQz* Column, Integer Row, Integer X, Integer Y)
-{
-    if (Column->GetBarEditStyle() == aesSimple)
-        return false;
-    const TRect cell = RowPanelDataCellRect(Column, Row);
-    const Integer width = Column->GetEditButtonDefaultWidth() + (FGrid->GetFlat() ? 1 : 0);
-    if (!PtInRect(cell, Point(X, Y)))
-        return false;
-    return FGrid->UseRightToLeftAlignment() ? X < cell.Left + width : X >= cell.Right - width;
-}
-
-// The releases of the panel's title row: sizing ends, a cell move drops,
-// a held title button clicks as an ordinary title. True when handled.
+// The releases of the panel's title row: sizing ends (its line goes and
+// the base grid's state returns to normal), a cell move drops, a held
+// title button clicks as an ordinary title. True when handled.
 bool TDBGridRowPanelViewQz::RowPanelMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
-    if (FSizingState != gsNormal) {
-        const TGridState state = FSizingState;
-        FSizingState = gsNormal;
+    const TGridState state = FGrid->GetGridState();
+    if (state == gsColSizing || state == gsRowSizing) {
+        const Integer index = FGrid->GetSizingIndex();
+        FGrid->CancelMouseState();
         const TPoint pressed = FGrid->GetMouse()->GetMouseDownPos();
         if (state == gsColSizing) {
             const Integer dx = FGrid->UseRightToLeftAlignment() ? pressed.X - X : X - pressed.X;
-            RowPanelSizeCellWidth(FSizingCol, dx, Shift);
+            RowPanelSizeCellWidth(index, dx, Shift);
         } else {
-            RowPanelSizeCellLines(FSizingCol, Y - pressed.Y, Shift);
+            RowPanelSizeCellLines(index, Y - pressed.Y, Shift);
         }
         return true;
     }

@@ -11,6 +11,7 @@
 #include "DBGridQzStyle.h"
 #include "DBGridQzHelpers_p.h"
 #include "GridFormFixture.h"
+#include "HeldEditButtonChecks.h"
 #include "ImgList.h"
 #include "Math.h"
 #include "StdCtrls.h"
@@ -811,58 +812,18 @@ TEST(DBGridPaint, InCellButtonsStandAtTheirHeightFromTheCellTop)
     EXPECT_EQ(f.Grid->GetCellHotPart(2, 2, height, x, name), -1);
 }
 
-// A left press on an in-cell edit button paints it pressed while the mouse
-// stays over it, and up again when the mouse leaves it or is released; a
-// press that the in-place editor takes leaves the cell's button alone.
+// The held in-cell edit button of NAME's cells; the mouse leaves it for
+// the cell's text.
 TEST(DBGridPaint, HeldInCellEditButtonPaintsPressed)
 {
     ItemsGridForm f;
     TColumnQz* name = f.NameWithEditButtons();
     f.Grid->SetFocus();
     f.Driver.ProcessEvents();
-    const TDBGridOptions editing{dgEditing};
-    const struct {
-        const char* Name;
-        Integer Row, Part;
-        bool Editing;
-    } cases[] = {
-        {"extra button", 2, 1, true},
-        {"main button of a grid that does not edit", 3, 0, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        f.Grid->SetOptions(c.Editing ? f.Grid->GetOptions() + editing : f.Grid->GetOptions() - editing);
-        const TRect cell = f.Cell(2, c.Row);
-        const Integer left = cell.Right - name->GetMainEditButtonWidth();
-        const Integer mainWidth = name->GetEditButtonDefaultWidth();
-        const TPoint onButton{c.Part == 0 ? left + mainWidth / 2 : left + mainWidth + 3, cell.Top + 4};
-        const TPoint onText{cell.Left + 4, cell.Top + 4};
-        ASSERT_EQ(f.Grid->GetCellHotPart(2, c.Row, onButton.Y - cell.Top, onButton.X - cell.Left, name), c.Part);
-        const QRect strip(left, cell.Top, cell.Right - left, name->GetEditButtonsWidth());
-        auto buttons = [&] { return f.Grab().copy(strip); };
-
-        f.Driver.MouseDown(f.Grid, onButton);
-        ASSERT_FALSE(f.Grid->IsInplaceEditorVisible());
-        const QImage down = buttons();
-        f.Driver.MouseMove(f.Grid, onText, {ssLeft});
-        const QImage up = buttons();
-        EXPECT_NE(up, down) << "the mouse left the button";
-        f.Driver.MouseMove(f.Grid, onButton, {ssLeft});
-        EXPECT_EQ(buttons(), down) << "the mouse came back";
-        f.Driver.MouseUp(f.Grid, onButton);
-        EXPECT_EQ(buttons(), up) << "released";
-        EXPECT_FALSE(f.Grid->IsCellEditButtonHeld());
-    }
-
-    // With editing the main button shows the editor, whose own button takes
-    // the press.
-    f.Grid->SetOptions(f.Grid->GetOptions() + editing);
-    const TRect cell = f.Cell(2, 1);
-    const TPoint onMain{cell.Right - name->GetMainEditButtonWidth() + 3, cell.Top + 4};
-    f.Driver.MouseDown(f.Grid, onMain);
-    ASSERT_TRUE(f.Grid->IsInplaceEditorVisible());
-    EXPECT_FALSE(f.Grid->IsCellEditButtonHeld());
-    f.Driver.MouseUp(f.Grid, onMain);
+    // Records are grid rows below the title row.
+    auto cellOf = [&](Integer RecNo) { return f.Cell(2, RecNo); };
+    auto offOf = [&](Integer RecNo) { return Point(f.Cell(2, RecNo).Left + 4, f.Cell(2, RecNo).Top + 4); };
+    ExpectHeldEditButtonsPaintPressed(f.Driver, f.Grid, name, cellOf, offOf);
 }
 
 // A multi-level title shows the filter button in its lowest node: the

@@ -8,6 +8,7 @@
 #include "GridFormFixture.h"
 #include "GridToolCtrlsQz.h"
 #include "GroupPanelFixture.h"
+#include "IDBGridRowPanelViewQz.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,31 @@ TEST(GroupPanel, TitleDroppedOnThePanelGroupsAndHidesItsColumn)
     f.Drag(f.Title("AMOUNT"), Point(second.Left + 3, second.Top + 3));
     EXPECT_EQ(f.Levels(), "CAT AMOUNT NAME");
     EXPECT_EQ(f.Grid->GetVisibleColumns()->GetCount(), 1);
+}
+
+// In the row panel a title cell dragged onto the panel groups by its
+// column: the cell's drag box and move line go when it reaches the panel.
+TEST(GroupPanel, RowPanelCellDroppedOnThePanelGroups)
+{
+    PanelGrid f;
+    f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() + TDBGridQzOptions{dghColumnMove});
+    f.Grid->GetRowPanel()->SetActive(true);
+    f.Driver.ProcessEvents();
+    const TRect cell = f.Grid->GetRowPanelView()->RowPanelTitleCellRect(f.Column("NAME"));
+    const TPoint from{cell.Left + 10, cell.Top + 3};
+    const TPoint panel{f.Grid->GetClientWidth() - 5, f.Grid->GetGroupPanelView()->GetGroupPanelTop() + 4};
+    f.Driver.MouseDown(f.Grid, from);
+    f.Driver.MouseMove(f.Grid, Point(from.X + 20, from.Y), {ssLeft});
+    ASSERT_TRUE(f.Grid->GetRowPanelView()->IsRowPanelCellMoving());
+    f.Driver.MouseMove(f.Grid, panel, {ssLeft});
+    EXPECT_FALSE(f.Grid->GetRowPanelView()->IsRowPanelCellMoving());
+    EXPECT_FALSE(GridDragBoxQz()->IsShown());
+    EXPECT_EQ(f.Grid->GetTrackingState(), 9);
+    f.Driver.MouseUp(f.Grid, panel);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Levels(), "NAME");
+    EXPECT_FALSE(f.Column("NAME")->GetVisible());
+    EXPECT_EQ(f.Grid->GetTrackingState(), 0);
 }
 
 TEST(GroupPanel, OnlyVisibleColumnIsNotHidden)

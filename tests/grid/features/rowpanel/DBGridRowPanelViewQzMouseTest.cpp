@@ -4,6 +4,7 @@
 // moving a cell by its title with the drag box, the move line and
 // scrolling.
 #include "GridToolCtrlsQz.h"
+#include "HeldEditButtonChecks.h"
 #include "DBGridFilterDropDownFormsQz.h"
 #include "DBGridQzBookmarks.h"
 #include "IDBGridRowDetailViewQz.h"
@@ -101,6 +102,58 @@ TEST(DBGridRowPanelMouse, LineCountSizing)
     }
 }
 
+// A press on N's right or bottom border starts the grid's sizing: the
+// sizing line stands on the border and follows the pointer; the release
+// takes it away and sizes the cell.
+TEST(DBGridRowPanelMouse, SizingACellShowsTheSizingLineOnItsBorder)
+{
+    const struct {
+        const char* Name;
+        TGridState State;
+        // The border's panel point (Y -1: N's bottom), the move.
+        Integer X, Y, DX, DY;
+    } cases[] = {
+        {"width", gsColSizing, 80, 9, 10, 0},
+        {"lines", gsRowSizing, 40, -1, 0, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PanelGrid f;
+        const TPoint border = f.At(c.X, c.Y < 0 ? f.Line() - 1 : c.Y);
+        const TPoint from{border.X - (c.DX ? 1 : 0), border.Y + (c.DY ? 1 : 0)};
+        auto along = [&](const TPoint& P) { return c.DX ? P.X : P.Y; };
+        f.Driver.MouseDown(f.Grid, from);
+        EXPECT_EQ(f.Grid->GetGridState(), c.State);
+        EXPECT_EQ(f.Grid->GetSizingPos(), along(border));
+        const TPoint to{from.X + c.DX, from.Y + c.DY};
+        f.Driver.MouseMove(f.Grid, to, {ssLeft});
+        EXPECT_EQ(f.Grid->GetSizingPos(), along(border) + c.DX + c.DY);
+        f.Driver.MouseUp(f.Grid, to);
+        EXPECT_EQ(f.Grid->GetGridState(), gsNormal);
+        EXPECT_EQ(c.DX ? f.Width(0) : f.Lines()[0], c.DX ? 90 : 2);
+    }
+}
+
+// Under a data indent of 10 the first cells of their lines are 10 wider
+// than their columns: sizing N's border by 10 and fitting B to the panel
+// edge change the columns' widths by the cells' change only.
+TEST(DBGridRowPanelMouse, SizingAFirstCellKeepsTheIndentOutOfItsColumnsWidth)
+{
+    PanelGrid f;
+    f.Grid->DataIndent = 10;
+    f.Grid->LayoutChanged();
+    f.Driver.ProcessEvents();
+    ASSERT_EQ(f.Widths(), (std::vector<Integer>{90, 100, 70}));
+    const TPoint from = f.At(90, 9);
+    f.Driver.MouseDown(f.Grid, from);
+    f.Driver.MouseUp(f.Grid, Point(from.X + 10, from.Y));
+    EXPECT_EQ(f.Column(0)->GetWidth(), 90);
+    EXPECT_EQ(f.Widths(), (std::vector<Integer>{100, 100, 70}));
+    f.Driver.DoubleClick(f.Grid, f.At(70, f.Line() + 9));
+    EXPECT_EQ(f.Width(2), 201) << "to the panel's edge and one pixel more";
+    EXPECT_EQ(f.Column(2)->GetWidth(), 191);
+}
+
 // N, alone on line 0 left of B (pushed right by T below), widens with its
 // grid line up to B's left edge; B of the first layout, alone on its line,
 // to the panel's edge and one pixel more.
@@ -151,6 +204,26 @@ TEST(DBGridRowPanelMouse, DropIndexRule)
         EXPECT_EQ(f.Grid->GetColumns()->GetColumn(1)->GetFieldName(), u"B"_qs);
         EXPECT_EQ(f.Grid->GetColumns()->GetColumn(1)->GetInRowLinePos(), 0);
     }
+}
+
+// A held title button of T's title cell paints that cell pressed, not
+// N's beside it in the same grid cell.
+TEST(DBGridRowPanelMouse, AHeldTitleButtonPaintsItsCellPressedOnly)
+{
+    PanelGrid f;
+    f.Column(1)->GetTitle()->SetTitleButton(true);
+    IDBGridRowPanelViewQz* view = f.Grid->GetRowPanelView();
+    auto title = [&](Integer Index) {
+        const TRect cell = view->RowPanelTitleCellRect(f.Column(Index));
+        return f.Driver.Grab(f.Grid).copy(QRect(cell.Left, cell.Top, cell.Width(), cell.Height()));
+    };
+    const QImage n = title(0), t = title(1);
+    const TPoint onT = f.At(130, 9);
+    f.Driver.MouseDown(f.Grid, onT);
+    EXPECT_NE(title(1), t) << "T pressed";
+    EXPECT_EQ(title(0), n) << "N as it was";
+    f.Driver.MouseUp(f.Grid, onT);
+    EXPECT_EQ(title(1), t);
 }
 
 // A data indent of 10: N's data cell lies from 10 to 90, T's from 91. A
@@ -245,6 +318,12 @@ TEST(DBGridRowPanelMouse, AMovingCellShowsTheDragBoxAndTheMoveLine)
     EXPECT_LE(std::abs(lineAt.X - edge.X), 8) << "at T's right edge";
     EXPECT_LE(std::abs(lineAt.Y - edge.Y), 8);
 
+    f.Driver.MouseMove(f.Grid, f.At(40, f.Line() + 9), {ssLeft});
+    ASSERT_TRUE(line->IsShown());
+    const TPoint onB = f.Grid->ScreenToClient(line->ClientToScreen(Point(0, 0)));
+    EXPECT_EQ(Point(onB.X - lineAt.X, onB.Y - lineAt.Y), Point(60 - 181, f.Line()))
+        << "at B's right edge, one line lower";
+
     f.Driver.MouseMove(f.Grid, f.At(30, 9), {ssLeft});
     EXPECT_FALSE(line->IsShown());
     f.Driver.MouseUp(f.Grid, f.At(30, 9));
@@ -301,4 +380,33 @@ TEST(DBGridRowPanelMouse, ATitleFilterButtonDropsItsListUnderThePanelCell)
     EXPECT_GE(form->GetTop(), f.Grid->ClientToScreen(f.At(0, f.Line() - 1)).Y);
     form->Close();
     f.Driver.ProcessEvents();
+}
+
+// T as a pick list whose main button and one extra button always show at
+// the end of its panel cell: a held one shows pressed only over T's cell,
+// not over N's cell of the same record (the same grid cell). A cancelled
+// mouse state lets it go.
+TEST(DBGridRowPanelMouse, AHeldEditButtonPaintsPressedInItsPanelCell)
+{
+    PanelGrid f;
+    TColumnQz* text = f.Column(1);
+    text->GetPickList()->SetText(QStringLiteral("pen\nink"));
+    text->SetAlwaysShowEditButton(true);
+    text->GetEditButtons()->Add()->SetVisible(true);
+    f.Grid->LayoutChanged();
+    f.Driver.ProcessEvents();
+    IDBGridRowPanelViewQz* view = f.Grid->GetRowPanelView();
+    auto cellOf = [&](Integer RecNo) { return view->RowPanelDataCellRect(text, f.DataRow(RecNo)); };
+    auto offOf = [&](Integer RecNo) { return f.At(40, 9, RecNo); };
+    ASSERT_EQ(f.Grid->MouseCoord(offOf(2).X, offOf(2).Y), f.Grid->MouseCoord(cellOf(2).Right - 3, cellOf(2).Top + 4));
+    ExpectHeldEditButtonsPaintPressed(f.Driver, f.Grid, text, cellOf, offOf);
+
+    const TRect cell = cellOf(4);
+    const TPoint onExtra{cell.Right - text->GetMainEditButtonWidth() + text->GetEditButtonDefaultWidth() + 3,
+                         cell.Top + 4};
+    f.Driver.MouseDown(f.Grid, onExtra);
+    ASSERT_TRUE(f.Grid->IsCellEditButtonHeld());
+    f.Grid->CancelMouseState();
+    EXPECT_FALSE(f.Grid->IsCellEditButtonHeld());
+    f.Driver.MouseUp(f.Grid, onExtra);
 }

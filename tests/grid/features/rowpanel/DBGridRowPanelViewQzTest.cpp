@@ -343,6 +343,25 @@ TEST(RowPanelLayout, TheHotCellIsThePanelCellUnderTheMouse)
     EXPECT_EQ(f.Grid->GetCellHotPart(raw(1), row, 3, 3, f.Column(1)), -1);
 }
 
+// Edit buttons shown only for the current cell show in the selected
+// column's panel cell of the current record alone, not in the other cells
+// of its panel (all of them in the panel's one grid cell).
+TEST(RowPanelLayout, EditButtonsOfTheCurrentCellOnly)
+{
+    PanelGrid<> f;
+    f.Arrange({{100, 0, 1}, {100, 0, 1}, {100, 1, 1}});
+    for (Integer i = 0; i < 3; ++i)
+        f.Column(i)->SetAlwaysShowEditButton(true);
+    f.Grid->SetEditButtonsShowOptions(TEditButtonsShowOptionsQz{sebShowOnlyForCurCellQz});
+    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(1);
+    const Integer col = f.Grid->GetIndicatorColCount();
+    const Integer row = f.Grid->GetRow();
+    ASSERT_EQ(f.Grid->GetCol(), col);
+    for (Integer i = 0; i < 3; ++i)
+        EXPECT_EQ(f.Grid->ShowEditButtonsInCell(f.Column(i), col, row), i == 1) << i;
+    EXPECT_FALSE(f.Grid->ShowEditButtonsInCell(f.Column(1), col, row + 1)) << "another record";
+}
+
 // The button takes the scroll-bar width (flat: the flat width, one more
 // without themes) at the cell's right end, the cell inset by one pixel
 // with dghFixed3D.
