@@ -65,15 +65,8 @@ bool TCustomDBAxisGridQz::DrawDataCellContent(Integer ACol, Integer ARow, Intege
     Integer margin = 0;
     Integer inset = 0;
     GetDataCellTextMargins(Bar, ARow, is3D, margin, inset);
-    if (is3D) {
-        if (themed)
-            AdjustFrameRect(rect, true, true);
-        else if (flat) {
-            ++rect.Left;
-            ++rect.Top;
-        } else
-            InflateRect(rect, -1, -1);
-    }
+    if (is3D)
+        Inset3DCellRect(rect, themed);
     const Integer onePixel = flat && !ThemesEnabledQz() ? 1 : 0;
 
     const bool showButtons = !Params->Blank && ShowEditButtonsInCell(Bar, ACol, ARow);
@@ -109,6 +102,18 @@ bool TCustomDBAxisGridQz::DrawDataCellContent(Integer ACol, Integer ARow, Intege
         result = true;
     }
     return result;
+}
+
+void TCustomDBAxisGridQz::Inset3DCellRect(TRect& Rect, bool Themed)
+{
+    if (Themed) {
+        AdjustFrameRect(Rect, true, true);
+    } else if (GetFlat()) {
+        ++Rect.Left;
+        ++Rect.Top;
+    } else {
+        InflateRect(Rect, -1, -1);
+    }
 }
 
 void TCustomDBAxisGridQz::GetDataCellTextMargins(TAxisBarQz* Bar, Integer, bool Is3D, Integer& Horz, Integer& Vert)

@@ -644,6 +644,62 @@ TEST(DBGridPaint, FooterRowsShowTheirFooters)
     EXPECT_TRUE(f.CellShows(image, 2, footer, name->GetFooter()->GetFont()->GetColor()));
 }
 
+// A wrapping footer breaks its text only where the rows hold two lines; in
+// a one-line row it stays on one line, cut at the cell's end.
+TEST(DBGridPaint, FooterWordWrapOnlyInRowsThatHoldTwoLines)
+{
+    const struct {
+        Integer RowLines;
+        bool InkAtTheEnd;
+    } cases[] = {{0, true}, {2, false}};
+    for (const auto& c : cases) {
+        ItemsGridForm f;
+        TColumnFooterQz* footer = f.Grid->GetColumns()->GetColumn(1)->GetFooter();
+        footer->SetValueType(fvtStaticText);
+        footer->SetValue(QStringLiteral("WWWW WWWW WWWW"));
+        footer->SetWordWrap(true);
+        f.Grid->SetRowLines(c.RowLines);
+        f.Grid->SetFooterRowCount(1);
+        f.Grid->UpdateRowCount();
+        f.Lay();
+        const QImage image = f.Grab();
+        const TRect cell = f.Cell(2, f.Grid->GetRowCount());
+        bool ink = false;
+        for (Integer y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+            for (Integer x = cell.Right - 12; x < cell.Right - 2; ++x)
+                ink = ink || qGray(image.pixel(x, y)) < 128;
+        EXPECT_EQ(ink, c.InkAtTheEnd) << c.RowLines << " row lines";
+    }
+}
+
+// Under themes a 3D footer whose fill style asks for the theme gets the
+// theme's face, not its colour; a solid fill style keeps the colour.
+TEST(DBGridPaint, ThemedFooterFillShowsTheThemesFace)
+{
+    ThemeServices()->SetEnabledForTesting(true);
+    const auto off = qScopeGuard([] { ThemeServices()->SetEnabledForTesting(false); });
+    const struct {
+        TGridCellFillStyleQz FillStyle;
+        bool MostlyYellow;
+    } cases[] = {{cfstSolidQz, true}, {cfstThemedQz, false}};
+    for (const auto& c : cases) {
+        ItemsGridForm f;
+        f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() + TDBGridQzOptions{dghFooter3D});
+        f.Grid->GetFooterParams()->SetFillStyle(c.FillStyle);
+        f.Grid->GetColumns()->GetColumn(1)->GetFooter()->SetColor(clYellow);
+        f.Grid->SetFooterRowCount(1);
+        f.Grid->UpdateRowCount();
+        f.Lay();
+        const QImage image = f.Grab();
+        const TRect cell = f.Cell(2, f.Grid->GetRowCount());
+        Integer yellow = 0;
+        for (Integer y = cell.Top; y < cell.Bottom; ++y)
+            for (Integer x = cell.Left; x < cell.Right; ++x)
+                yellow += image.pixel(x, y) == Rgb(clYellow) ? 1 : 0;
+        EXPECT_EQ(yellow > cell.Width() * cell.Height() / 2, c.MostlyYellow) << c.FillStyle;
+    }
+}
+
 // With record numbers on, the indicator's first footer cell shows the
 // record count, unless the extra panel beside the horizontal bar shows it.
 TEST(DBGridPaint, FooterIndicatorShowsTheCountOnlyWhereThePanelDoesNot)
