@@ -147,7 +147,7 @@ void TCustomDBAxisGridQz::DrawCellInside(Integer ACol, Integer ARow, TAxisColCel
             canvas->GetBrush()->SetColor(Bar->GetColor());
             canvas->FillRect(imageRect);
         }
-        DrawImageCentered(canvas->GetHandle(), imageRect, images, false, Params->ImageIndex);
+        DrawImageListCell(canvas, images, nullptr, imageRect, taCenter, 0, Params->ImageIndex);
         canvas->GetBrush()->SetColor(Params->Background);
         Rect.Left = imageRect.Right + 1;
     }
@@ -163,7 +163,7 @@ void TCustomDBAxisGridQz::DrawCellInside(Integer ACol, Integer ARow, TAxisColCel
     case 4:
         fillOnce(Rect);
         if (images)
-            DrawImageCentered(canvas->GetHandle(), Rect, images, false, Params->ImageIndex);
+            DrawImageListCell(canvas, images, nullptr, Rect, taCenter, 0, Params->ImageIndex);
         break;
     case 5: {
         fillOnce(Rect);

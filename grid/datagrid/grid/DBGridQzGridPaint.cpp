@@ -405,7 +405,7 @@ void TCustomDBGridQz::PaintTitleCellContent(TColumnQz* Column, const TRect& Rect
         }
         const Integer dx = imageRect.Left == Rect.Left ? 2 : 0;
         const TAlignment alignment = IsTitleMultiTitle() ? taCenter : title->GetAlignment();
-        DrawClippedImage(images, nullptr, canvas, imageRect, alignment, dx + shift, title->GetImageIndex(), imageRect);
+        DrawImageListCell(canvas, images, nullptr, imageRect, alignment, dx + shift, title->GetImageIndex());
     }
 
     Integer markerWidth = 0;

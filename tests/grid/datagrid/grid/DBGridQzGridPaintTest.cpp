@@ -1348,3 +1348,26 @@ TEST(DBGridPaint, RightToLeftSwapsTheSideOfAlignedTextOnScreen)
         EXPECT_EQ(inkIn(middle, cell.Right - 1), c.InkRight) << c.Mode << " " << c.Alignment;
     }
 }
+
+// Right to left the pictures of image-list cells and of titles show as they
+// are, at the mirrored place.
+TEST(DBGridPaint, RightToLeftCellAndTitleImagesAreNotMirrored)
+{
+    RightToLeftLocale locale;
+    for (const bool imageAndText : {false, true})
+        for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+            ItemsGridForm f;
+            TColumnQz* id = f.Grid->GetColumns()->GetColumn(0);
+            id->SetImageList(IndicatorImages);
+            id->SetShowImageAndText(imageAndText);
+            id->GetKeyList()->SetText(QStringLiteral("1\n2\n3"));
+            f.Grid->SetTitleImages(IndicatorImages);
+            id->GetTitle()->SetImageIndex(0);
+            id->GetTitle()->SetShowImageAndText(imageAndText);
+            f.Grid->SetBiDiMode(mode);
+            f.Lay();
+            const QImage image = f.Grab();
+            EXPECT_TRUE(ShowsBitmapIn(image, "DBGARROWQZ", f.Cell(1, 1), clWhite)) << imageAndText << " " << mode;
+            EXPECT_TRUE(ShowsBitmapIn(image, "DBGARROWQZ", f.Cell(1, 0), clWhite)) << imageAndText << " " << mode;
+        }
+}
