@@ -127,7 +127,15 @@ public:
     void DrawCellText(TAxisBarQz* Bar, bool Fill, bool SingleLine, Integer LeftMargin, Integer RightMargin,
                       bool EndEllipsis, bool WordWrap, TTextLayout Layout, TAlignment Alignment, const String& Text,
                       Integer DX, Integer DY, const TRect& Rect);
+    // An image of the list, or without one Graphic, placed in Rect as
+    // DrawClippedImage places it; right to left the picture itself is not
+    // mirrored.
+    void DrawImageListCell(TCanvas* Canvas, TCustomImageList* ImageList, TGraphic* Graphic, const TRect& Rect,
+                           TAlignment Alignment, Integer DX, Integer ImageIndex);
     void DrawCellEdges(TCanvas* Canvas, const TRect& Rect, bool Flat, bool RightBottom, bool LeftTop, bool Sunken);
+    // The content of a 3D cell: themed, the style's frame adjustment; flat,
+    // one pixel off the left and top; else one pixel off every side.
+    void Inset3DCellRect(TRect& Rect, bool Themed);
     // An in-cell button; with Transparency above 0 painted into the shared
     // bitmap and blended onto Canvas. Drawn inside ClipRect only.
     void DrawEditButton(TAxisBarQz* Bar, TCanvas* Canvas, Integer ImageIndex, TCustomImageList* ImageList,

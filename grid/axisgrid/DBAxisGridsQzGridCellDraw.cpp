@@ -65,15 +65,8 @@ bool TCustomDBAxisGridQz::DrawDataCellContent(Integer ACol, Integer ARow, Intege
     Integer margin = 0;
     Integer inset = 0;
     GetDataCellTextMargins(Bar, ARow, is3D, margin, inset);
-    if (is3D) {
-        if (themed)
-            AdjustFrameRect(rect, true, true);
-        else if (flat) {
-            ++rect.Left;
-            ++rect.Top;
-        } else
-            InflateRect(rect, -1, -1);
-    }
+    if (is3D)
+        Inset3DCellRect(rect, themed);
     const Integer onePixel = flat && !ThemesEnabledQz() ? 1 : 0;
 
     const bool showButtons = !Params->Blank && ShowEditButtonsInCell(Bar, ACol, ARow);
@@ -111,6 +104,18 @@ bool TCustomDBAxisGridQz::DrawDataCellContent(Integer ACol, Integer ARow, Intege
     return result;
 }
 
+void TCustomDBAxisGridQz::Inset3DCellRect(TRect& Rect, bool Themed)
+{
+    if (Themed) {
+        AdjustFrameRect(Rect, true, true);
+    } else if (GetFlat()) {
+        ++Rect.Left;
+        ++Rect.Top;
+    } else {
+        InflateRect(Rect, -1, -1);
+    }
+}
+
 void TCustomDBAxisGridQz::GetDataCellTextMargins(TAxisBarQz* Bar, Integer, bool Is3D, Integer& Horz, Integer& Vert)
 {
     Vert = Bar->GetFrameInset() - (Is3D ? 1 : 0);
@@ -142,7 +147,7 @@ void TCustomDBAxisGridQz::DrawCellInside(Integer ACol, Integer ARow, TAxisColCel
             canvas->GetBrush()->SetColor(Bar->GetColor());
             canvas->FillRect(imageRect);
         }
-        DrawImageCentered(canvas->GetHandle(), imageRect, images, false, Params->ImageIndex);
+        DrawImageListCell(canvas, images, nullptr, imageRect, taCenter, 0, Params->ImageIndex);
         canvas->GetBrush()->SetColor(Params->Background);
         Rect.Left = imageRect.Right + 1;
     }
@@ -158,7 +163,7 @@ void TCustomDBAxisGridQz::DrawCellInside(Integer ACol, Integer ARow, TAxisColCel
     case 4:
         fillOnce(Rect);
         if (images)
-            DrawImageCentered(canvas->GetHandle(), Rect, images, false, Params->ImageIndex);
+            DrawImageListCell(canvas, images, nullptr, Rect, taCenter, 0, Params->ImageIndex);
         break;
     case 5: {
         fillOnce(Rect);

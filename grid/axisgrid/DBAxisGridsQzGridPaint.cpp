@@ -110,6 +110,18 @@ void TCustomDBAxisGridQz::DrawCellText(TAxisBarQz* Bar, bool Fill, bool SingleLi
                   RightMargin, rightToLeft, SingleLine);
 }
 
+void TCustomDBAxisGridQz::DrawImageListCell(TCanvas* Canvas, TCustomImageList* ImageList, TGraphic* Graphic,
+                                            const TRect& Rect, TAlignment Alignment, Integer DX, Integer ImageIndex)
+{
+    TRect r = Rect;
+    const bool mirrored = Canvas == GetCanvas() && SuspendCanvasMirror(r);
+    const auto resume = qScopeGuard([this, mirrored] {
+        if (mirrored)
+            ResumeCanvasMirror();
+    });
+    DrawClippedImage(ImageList, Graphic, Canvas, r, Alignment, DX, ImageIndex, r);
+}
+
 // Raised (or sunken) inner edges; a flat cell gets a line in the brush
 // colour at the bottom (and right) and the edge only at the left and top.
 void TCustomDBAxisGridQz::DrawCellEdges(TCanvas* Canvas, const TRect& Rect, bool Flat, bool RightBottom,

@@ -417,6 +417,9 @@ public:
     // The height of one text line of a data row, from the last layout.
     Integer GetDataLineHeight() const { return FDataLineHeight; }
     void SetDataLineHeight(Integer Value) { FDataLineHeight = Value; }
+    // A data row holds two text lines, so that texts wrapping by their
+    // settings may wrap.
+    bool RowsCanWrapText() { return GetDataRowHeight() >= 2 * GetDataLineHeight(); }
     // RowLines and RowHeight the layout fitted to whole text lines, kept
     // without a new layout.
     void KeepFittedRowHeight(Integer Lines, Integer Extra)

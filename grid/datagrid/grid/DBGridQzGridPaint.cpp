@@ -32,10 +32,6 @@ constexpr TPoint IndicatorArrowSegments[] = {
     {0, 0}, {1, 0}, {0, 1}, {2, 1}, {0, 2}, {3, 2}, {0, 3}, {4, 3}, {0, 4}, {5, 4},
     {0, 5}, {4, 5}, {0, 6}, {3, 6}, {0, 7}, {2, 7}, {0, 8}, {0, 9},
 };
-// The star of the inserting row.
-constexpr TPoint InsertMarkSegments[] = {{2, 1}, {2, 6}, {0, 2}, {5, 5}, {0, 5}, {5, 2}, {0, 3}, {5, 3}};
-// The box the row markers are centred in.
-constexpr Integer IndicatorGlyphSize = 10;
 // The downward triangle of the indicator title's drop-down sign.
 constexpr TPoint DropDownSignSegments[] = {{0, 0}, {7, 0}, {1, 1}, {6, 1}, {2, 2}, {5, 2}, {3, 3}, {4, 3}};
 // The downward arrow of an in-title filter button.
@@ -183,19 +179,19 @@ void DrawCentredImage(TCanvas* Canvas, TCustomImageList* List, Integer Index, co
 
 } // namespace
 
-// Themed: the markers drawn from segments; classic: the indicator images.
+// Themed: the arrows drawn from segments, centred like an image of the
+// indicator list; classic: the indicator images. The editing and inserting
+// markers have no segment form: they show the list's images either way.
 void TCustomDBGridQz::PaintIndicatorGlyph(Integer Index, const TRect& Rect, Integer DX, Integer DY)
 {
-    if (!ThemesEnabledQz() && IndicatorImages) {
+    if (!IndicatorImages)
+        return;
+    if (!ThemesEnabledQz() || Index == 2 || Index == 3) {
         DrawCentredImage(GetCanvas(), IndicatorImages, ClassicIndicatorImages[Index], Rect, DX, DY);
         return;
     }
-    const TPoint origin{(Rect.Left + Rect.Right - IndicatorGlyphSize) / 2 + DX,
-                        (Rect.Top + Rect.Bottom - IndicatorGlyphSize) / 2 + 1 + DY};
-    if (Index == 3) {
-        DrawGradientSegments(GetCanvas(), origin, InsertMarkSegments, clWindowText, clWindowText);
-        return;
-    }
+    const TPoint origin{(Rect.Left + Rect.Right - IndicatorImages->GetWidth()) / 2 + DX,
+                        (Rect.Top + Rect.Bottom - IndicatorImages->GetHeight()) / 2 + 1 + DY};
     TColor start = cl3DDkShadow;
     TColor end = BlendColorsByPercent(cl3DDkShadow, clBlack, 30);
     if (Index == 1) {
@@ -413,7 +409,7 @@ void TCustomDBGridQz::PaintTitleCellContent(TColumnQz* Column, const TRect& Rect
         }
         const Integer dx = imageRect.Left == Rect.Left ? 2 : 0;
         const TAlignment alignment = IsTitleMultiTitle() ? taCenter : title->GetAlignment();
-        DrawClippedImage(images, nullptr, canvas, imageRect, alignment, dx + shift, title->GetImageIndex(), imageRect);
+        DrawImageListCell(canvas, images, nullptr, imageRect, alignment, dx + shift, title->GetImageIndex());
     }
 
     Integer markerWidth = 0;

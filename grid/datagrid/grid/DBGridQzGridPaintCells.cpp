@@ -239,12 +239,7 @@ void TCustomDBGridQz::PaintFooterCell(Integer ACol, Integer ARow, TGridCellTypeQ
     Integer margin = 2;
     if (draw3D && !(themed && params->GetActualFillStyle() == cfstGradientQz)) {
         margin = 1;
-        if (GetFlat()) {
-            ++content.Left;
-            ++content.Top;
-        } else {
-            InflateRect(content, -1, -1);
-        }
+        Inset3DCellRect(content, themed);
     }
     const Integer vertMargin = GetFlat() ? margin - 1 : margin;
     TColor color = GetFooterColor();
@@ -263,17 +258,22 @@ void TCustomDBGridQz::PaintFooterCell(Integer ACol, Integer ARow, TGridCellTypeQ
         const Integer footerIndex = DataRow - groupFooters;
         TColumnFooterQz* footer = column->UsedFooter(footerIndex);
         canvas->GetFont()->Assign(footer->GetFont());
-        color = footer->GetColor();
+        color = StyleServicesProxyQz()->GetSystemColor(footer->GetColor());
         alignment = footer->GetAlignment();
         endEllipsis = footer->GetEndEllipsis();
-        wordWrap = footer->GetWordWrap();
+        wordWrap = footer->GetWordWrap() && RowsCanWrapText();
         GetFooterValueText(footerIndex, column, text);
         GetFooterParams(DataCol, footerIndex, column, canvas->GetFont(), color, alignment, State, text);
     }
     GetCellDrawColors(ACol, ARow, canvas->GetFont(), color, IsGridCellSelected(ACol, ARow, String(), DataCol), State,
                       AreaKind, DataRow, DataCol);
     if (GetDefaultDrawing()) {
-        FillRectWithStyle(canvas, content, color, params->GetActualFillStyle());
+        if (themed) {
+            canvas->GetBrush()->SetColor(color);
+            DrawThemedElement(1, Rect, clDefault, false, draw3D, TRect(), false, false);
+        } else {
+            FillRectWithStyle(canvas, content, color, params->GetActualFillStyle());
+        }
         canvas->GetBrush()->SetColor(color);
         canvas->GetBrush()->SetStyle(bsClear);
         WriteCellText(canvas, content, false, margin, vertMargin, text, alignment, layout, wordWrap, endEllipsis, 0,

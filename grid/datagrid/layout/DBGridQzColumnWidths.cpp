@@ -224,7 +224,7 @@ Integer TDBGridColumnWidthsQz::DataContentWidth(TColumnQz* Column, TCanvas* Canv
 Integer TDBGridColumnWidthsQz::FooterContentWidth(TColumnQz* Column, TCanvas* Canvas)
 {
     const Integer margin = Column->GetAlignment() != taLeftJustify ? 6 : 5;
-    const bool wrappingRows = Grid.GetDataRowHeight() >= 2 * Grid.GetDataLineHeight();
+    const bool wrappingRows = Grid.RowsCanWrapText();
     Integer widest = 0;
     for (Integer row = 0; row < Grid.GetFooterRowCount(); ++row) {
         TColumnFooterQz* footer = Column->UsedFooter(row);

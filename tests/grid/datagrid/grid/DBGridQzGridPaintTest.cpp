@@ -9,6 +9,7 @@
 #include "DBGridQzScrollBars.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
+#include "DBGridQzUnit.h"
 #include "DBGridQzHelpers_p.h"
 #include "GridFormFixture.h"
 #include "HeldEditButtonChecks.h"
@@ -22,6 +23,7 @@
 
 #include <QScopeGuard>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -34,6 +36,9 @@ public:
     using TCustomDBGridQz::CellHasHotTrack;
     using TCustomDBGridQz::GetCellBorderParams;
     using TCustomDBGridQz::UpdateHotTrackAt;
+    using TCustomDBGridQz::PaintIndicatorDropDownSign;
+    using TCustomDBGridQz::PaintTitleFilterArrow;
+    using TCustomDBGridQz::PaintIndicatorGlyph;
 
     // The cells painted since the set was last cleared.
     std::set<std::pair<Integer, Integer>> Painted;
@@ -43,7 +48,11 @@ public:
         if (ACol == 0 && ARow == GetRow())
             IndicatorRect = Rect;
         TDBGridQz::DrawCell(ACol, ARow, State, Rect);
+        if (AfterDrawCell)
+            AfterDrawCell(ACol, ARow, Rect);
     }
+    // Runs after each cell is painted, on the grid's canvas.
+    std::function<void(Integer, Integer, const TRect&)> AfterDrawCell;
     // The rectangles of the current row's indicator cell and of the row
     // marker, as last painted.
     TRect IndicatorRect, MarkerRect;
@@ -636,6 +645,62 @@ TEST(DBGridPaint, FooterRowsShowTheirFooters)
     EXPECT_TRUE(f.CellShows(image, 2, footer, name->GetFooter()->GetFont()->GetColor()));
 }
 
+// A wrapping footer breaks its text only where the rows hold two lines; in
+// a one-line row it stays on one line, cut at the cell's end.
+TEST(DBGridPaint, FooterWordWrapOnlyInRowsThatHoldTwoLines)
+{
+    const struct {
+        Integer RowLines;
+        bool InkAtTheEnd;
+    } cases[] = {{0, true}, {2, false}};
+    for (const auto& c : cases) {
+        ItemsGridForm f;
+        TColumnFooterQz* footer = f.Grid->GetColumns()->GetColumn(1)->GetFooter();
+        footer->SetValueType(fvtStaticText);
+        footer->SetValue(QStringLiteral("WWWW WWWW WWWW"));
+        footer->SetWordWrap(true);
+        f.Grid->SetRowLines(c.RowLines);
+        f.Grid->SetFooterRowCount(1);
+        f.Grid->UpdateRowCount();
+        f.Lay();
+        const QImage image = f.Grab();
+        const TRect cell = f.Cell(2, f.Grid->GetRowCount());
+        bool ink = false;
+        for (Integer y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+            for (Integer x = cell.Right - 12; x < cell.Right - 2; ++x)
+                ink = ink || qGray(image.pixel(x, y)) < 128;
+        EXPECT_EQ(ink, c.InkAtTheEnd) << c.RowLines << " row lines";
+    }
+}
+
+// Under themes a 3D footer whose fill style asks for the theme gets the
+// theme's face, not its colour; a solid fill style keeps the colour.
+TEST(DBGridPaint, ThemedFooterFillShowsTheThemesFace)
+{
+    ThemeServices()->SetEnabledForTesting(true);
+    const auto off = qScopeGuard([] { ThemeServices()->SetEnabledForTesting(false); });
+    const struct {
+        TGridCellFillStyleQz FillStyle;
+        bool MostlyYellow;
+    } cases[] = {{cfstSolidQz, true}, {cfstThemedQz, false}};
+    for (const auto& c : cases) {
+        ItemsGridForm f;
+        f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() + TDBGridQzOptions{dghFooter3D});
+        f.Grid->GetFooterParams()->SetFillStyle(c.FillStyle);
+        f.Grid->GetColumns()->GetColumn(1)->GetFooter()->SetColor(clYellow);
+        f.Grid->SetFooterRowCount(1);
+        f.Grid->UpdateRowCount();
+        f.Lay();
+        const QImage image = f.Grab();
+        const TRect cell = f.Cell(2, f.Grid->GetRowCount());
+        Integer yellow = 0;
+        for (Integer y = cell.Top; y < cell.Bottom; ++y)
+            for (Integer x = cell.Left; x < cell.Right; ++x)
+                yellow += image.pixel(x, y) == Rgb(clYellow) ? 1 : 0;
+        EXPECT_EQ(yellow > cell.Width() * cell.Height() / 2, c.MostlyYellow) << c.FillStyle;
+    }
+}
+
 // With record numbers on, the indicator's first footer cell shows the
 // record count, unless the extra panel beside the horizontal bar shows it.
 TEST(DBGridPaint, FooterIndicatorShowsTheCountOnlyWhereThePanelDoesNot)
@@ -969,7 +1034,7 @@ TEST(DBGridPaint, ThemedGlyphsFromTheirSegmentLists)
     --row.Right;
     --row.Bottom;
     const TRect strip{row.Right - 11, row.Top, row.Right, row.Bottom};
-    EXPECT_EQ(image.pixel((strip.Left + strip.Right - 10) / 2 + 1, (strip.Top + strip.Bottom - 10) / 2 + 1),
+    EXPECT_EQ(image.pixel((strip.Left + strip.Right - 6) / 2 + 1, (strip.Top + strip.Bottom - 11) / 2 + 1),
               Rgb(cl3DDkShadow));
     // The drop-down sign's top segment, in the right 12 pixels of the title.
     TRect title = f.Cell(0, 0);
@@ -1015,6 +1080,97 @@ TEST(DBGridPaint, ClassicGlyphsComeFromTheImageLists)
     EXPECT_TRUE(ShowsBitmapIn(editing, "DBEDITQZ", f.Cell(0, 1), clWhite));
     EXPECT_FALSE(ShowsBitmapIn(editing, "DBGARROWQZ", f.Cell(0, 1), clWhite));
     f.Items.Items->Cancel();
+}
+
+// The pen colour of segment I of Count that step from Start to End.
+QRgb SegmentColor(TColor Start, TColor End, Integer I, Integer Count)
+{
+    const Integer s = ColorToRGB(Start), e = ColorToRGB(End);
+    const Extended steps = std::max(Count - 1, Integer(1));
+    const auto channel = [&](Integer A, Integer B) { return int(Round(A - (A - B) / steps * I)); };
+    return qRgb(channel(GetRValue(s), GetRValue(e)), channel(GetGValue(s), GetGValue(e)),
+                channel(GetBValue(s), GetBValue(e)));
+}
+
+// Each themed glyph, pixel by pixel: a digit is the segment whose colour
+// the pixel has, a dot a pixel left as it was.
+TEST(DBGridPaint, ThemedGlyphsPixelByPixel)
+{
+    ThemeServices()->SetEnabledForTesting(true);
+    const auto off = qScopeGuard([] { ThemeServices()->SetEnabledForTesting(false); });
+    ItemsGridForm f;
+    const std::vector<const char*> arrow = {"0......", "11.....", "222....", "3333...", "44444..",
+                                            "5555...", "666....", "77.....", "8......", "......."};
+    const std::vector<const char*> sign = {"0000000.", ".11111..", "..222...", "...3....", "........"};
+    const std::vector<const char*> filterArrow = {"00000..", ".111...", "..2....",
+                                                  "..3....", "..4....", "......."};
+    const TColor dark = f.Grid->GetGridLineParams()->GetDarkColor();
+    using TPaint = std::function<void(const TRect&)>;
+    using TOrigin = std::function<TPoint(const TRect&)>;
+    // Centred like a 6 x 11 indicator image, moved by (1, 2).
+    const TOrigin markerOrigin = [](const TRect& R) {
+        return Point((R.Left + R.Right - 6) / 2 + 1, (R.Top + R.Bottom - 11) / 2 + 1 + 2);
+    };
+    const TOrigin signOrigin = [](const TRect& R) {
+        return Point((R.Left + R.Right - 7) / 2 + 1, (R.Top + R.Bottom - 7) / 2);
+    };
+    const TOrigin filterOrigin = [](const TRect& R) {
+        return Point((R.Left + R.Right - 6) / 2 + 1, (R.Top + R.Bottom - 6) / 2);
+    };
+    const auto marker = [&](Integer Index) {
+        return TPaint([&f, Index](const TRect& R) { f.Grid->PaintIndicatorGlyph(Index, R, 1, 2); });
+    };
+    const struct {
+        const char* Name;
+        TPaint Paint;
+        TOrigin Origin;
+        const std::vector<const char*>& Rows;
+        Integer Segments;
+        TColor Start, End;
+    } cases[] = {
+        {"browse", marker(0), markerOrigin, arrow, 9, cl3DDkShadow, BlendColorsByPercent(cl3DDkShadow, clBlack, 30)},
+        {"selected", marker(1), markerOrigin, arrow, 9, clWhite, BlendColorsByPercent(clWhite, clBlack, 7)},
+        {"search", marker(4), markerOrigin, arrow, 9, IncSearchHighlightColor, IncSearchHighlightColor},
+        {"sign", [&](const TRect& R) { f.Grid->PaintIndicatorDropDownSign(false, R); }, signOrigin, sign, 4,
+         cl3DDkShadow, BlendColorsByPercent(cl3DDkShadow, clBlack, 30)},
+        {"sign down", [&](const TRect& R) { f.Grid->PaintIndicatorDropDownSign(true, R); }, signOrigin, sign, 4,
+         clWhite, BlendColorsByPercent(clWhite, clBlack, 7)},
+        {"filter arrow", [&](const TRect& R) { f.Grid->PaintTitleFilterArrow(R, false); }, filterOrigin,
+         filterArrow, 6, dark, BlendColorsByPercent(dark, clBlack, 30)},
+        {"filter arrow down", [&](const TRect& R) { f.Grid->PaintTitleFilterArrow(R, true); }, filterOrigin,
+         filterArrow, 6, clWhite, BlendColorsByPercent(clWhite, dark, 7)},
+    };
+    for (const auto& c : cases) {
+        TRect area;
+        f.Grid->AfterDrawCell = [&](Integer Col, Integer Row, const TRect& Rect) {
+            if (Col != 2 || Row != 2)
+                return;
+            area = Rect;
+            f.Grid->GetCanvas()->GetBrush()->SetColor(clFuchsia);
+            f.Grid->GetCanvas()->FillRect(Rect);
+            c.Paint(Rect);
+        };
+        const QImage image = f.Grab();
+        const TPoint origin = c.Origin(area);
+        for (Integer y = 0; y < Integer(c.Rows.size()); ++y)
+            for (Integer x = 0; c.Rows[y][x]; ++x) {
+                const char mark = c.Rows[y][x];
+                const QRgb expected = mark == '.' ? Rgb(clFuchsia) : SegmentColor(c.Start, c.End, mark - '0', c.Segments);
+                EXPECT_EQ(image.pixel(origin.X + x, origin.Y + y), expected) << c.Name << " at " << x << "," << y;
+            }
+    }
+    // The editing and inserting markers keep their pictures.
+    for (const auto& [index, picture] : {std::pair{2, "DBEDITQZ"}, std::pair{3, "DBINSERTQZ"}}) {
+        TRect area;
+        f.Grid->AfterDrawCell = [&, index = index](Integer Col, Integer Row, const TRect& Rect) {
+            if (Col == 2 && Row == 2) {
+                area = Rect;
+                f.Grid->PaintIndicatorGlyph(index, Rect, 0, 0);
+            }
+        };
+        const QImage image = f.Grab();
+        EXPECT_TRUE(ShowsBitmapIn(image, picture, area, clWhite)) << picture;
+    }
 }
 
 TEST(DBGridPaint, RepeatedValuesShowOnceWithoutTheLineBetween)
@@ -1152,4 +1308,27 @@ TEST(DBGridPaint, RightToLeftSwapsTheSideOfAlignedTextOnScreen)
         EXPECT_EQ(inkIn(cell.Left + 1, middle), c.InkLeft) << c.Mode << " " << c.Alignment;
         EXPECT_EQ(inkIn(middle, cell.Right - 1), c.InkRight) << c.Mode << " " << c.Alignment;
     }
+}
+
+// Right to left the pictures of image-list cells and of titles show as they
+// are, at the mirrored place.
+TEST(DBGridPaint, RightToLeftCellAndTitleImagesAreNotMirrored)
+{
+    RightToLeftLocale locale;
+    for (const bool imageAndText : {false, true})
+        for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+            ItemsGridForm f;
+            TColumnQz* id = f.Grid->GetColumns()->GetColumn(0);
+            id->SetImageList(IndicatorImages);
+            id->SetShowImageAndText(imageAndText);
+            id->GetKeyList()->SetText(QStringLiteral("1\n2\n3"));
+            f.Grid->SetTitleImages(IndicatorImages);
+            id->GetTitle()->SetImageIndex(0);
+            id->GetTitle()->SetShowImageAndText(imageAndText);
+            f.Grid->SetBiDiMode(mode);
+            f.Lay();
+            const QImage image = f.Grab();
+            EXPECT_TRUE(ShowsBitmapIn(image, "DBGARROWQZ", f.Cell(1, 1), clWhite)) << imageAndText << " " << mode;
+            EXPECT_TRUE(ShowsBitmapIn(image, "DBGARROWQZ", f.Cell(1, 0), clWhite)) << imageAndText << " " << mode;
+        }
 }
