@@ -421,7 +421,10 @@ void TDBAxisGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
         return;
     }
     const Integer kind = bar->GetCellKind();
+    FBackspaceApplied = false;
     if (Key == VK_BACK && (kind == 1 || kind == 2 || kind == 3 || kind == 7)) {
+        // A pick list with keys (kind 3) deletes nothing: its text is one
+        // of the list's; the typed-text step swallows its Backspace.
         if (bar->GetLimitTextToListValues())
             Key = VK_LEFT;
         else if (kind == 2) {
@@ -509,19 +512,22 @@ void TDBAxisGridInplaceEdit::DeleteOnListCell(TAxisBarQz* Bar)
     Resynchronise(Bar);
 }
 
+// Backspace on a lookup cell deletes the selection (the completed part of
+// a typed text) and the character before it.
 void TDBAxisGridInplaceEdit::BackspaceOnListCell(TAxisBarQz* Bar)
 {
     if (!Bar->CanModify(true))
         return;
     String text = DeleteSelectedText();
     Integer caret = GetSelStart();
-    if (GetSelLength() == 0 && caret > 0) {
+    if (caret > 0) {
         text.remove(caret - 1, 1);
         --caret;
     }
     SetText(text);
     SetSelStart(caret);
     Resynchronise(Bar);
+    FBackspaceApplied = true;
 }
 
 // After a deletion the grid's texts and key follow the editor text.
@@ -555,6 +561,8 @@ void TDBAxisGridInplaceEdit::KeyPress(Char& Key)
         FPendingHighSurrogate = Char();
     }
     ProcessTypedText(typed);
+    if (Key.unicode() == VK_BACK && std::exchange(FBackspaceApplied, false))
+        typed.clear();
     if (typed.isEmpty()) {
         Key = Char();
         return;

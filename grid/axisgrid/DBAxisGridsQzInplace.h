@@ -189,5 +189,7 @@ private:
     bool FPlacingMRUList = false;
     bool FTextChangedPending = false;
     bool FBackspaceTyped = false;
+    // The key-down handling of a list cell already deleted for a Backspace.
+    bool FBackspaceApplied = false;
     bool FLoadingText = false;
 };

@@ -263,6 +263,36 @@ TEST(AxisGridEditor, BackspaceOnPickListCells)
     EXPECT_EQ(editor->GetText(), before) << "kind 3 does nothing";
 }
 
+// One Backspace on a lookup cell that takes texts outside its list deletes
+// the selection and the character before it, once.
+TEST(AxisGridEditor, BackspaceOnLookupCells)
+{
+    const struct {
+        const char* Name;
+        Integer SelStart, SelLength;
+        const char* Text;
+        Integer Caret;
+    } cases[] = {
+        {"caret at the end", 2, 0, "张", 1},
+        {"a selected end", 1, 1, "", 0},
+        {"caret at the start", 0, 0, "张三", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditorGrid g;
+        g.Grid.Bar(7)->SetLimitTextToListValues(false);
+        TDBAxisGridInplaceEdit* editor = g.Open(7); // CUSTOMER
+        ASSERT_EQ(editor->GetText(), "张三");
+        editor->SetSelStart(c.SelStart);
+        editor->SetSelLength(c.SelLength);
+        g.Form.Driver.PressKey(VK_BACK);
+        g.Form.Driver.ProcessEvents();
+        EXPECT_EQ(editor->GetText(), QString::fromUtf8(c.Text));
+        EXPECT_EQ(editor->GetSelStart(), c.Caret);
+        EXPECT_EQ(g.Grid.GetEditText(), QString::fromUtf8(c.Text));
+    }
+}
+
 TEST(AxisGridEditor, CommaInAFloatCellIsTheDecimalSeparator)
 {
     EditorGrid g;
