@@ -444,12 +444,27 @@ void TDBAxisGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
         return;
     }
     if (TEditButtonQz* button = FindEditButtonByShortCut(ShortCut(Key, Shift))) {
-        bool handled = false;
-        button->Click(this, handled);
+        PressAndClick(button);
         Key = 0;
         return;
     }
     inherited::KeyDown(Key, Shift);
+}
+
+// An extra button's shortcut goes down and clicks on its control, as a
+// press of the mouse does.
+void TDBAxisGridInplaceEdit::PressAndClick(TEditButtonQz* Button)
+{
+    for (Integer i = 1; i < FButtonsBox->GetButtonCount(); ++i) {
+        TEditButtonControlQz* control = FButtonsBox->Entry(i).Control;
+        if (FButtonsBox->Entry(i).Button != Button || !control)
+            continue;
+        bool autoRepeat = false;
+        bool handled = false;
+        EditButtonDown(control, false, autoRepeat, handled);
+        EditButtonClick(control);
+        return;
+    }
 }
 
 // The special row's shortcut puts its first cell's text and its value into

@@ -123,6 +123,7 @@ protected:
 
 private:
     bool ChooseSpecRowByShortCut(TAxisBarQz* Bar, TShortCut Key);
+    void PressAndClick(TEditButtonQz* Button);
     void DeleteOnListCell(TAxisBarQz* Bar);
     void BackspaceOnListCell(TAxisBarQz* Bar);
     void Resynchronise(TAxisBarQz* Bar);

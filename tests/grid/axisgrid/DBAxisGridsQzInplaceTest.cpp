@@ -523,3 +523,28 @@ TEST(AxisGridEditor, RecentEntriesFollowTheText)
     EXPECT_FALSE(editor->GetMRUListVisible());
     EXPECT_EQ(editor->GetText(), "p") << "nothing taken";
 }
+
+// An extra button's shortcut goes down on the button and clicks it, as
+// the mouse does; the key goes no further.
+TEST(AxisGridEditor, AnExtraButtonsShortCutPressesAndClicksIt)
+{
+    EditorGrid g;
+    TEditButtonQz* extra = g.Grid.Bar(1)->GetEditButtons()->Add();
+    extra->SetVisible(true);
+    extra->SetShortCut(ShortCut('K', TShiftState{ssCtrl}));
+    std::vector<String> calls;
+    extra->OnDown = [&](TObject*, bool, bool&, bool& Handled) {
+        calls.push_back("down");
+        Handled = true;
+    };
+    extra->OnClick = [&](TObject*, bool& Handled) {
+        calls.push_back("click");
+        Handled = true;
+    };
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    ASSERT_EQ(editor->GetText(), "pen");
+    g.Form.Driver.PressKey('K', TShiftState{ssCtrl});
+    g.Form.Driver.ProcessEvents();
+    EXPECT_EQ(calls, (std::vector<String>{"down", "click"}));
+    EXPECT_EQ(editor->GetText(), "pen");
+}
