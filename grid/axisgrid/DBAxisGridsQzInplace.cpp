@@ -699,7 +699,12 @@ bool TDBAxisGridInplaceEdit::ProcessPickListText(TAxisBarQz* Bar, String& Text)
     } else if (!limit) {
         ShowCompletedText(prefix, prefix.size());
         grid->SetEditValue(Null());
+    } else {
+        return true;
     }
+    // An open list shows the entry the text now names.
+    if (FPickListBox)
+        FPickListBox->SetItemIndex(index);
     return true;
 }
 
@@ -900,8 +905,13 @@ void TDBAxisGridInplaceEdit::Paste(TMessage& Message)
         return;
     link->SetModified();
     ShowCompletedText(text, matched ? candidate.size() : text.size());
-    if (kind == 2 || kind == 7)
+    if (kind == 2 || kind == 7) {
         grid->SetEditValue(key);
+        if (FLookupList)
+            FLookupList->SetKeyValue(key);
+    } else if (FPickListBox) {
+        FPickListBox->SetItemIndex(bar->FindPickListIndex(text, false));
+    }
 }
 
 // ---------------------------------------------------------------------------
