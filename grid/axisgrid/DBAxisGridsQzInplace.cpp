@@ -124,8 +124,9 @@ void TDBAxisGridInplaceEdit::UpdateContents()
     SetColor(params->Background);
     FImageIndex = params->ImageIndex;
     FReadOnlyByParams = params->ReadOnly != readOnly;
-    if (FReadOnlyByParams)
-        SetReadOnly(params->ReadOnly);
+    // The editor moves from cell to cell: a cell the parameters made
+    // read-only must not leave the next one read-only.
+    SetReadOnly(FReadOnlyByParams && params->ReadOnly);
     SetWordWrapMode(bar->CanWordWrap(grid->GetRowHeights(grid->GetRow())));
 
     const TGridCoord cell = grid->GetCurrentCell();

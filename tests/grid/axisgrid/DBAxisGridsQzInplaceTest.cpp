@@ -548,3 +548,24 @@ TEST(AxisGridEditor, AnExtraButtonsShortCutPressesAndClicksIt)
     EXPECT_EQ(calls, (std::vector<String>{"down", "click"}));
     EXPECT_EQ(editor->GetText(), "pen");
 }
+
+// The editor goes on to the next cell: a cell the parameters made
+// read-only does not leave the next one read-only.
+TEST(AxisGridEditor, AReadOnlyCellDoesNotMakeTheNextOneReadOnly)
+{
+    EditorGrid g;
+    g.Grid.Bar(1)->OnColCellParams = [&](bool Editing, TAxisColCellParamsQz* Params) {
+        TInplaceEdit* editor = g.Grid.GetInplaceEditor();
+        if (Editing && editor && Params->Font == editor->GetFont())
+            Params->ReadOnly = true;
+    };
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    ASSERT_TRUE(editor->GetReadOnlyByParams());
+    EXPECT_TRUE(editor->GetReadOnly());
+    editor = g.Open(2);
+    EXPECT_FALSE(editor->GetReadOnlyByParams());
+    EXPECT_FALSE(editor->GetReadOnly());
+    editor->SelectAll();
+    g.Type("7");
+    EXPECT_EQ(editor->GetText(), "7");
+}
