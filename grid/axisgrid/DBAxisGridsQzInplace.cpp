@@ -124,8 +124,9 @@ void TDBAxisGridInplaceEdit::UpdateContents()
     SetColor(params->Background);
     FImageIndex = params->ImageIndex;
     FReadOnlyByParams = params->ReadOnly != readOnly;
-    if (FReadOnlyByParams)
-        SetReadOnly(params->ReadOnly);
+    // The editor moves from cell to cell: a cell the parameters made
+    // read-only must not leave the next one read-only.
+    SetReadOnly(FReadOnlyByParams && params->ReadOnly);
     SetWordWrapMode(bar->CanWordWrap(grid->GetRowHeights(grid->GetRow())));
 
     const TGridCoord cell = grid->GetCurrentCell();
@@ -421,7 +422,10 @@ void TDBAxisGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
         return;
     }
     const Integer kind = bar->GetCellKind();
+    FBackspaceApplied = false;
     if (Key == VK_BACK && (kind == 1 || kind == 2 || kind == 3 || kind == 7)) {
+        // A pick list with keys (kind 3) deletes nothing: its text is one
+        // of the list's; the typed-text step swallows its Backspace.
         if (bar->GetLimitTextToListValues())
             Key = VK_LEFT;
         else if (kind == 2) {
@@ -441,12 +445,27 @@ void TDBAxisGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
         return;
     }
     if (TEditButtonQz* button = FindEditButtonByShortCut(ShortCut(Key, Shift))) {
-        bool handled = false;
-        button->Click(this, handled);
+        PressAndClick(button);
         Key = 0;
         return;
     }
     inherited::KeyDown(Key, Shift);
+}
+
+// An extra button's shortcut goes down and clicks on its control, as a
+// press of the mouse does.
+void TDBAxisGridInplaceEdit::PressAndClick(TEditButtonQz* Button)
+{
+    for (Integer i = 1; i < FButtonsBox->GetButtonCount(); ++i) {
+        TEditButtonControlQz* control = FButtonsBox->Entry(i).Control;
+        if (FButtonsBox->Entry(i).Button != Button || !control)
+            continue;
+        bool autoRepeat = false;
+        bool handled = false;
+        EditButtonDown(control, false, autoRepeat, handled);
+        EditButtonClick(control);
+        return;
+    }
 }
 
 // The special row's shortcut puts its first cell's text and its value into
@@ -509,19 +528,22 @@ void TDBAxisGridInplaceEdit::DeleteOnListCell(TAxisBarQz* Bar)
     Resynchronise(Bar);
 }
 
+// Backspace on a lookup cell deletes the selection (the completed part of
+// a typed text) and the character before it.
 void TDBAxisGridInplaceEdit::BackspaceOnListCell(TAxisBarQz* Bar)
 {
     if (!Bar->CanModify(true))
         return;
     String text = DeleteSelectedText();
     Integer caret = GetSelStart();
-    if (GetSelLength() == 0 && caret > 0) {
+    if (caret > 0) {
         text.remove(caret - 1, 1);
         --caret;
     }
     SetText(text);
     SetSelStart(caret);
     Resynchronise(Bar);
+    FBackspaceApplied = true;
 }
 
 // After a deletion the grid's texts and key follow the editor text.
@@ -555,6 +577,8 @@ void TDBAxisGridInplaceEdit::KeyPress(Char& Key)
         FPendingHighSurrogate = Char();
     }
     ProcessTypedText(typed);
+    if (Key.unicode() == VK_BACK && std::exchange(FBackspaceApplied, false))
+        typed.clear();
     if (typed.isEmpty()) {
         Key = Char();
         return;
@@ -676,7 +700,12 @@ bool TDBAxisGridInplaceEdit::ProcessPickListText(TAxisBarQz* Bar, String& Text)
     } else if (!limit) {
         ShowCompletedText(prefix, prefix.size());
         grid->SetEditValue(Null());
+    } else {
+        return true;
     }
+    // An open list shows the entry the text now names.
+    if (FPickListBox)
+        FPickListBox->SetItemIndex(index);
     return true;
 }
 
@@ -877,8 +906,13 @@ void TDBAxisGridInplaceEdit::Paste(TMessage& Message)
         return;
     link->SetModified();
     ShowCompletedText(text, matched ? candidate.size() : text.size());
-    if (kind == 2 || kind == 7)
+    if (kind == 2 || kind == 7) {
         grid->SetEditValue(key);
+        if (FLookupList)
+            FLookupList->SetKeyValue(key);
+    } else if (FPickListBox) {
+        FPickListBox->SetItemIndex(bar->FindPickListIndex(text, false));
+    }
 }
 
 // ---------------------------------------------------------------------------

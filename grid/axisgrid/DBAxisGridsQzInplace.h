@@ -123,6 +123,7 @@ protected:
 
 private:
     bool ChooseSpecRowByShortCut(TAxisBarQz* Bar, TShortCut Key);
+    void PressAndClick(TEditButtonQz* Button);
     void DeleteOnListCell(TAxisBarQz* Bar);
     void BackspaceOnListCell(TAxisBarQz* Bar);
     void Resynchronise(TAxisBarQz* Bar);
@@ -189,5 +190,7 @@ private:
     bool FPlacingMRUList = false;
     bool FTextChangedPending = false;
     bool FBackspaceTyped = false;
+    // The key-down handling of a list cell already deleted for a Backspace.
+    bool FBackspaceApplied = false;
     bool FLoadingText = false;
 };

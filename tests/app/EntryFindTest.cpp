@@ -27,14 +27,19 @@ TEST_F(EntryTest, CtrlFFindsAnEntryByItsSummary)
     OpenEntry();
     TDBGridQz* grid = Form4->DBGridQz1;
     GoToRow(1);
+    // The grid selects whole rows: a click chooses the row and leaves the
+    // current column, which the dialog offers first.
     Driver.Click(grid, CellCenter(grid, SummaryColumn));
     Driver.ProcessEvents();
+    EXPECT_EQ(grid->GetSelectedIndex(), 0);
     TDBGridQzFindDlg* dialog = nullptr;
     Driver.OnModal([&](TCustomForm& Form) {
         dialog = dynamic_cast<TDBGridQzFindDlg*>(&Form);
         if (!dialog)
             return;
-        EXPECT_EQ(dialog->cbFindIn->GetText(), QStringLiteral(u"摘要"));
+        EXPECT_EQ(dialog->cbFindIn->GetText(), QStringLiteral(u"日期"));
+        dialog->cbFindIn->SetItemIndex(SummaryColumn);
+        dialog->cbText->SetFocus();
         Driver.TypeText(QStringLiteral(u"付款"));
         Driver.PressKey(VK_RETURN);
         EXPECT_EQ(Form4->ADOQuery1->GetRecNo(), 3);

@@ -116,11 +116,11 @@ void TCustomDBGridQz::SelectColumnIndex(Integer Index, Integer Direction, bool E
             return;
         if (!FOptions.Contains(dgAlwaysShowEditor))
             HideEditor();
-        // Also under dgRowSelect the column moves: the find dialog and the
-        // incremental search of a row-select grid work in the clicked column.
+        // A grid that selects whole rows keeps its current column: its
+        // searches start from the first visible column.
         if (IsRowPanelActive())
             FRowPanelView->SetRowPanelFocusColumn(Index);
-        else
+        else if (!FOptions.Contains(dgRowSelect))
             SetSelectedIndex(Index);
         const Integer kind = columns->GetColumn(Index)->GetCellKind();
         if (kind != 4 && kind != 5 && FOptions.Contains(dgAlwaysShowEditor) && !IsFilterEditing())

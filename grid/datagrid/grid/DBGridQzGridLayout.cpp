@@ -10,6 +10,7 @@
 #include "DBGridQzUnit.h"
 #include "DBGridQzHelpers_p.h"
 
+#include "Cleanup.h"
 #include "Math.h"
 #include "Windows.h"
 
@@ -202,10 +203,6 @@ void TCustomDBGridQz::OptimizeColsWidth(TColumnsQzList* ColumnList, Integer UpTo
     const Integer count = ColumnList->GetCount();
     std::vector<Integer> widths(count, 0);
     TDBGridColumnWidthsQz measure{*this};
-    const auto capped = [&](Integer i) {
-        const Integer maxWidth = ColumnList->GetColumn(i)->GetMaxWidth();
-        return maxWidth > 0 && widths[i] >= maxWidth;
-    };
     MeasureOnGridCanvas(this, [&](TCanvas* Canvas) {
         for (Integer i = 0; i < count; ++i) {
             TColumnQz* column = ColumnList->GetColumn(i);
@@ -218,47 +215,30 @@ void TCustomDBGridQz::OptimizeColsWidth(TColumnsQzList* ColumnList, Integer UpTo
         return;
     TDataSet* dataSet = GetDataLink()->GetDataSet();
     dataSet->DisableControls();
-    const TBookmark place = dataSet->GetBookmark();
-    // The position and the controls come back whatever a cell handler
-    // raises during the scan.
-    const auto restore = qScopeGuard([&] {
-        if (dataSet->BookmarkValid(place))
-            dataSet->GotoBookmark(place);
-        dataSet->EnableControls();
-    });
-    dataSet->First();
-    const Integer recordCount = dataSet->GetRecordCount();
-    const DWORD start = TimeLimit >= 1 ? GetTickCount() : 0;
-    MeasureOnGridCanvas(this, [&](TCanvas* Canvas) {
-        while (!dataSet->GetEof()) {
-            const Integer recNo = dataSet->GetRecNo();
-            bool allCapped = true;
-            for (Integer i = 0; i < count; ++i) {
-                if (capped(i))
-                    continue;
-                TColumnQz* column = ColumnList->GetColumn(i);
-                widths[i] = std::max(widths[i], measure.DataContentWidth(column, Canvas));
-                if (column->GetMaxWidth() > 0 && widths[i] > column->GetMaxWidth())
-                    widths[i] = column->GetMaxWidth();
-                allCapped = allCapped && capped(i);
-            }
-            if (allCapped || (UpToRecNo >= 0 && recNo >= UpToRecNo) ||
-                (dataSet->IsSequenced() && recNo >= recordCount) ||
-                (TimeLimit > 0 && GetTickCount() - start > DWORD(TimeLimit)))
-                break;
-            dataSet->Next();
-        }
-        if (!FAutoFitColWidths)
-            BeginUpdate();
-        const auto end = qScopeGuard([this] {
+    // The current record comes back to its screen row, and the controls
+    // come back, whatever a cell handler raises during the scan.
+    RunThen(
+        [&] {
+            SavePositionByBookmark();
+            RunThen([&] { measure.ScanDataWidths(ColumnList, UpToRecNo, TimeLimit, widths); },
+                    [&] { RestorePositionByBookmark(); });
             if (!FAutoFitColWidths)
-                EndUpdate();
-        });
-        for (Integer i = 0; i < count; ++i) {
-            TColumnQz* column = ColumnList->GetColumn(i);
-            column->SetWidth(std::max(widths[i], measure.FooterContentWidth(column, Canvas)));
-        }
-    });
+                BeginUpdate();
+            RunThen(
+                [&] {
+                    MeasureOnGridCanvas(this, [&](TCanvas* Canvas) {
+                        for (Integer i = 0; i < count; ++i) {
+                            TColumnQz* column = ColumnList->GetColumn(i);
+                            column->SetWidth(std::max(widths[i], measure.FooterContentWidth(column, Canvas)));
+                        }
+                    });
+                },
+                [&] {
+                    if (!FAutoFitColWidths)
+                        EndUpdate();
+                });
+        },
+        [&] { dataSet->EnableControls(); });
 }
 
 // ---------------------------------------------------------------------------

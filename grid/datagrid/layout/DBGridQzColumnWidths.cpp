@@ -2,6 +2,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzHeadTree.h"
 #include "DBGridQzUnit.h"
+#include "DBGridQzHelpers_p.h"
 
 #include "Math.h"
 #include "Windows.h"
@@ -219,6 +220,43 @@ Integer TDBGridColumnWidthsQz::DataContentWidth(TColumnQz* Column, TCanvas* Canv
     const Integer measured =
         lines ? LinesWidthIn(Canvas, params->Font, params->Text) : TextWidthIn(Canvas, params->Font, params->Text);
     return measured + margin;
+}
+
+// Widens Widths to the data of the records from the first, up to
+// UpToRecNo and within TimeLimit, until every listed column reached its
+// MaxWidth.
+void TDBGridColumnWidthsQz::ScanDataWidths(TColumnsQzList* ColumnList, Integer UpToRecNo, Integer TimeLimit,
+                                           std::vector<Integer>& Widths)
+{
+    const Integer count = ColumnList->GetCount();
+    const auto capped = [&](Integer i) {
+        const Integer maxWidth = ColumnList->GetColumn(i)->GetMaxWidth();
+        return maxWidth > 0 && Widths[i] >= maxWidth;
+    };
+    TDataSet* dataSet = Grid.GetDataLink()->GetDataSet();
+    dataSet->First();
+    const Integer recordCount = dataSet->GetRecordCount();
+    const DWORD start = TimeLimit >= 1 ? GetTickCount() : 0;
+    MeasureOnGridCanvas(&Grid, [&](TCanvas* Canvas) {
+        while (!dataSet->GetEof()) {
+            const Integer recNo = dataSet->GetRecNo();
+            bool allCapped = true;
+            for (Integer i = 0; i < count; ++i) {
+                if (capped(i))
+                    continue;
+                TColumnQz* column = ColumnList->GetColumn(i);
+                Widths[i] = std::max(Widths[i], DataContentWidth(column, Canvas));
+                if (column->GetMaxWidth() > 0 && Widths[i] > column->GetMaxWidth())
+                    Widths[i] = column->GetMaxWidth();
+                allCapped = allCapped && capped(i);
+            }
+            if (allCapped || (UpToRecNo >= 0 && recNo >= UpToRecNo) ||
+                (dataSet->IsSequenced() && recNo >= recordCount) ||
+                (TimeLimit > 0 && GetTickCount() - start > DWORD(TimeLimit)))
+                break;
+            dataSet->Next();
+        }
+    });
 }
 
 Integer TDBGridColumnWidthsQz::FooterContentWidth(TColumnQz* Column, TCanvas* Canvas)

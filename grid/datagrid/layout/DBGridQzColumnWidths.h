@@ -5,6 +5,8 @@
 
 #include "DBGridQzTypes.h"
 
+#include <vector>
+
 class TDBGridColumnWidthsQz {
 public:
     explicit TDBGridColumnWidthsQz(TCustomDBGridQz& Grid) : Grid(Grid) {}
@@ -19,6 +21,11 @@ public:
     Integer TitleContentWidth(TColumnQz* Column, TCanvas* Canvas);
     Integer DataContentWidth(TColumnQz* Column, TCanvas* Canvas);
     Integer FooterContentWidth(TColumnQz* Column, TCanvas* Canvas);
+    // Widens Widths to the data of the records from the first, up to
+    // UpToRecNo when it is 0 or more and within TimeLimit milliseconds
+    // when it is above 0, until every column reached its MaxWidth.
+    void ScanDataWidths(TColumnsQzList* ColumnList, Integer UpToRecNo, Integer TimeLimit,
+                        std::vector<Integer>& Widths);
 
 private:
     void RescaleAfterSizing(TColumnQz* Column, Integer OldWidth, Integer NewWidth);

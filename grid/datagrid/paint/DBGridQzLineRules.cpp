@@ -207,8 +207,12 @@ void TDBGridLineRulesQz::ApplyFooter(TDBGridCellLineQz& Line)
         Line.Color = horzColor;
         Line.Visible = footer->GetHorzLines() && horzColor != clNone;
     }
-    const bool firstTop = Line.Side == GridSideTopQz && Line.DataRow == 0;
-    const bool lastBottom = Line.Side == GridSideBottomQz && Line.DataRow == Grid.GetAllFooterRowCount() - 1;
+    // The outer lines of the footer band; a group footer among the data
+    // rows is not one of them.
+    const bool footerBand = Line.Type.Kind == 4;
+    const bool firstTop = footerBand && Line.Side == GridSideTopQz && Line.DataRow == 0;
+    const bool lastBottom =
+        footerBand && Line.Side == GridSideBottomQz && Line.DataRow == Grid.GetAllFooterRowCount() - 1;
     if ((firstTop || lastBottom) && ColorLuminance(vertColor) < ColorLuminance(horzColor))
         Line.Color = vertColor;
 }

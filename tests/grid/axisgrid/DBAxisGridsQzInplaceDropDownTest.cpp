@@ -3,6 +3,7 @@
 // and the calculator on a partial number.
 #include "AxisGridFixtures.h"
 #include "CalculatorQz.h"
+#include "Clipbrd.h"
 #include "DBCtrlsQz.h"
 #include "DBLookupGridsQz.h"
 #include "DBAxisGridsQzInplace.h"
@@ -235,6 +236,36 @@ TEST(AxisGridDropDown, AnOpenListStaysOpenWhileTheGridReloadsTheEditor)
     EXPECT_FALSE(editor->GetKeepListOpen());
     editor->CloseUp(false);
     EXPECT_FALSE(editor->GetListVisible());
+}
+
+// Typing or pasting into a cell whose pick list is open moves the list's
+// choice to the entry the text completes to, and off the list for another
+// text.
+TEST(AxisGridDropDown, AnOpenPickListFollowsTheTypedText)
+{
+    DropDownGrid g;
+    g.Grid.Bar(1)->GetPickList()->SetText("pen\nink");
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    ASSERT_EQ(editor->GetEditStyle(), aesPickList);
+    g.Form.Driver.PressKey(VK_DOWN, TShiftState{ssAlt});
+    ASSERT_TRUE(editor->GetListVisible());
+    TPopupListboxQz* box = editor->GetPickListBox();
+    ASSERT_EQ(box->GetItemIndex(), 0);
+    editor->SelectAll();
+    g.Form.Driver.TypeText("i");
+    EXPECT_EQ(editor->GetText(), "ink");
+    EXPECT_EQ(box->GetItemIndex(), 1);
+    g.Form.Driver.TypeText("x");
+    EXPECT_EQ(editor->GetText(), "ix");
+    EXPECT_EQ(box->GetItemIndex(), -1);
+
+    // So does a text pasted into a cell that takes only list entries.
+    g.Grid.Bar(1)->SetLimitTextToListValues(true);
+    Clipboard()->SetAsText("pe");
+    editor->SelectAll();
+    editor->Perform(WM_PASTE, 0, 0);
+    EXPECT_EQ(editor->GetText(), "pen");
+    EXPECT_EQ(box->GetItemIndex(), 0);
 }
 
 // Picking a date keeps the time of a date-time field.

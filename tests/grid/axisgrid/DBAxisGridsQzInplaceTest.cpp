@@ -263,6 +263,36 @@ TEST(AxisGridEditor, BackspaceOnPickListCells)
     EXPECT_EQ(editor->GetText(), before) << "kind 3 does nothing";
 }
 
+// One Backspace on a lookup cell that takes texts outside its list deletes
+// the selection and the character before it, once.
+TEST(AxisGridEditor, BackspaceOnLookupCells)
+{
+    const struct {
+        const char* Name;
+        Integer SelStart, SelLength;
+        const char* Text;
+        Integer Caret;
+    } cases[] = {
+        {"caret at the end", 2, 0, "张", 1},
+        {"a selected end", 1, 1, "", 0},
+        {"caret at the start", 0, 0, "张三", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditorGrid g;
+        g.Grid.Bar(7)->SetLimitTextToListValues(false);
+        TDBAxisGridInplaceEdit* editor = g.Open(7); // CUSTOMER
+        ASSERT_EQ(editor->GetText(), "张三");
+        editor->SetSelStart(c.SelStart);
+        editor->SetSelLength(c.SelLength);
+        g.Form.Driver.PressKey(VK_BACK);
+        g.Form.Driver.ProcessEvents();
+        EXPECT_EQ(editor->GetText(), QString::fromUtf8(c.Text));
+        EXPECT_EQ(editor->GetSelStart(), c.Caret);
+        EXPECT_EQ(g.Grid.GetEditText(), QString::fromUtf8(c.Text));
+    }
+}
+
 TEST(AxisGridEditor, CommaInAFloatCellIsTheDecimalSeparator)
 {
     EditorGrid g;
@@ -492,4 +522,50 @@ TEST(AxisGridEditor, RecentEntriesFollowTheText)
     editor->Perform(WM_KILLFOCUS, WPARAM(g.Grid.GetHandle()), 0);
     EXPECT_FALSE(editor->GetMRUListVisible());
     EXPECT_EQ(editor->GetText(), "p") << "nothing taken";
+}
+
+// An extra button's shortcut goes down on the button and clicks it, as
+// the mouse does; the key goes no further.
+TEST(AxisGridEditor, AnExtraButtonsShortCutPressesAndClicksIt)
+{
+    EditorGrid g;
+    TEditButtonQz* extra = g.Grid.Bar(1)->GetEditButtons()->Add();
+    extra->SetVisible(true);
+    extra->SetShortCut(ShortCut('K', TShiftState{ssCtrl}));
+    std::vector<String> calls;
+    extra->OnDown = [&](TObject*, bool, bool&, bool& Handled) {
+        calls.push_back("down");
+        Handled = true;
+    };
+    extra->OnClick = [&](TObject*, bool& Handled) {
+        calls.push_back("click");
+        Handled = true;
+    };
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    ASSERT_EQ(editor->GetText(), "pen");
+    g.Form.Driver.PressKey('K', TShiftState{ssCtrl});
+    g.Form.Driver.ProcessEvents();
+    EXPECT_EQ(calls, (std::vector<String>{"down", "click"}));
+    EXPECT_EQ(editor->GetText(), "pen");
+}
+
+// The editor goes on to the next cell: a cell the parameters made
+// read-only does not leave the next one read-only.
+TEST(AxisGridEditor, AReadOnlyCellDoesNotMakeTheNextOneReadOnly)
+{
+    EditorGrid g;
+    g.Grid.Bar(1)->OnColCellParams = [&](bool Editing, TAxisColCellParamsQz* Params) {
+        TInplaceEdit* editor = g.Grid.GetInplaceEditor();
+        if (Editing && editor && Params->Font == editor->GetFont())
+            Params->ReadOnly = true;
+    };
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    ASSERT_TRUE(editor->GetReadOnlyByParams());
+    EXPECT_TRUE(editor->GetReadOnly());
+    editor = g.Open(2);
+    EXPECT_FALSE(editor->GetReadOnlyByParams());
+    EXPECT_FALSE(editor->GetReadOnly());
+    editor->SelectAll();
+    g.Type("7");
+    EXPECT_EQ(editor->GetText(), "7");
 }

@@ -42,6 +42,7 @@ TEST(DBGridKeys, KeyTableMovesTheCurrentCell)
         {"Left on the first column", {}, 3, 0, VK_LEFT, {}, 3, 0},
         {"Ctrl+Right", {}, 3, 0, VK_RIGHT, {ssCtrl}, 3, 3},
         {"Ctrl+Left", {}, 3, 3, VK_LEFT, {ssCtrl}, 3, 0},
+        {"Ctrl+Right with dgRowSelect keeps the column", {dgRowSelect}, 3, 1, VK_RIGHT, {ssCtrl}, 3, 1},
         {"Tab", {}, 3, 1, VK_TAB, {}, 3, 2},
         {"Tab on the last column", {}, 3, 3, VK_TAB, {}, 4, 0},
         {"Shift+Tab on the first column", {}, 3, 0, VK_TAB, {ssShift}, 2, 3},

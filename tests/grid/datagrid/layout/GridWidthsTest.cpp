@@ -4,6 +4,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzSelection.h"
 #include "GridFixtures.h"
+#include "../grid/KeyGridFixture.h"
 #include "ImgList.h"
 #include "Windows.h"
 
@@ -297,4 +298,19 @@ TEST(GridOptimizeWidths, AnEmptyCellMeasuresItsMarginsWithThePictureBesideIt)
     g.OptimizeName(-1, 0);
     EXPECT_EQ(g.Name->GetWidth(), 6 + 16 + 4);
     g.Name->SetImageList(nullptr);
+}
+
+// Fitting a column walks the records; the current record then stands on
+// the screen row it stood on before.
+TEST(GridOptimizeWidths, TheCurrentRecordKeepsItsScreenRow)
+{
+    KeyGridForm f;
+    f.GoTo(15);
+    f.GoTo(12);
+    const Integer row = f.Grid->GetRow();
+    ASSERT_GT(row, f.Grid->GetTopDataOffset());
+    f.Grid->OptimizeColWidth(f.Grid->GetColumns()->GetColumn(1), 0);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Record(), 12);
+    EXPECT_EQ(f.Grid->GetRow(), row);
 }

@@ -467,3 +467,32 @@ TEST(GroupPaint, LinesAroundGroupRowsAndFooters)
     EXPECT_TRUE(visible);
     EXPECT_EQ(color, lines->GetDataHorzColor());
 }
+
+// A group footer takes the footer's horizontal line colour below it, also
+// when its data row has the index of the grid's last footer row, whose
+// bottom line takes the darker vertical colour.
+TEST(GroupPaint, AGroupFootersBottomLineIsNotTheFooterBandsLast)
+{
+    GroupedGrid g;
+    g.AddLevel("NAME");
+    g.Grouping()->GetFooters()->Add()->SetVisible(true);
+    g.Group();
+    TGridGroupDataTreeQz* tree = g.Tree();
+    Integer footerRow = -1;
+    for (Integer i = 0; i < tree->GetFlatVisibleCount() && footerRow < 0; ++i)
+        if (tree->GetFlatVisibleNode(i)->GetNodeType() == dntDataGroupFooterQz)
+            footerRow = i;
+    ASSERT_GE(footerRow, 0);
+    g.Grid->SetFooterRowCount(footerRow + 1 - g.Grid->GetGroupFooterRowCount());
+    ASSERT_EQ(g.Grid->GetAllFooterRowCount(), footerRow + 1);
+    TDBGridFooterParamsQz* footer = g.Grid->GetFooterParams();
+    footer->SetHorzLines(true);
+    footer->SetHorzLineColor(clSilver);
+    footer->SetVertLineColor(clBlack);
+    bool extends = false, visible = false;
+    TColor color = clNone;
+    g.Grid->GetCellBorderParams(g.Grid->DataToRawColumn(2), footerRow + g.Grid->GetTopDataOffset(), extends, color,
+                                visible, GridSideBottomQz);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(color, clSilver);
+}
