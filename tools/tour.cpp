@@ -239,6 +239,7 @@ private:
         Press(Form4->ToolButton8); // 帮助, shown beside the entry window
         Shot("entry-help", Form12);
         Press(Form12->BitBtn1);
+        WaitActive(*Form4); // the press below must not land before the manager gives the window back
         Press(Form4->DBGridQz1);
         FDriver.PressKey('F', {ssCtrl}); // the find dialog
         Press(Form4->ToolButton3); // 查询
