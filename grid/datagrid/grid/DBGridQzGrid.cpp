@@ -373,7 +373,12 @@ Integer TCustomDBGridQz::GetSelectedIndex()
 
 void TCustomDBGridQz::SetSelectedIndex(Integer Value)
 {
-    const Integer col = DataToRawColumn(Value);
+    SelectColumnIndex(Value, 0, false);
+}
+
+void TCustomDBGridQz::FocusDataColumn(Integer Index)
+{
+    const Integer col = DataToRawColumn(Index);
     if (col >= GetIndicatorColCount() && col < GetColCount())
         SetCol(col);
 }

@@ -723,6 +723,9 @@ public:
     void CheckClearSelection();
     void MoveBySelecting(bool Select, Integer Distance, bool ByRecords, bool ToEnd);
     void SelectColumnIndex(Integer Index, Integer Direction, bool Extend);
+    // Makes the grid column of data column Index current; nothing when
+    // there is no such column.
+    void FocusDataColumn(Integer Index);
     void ShowEditor() override;
     // Shows the editor with dgAlwaysShowEditor.
     void ShowEditorIfAlways();

@@ -121,7 +121,7 @@ void TCustomDBGridQz::SelectColumnIndex(Integer Index, Integer Direction, bool E
         if (IsRowPanelActive())
             FRowPanelView->SetRowPanelFocusColumn(Index);
         else if (!FOptions.Contains(dgRowSelect))
-            SetSelectedIndex(Index);
+            FocusDataColumn(Index);
         const Integer kind = columns->GetColumn(Index)->GetCellKind();
         if (kind != 4 && kind != 5 && FOptions.Contains(dgAlwaysShowEditor) && !IsFilterEditing())
             ShowEditor();

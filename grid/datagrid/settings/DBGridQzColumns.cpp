@@ -1028,7 +1028,7 @@ void TDBGridColumnsQz::FixSelectedIndex()
             firstVisible = GetColumn(i);
     const bool outOfRange = selected < 0 || selected >= GetCount();
     if (firstVisible && (outOfRange || !GetColumn(selected)->GetVisible()))
-        grid->SetSelectedIndex(firstVisible->GetIndex());
+        grid->FocusDataColumn(firstVisible->GetIndex());
 }
 
 // ---------------------------------------------------------------------------

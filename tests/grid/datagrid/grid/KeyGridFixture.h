@@ -97,7 +97,7 @@ struct KeyGridForm {
     void GoTo(Integer N, Integer Col = 0)
     {
         Data->SetRecNo(N);
-        Grid->SetSelectedIndex(Col);
+        Grid->FocusDataColumn(Col);
         Driver.ProcessEvents();
     }
     void SetOptions(TDBGridOptions Add, TDBGridOptions Remove = {})

@@ -233,6 +233,18 @@ TEST(RowPanelLayout, FocusScrollsTheCellIntoView)
     EXPECT_EQ(f.Grid->GetColsStartVisPos(), pos);
 }
 
+// A column chosen by its index is the panel's focused cell, scrolled into
+// view as a focus by the keys is.
+TEST(RowPanelLayout, TheSelectedIndexIsThePanelsFocusedCell)
+{
+    PanelGrid<> f;
+    f.Arrange({{250, 0, 1}, {250, 0, 1}, {100, 1, 1}});
+    f.Grid->SetSelectedIndex(1);
+    EXPECT_EQ(f.Grid->GetRowPanelView()->GetRowPanelFocusColumn(), 1);
+    EXPECT_EQ(f.Grid->GetSelectedIndex(), 1);
+    EXPECT_GT(f.Grid->GetColsStartVisPos(), 0);
+}
+
 // Moving to another record keeps the focused cell in view: the panel does
 // not scroll back to its start.
 TEST(RowPanelLayout, AnotherRecordKeepsTheFocusedCellInView)
