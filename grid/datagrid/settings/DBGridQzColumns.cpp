@@ -1027,6 +1027,8 @@ void TDBGridColumnsQz::FixSelectedIndex()
         if (GetColumn(i)->GetVisible())
             firstVisible = GetColumn(i);
     const bool outOfRange = selected < 0 || selected >= GetCount();
+    // The grid column itself: choosing a column leaves a row-select grid's
+    // column where it is, which would keep a hidden one current.
     if (firstVisible && (outOfRange || !GetColumn(selected)->GetVisible()))
         grid->FocusDataColumn(firstVisible->GetIndex());
 }
