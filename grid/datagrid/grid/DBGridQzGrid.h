@@ -287,6 +287,9 @@ public:
     virtual TRowPanelTabNavigationQz GetRowPanelTabNavigation() { return FRowPanel->GetTabNavigationType(); }
     virtual bool IsGroupingActive();
     virtual Integer GetGroupingIndent();
+    // The band a group row spans over the data columns, read from the
+    // reading side (not mirrored); Col and Row name a cell of the row.
+    TRect GetRowFullRect(Integer Col, Integer Row);
     virtual bool IsRowDetailPanelActive() { return FRowDetailPanel->GetActive(); }
     Integer GetCellTreeIndent() override;
     virtual bool IsAutoFitColWidths();

@@ -35,6 +35,25 @@ Integer TCustomDBGridQz::GetGroupingIndent()
     return FGroupedRows->GetGroupingIndent();
 }
 
+// From the first data column's left edge, scrolled-out columns included
+// (the frozen area's start with frozen data columns), to the last column's
+// right edge or the client's.
+TRect TCustomDBGridQz::GetRowFullRect(Integer Col, Integer Row)
+{
+    TRect rect = CellRect(Col, Row);
+    Integer left = 0;
+    for (Integer col = 0; col < GetIndicatorColCount(); ++col)
+        left += GetColWidths(col);
+    if (GetFixedColCount() <= GetIndicatorColCount())
+        left -= Integer(GetColsStartVisPos());
+    Integer right = left;
+    for (Integer col = GetIndicatorColCount(); col < GetColCount(); ++col)
+        right += GetColWidths(col);
+    rect.Left = left;
+    rect.Right = std::min<Integer>(right, GetClientWidth());
+    return rect;
+}
+
 void TCustomDBGridQz::UpdateGroupFooterHeights()
 {
     FGroupedRows->UpdateGroupFooterHeights();

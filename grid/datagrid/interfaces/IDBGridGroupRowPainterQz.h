@@ -32,10 +32,6 @@ public:
                                 std::optional<TGridDrawState> Painting) = 0;
     virtual bool HighlightGroupDataCell(TColumnQz* Column, Integer Row, TFont* AFont, TColor& Background,
                                         TGridDrawState State, const String& Text) = 0;
-    // The client x where the group band starts, read from the reading
-    // side: the first data column's left edge, scrolled out columns
-    // included; the frozen area's start with frozen columns.
-    virtual Integer GroupBandLeft() = 0;
     // A new paint pass: every group row may be painted again.
     virtual void BeginPaintPass() = 0;
 };

@@ -83,16 +83,6 @@ TColor TDBGridGroupRowPainterQz::GroupBottomLineColor()
     return color == clDefault ? FGrid->GetGridLineParams()->GetBrightColor() : color;
 }
 
-Integer TDBGridGroupRowPainterQz::GroupBandLeft()
-{
-    Integer left = 0;
-    for (Integer col = 0; col < FGrid->GetIndicatorColCount(); ++col)
-        left += FGrid->GetColWidths(col);
-    if (FGrid->GetFixedColCount() > FGrid->GetIndicatorColCount())
-        return left;
-    return left - Integer(FGrid->GetColsStartVisPos());
-}
-
 void TDBGridGroupRowPainterQz::PaintGroupStrips(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow,
                                                 Integer Levels, Integer Left)
 {
@@ -303,15 +293,10 @@ void TDBGridGroupRowPainterQz::PaintGroupDataCell(Integer ACol, Integer ARow, TG
 
     String text;
     level->GetGroupRowText(Node, text);
-    const Integer left = GroupBandLeft();
-    Integer right = left;
-    for (Integer col = FGrid->GetIndicatorColCount(); col < FGrid->GetColCount(); ++col)
-        right += FGrid->GetColWidths(col);
-    right = std::min<Integer>(right, FGrid->GetClientWidth());
-    const TRect band(left, Rect.Top, right, Rect.Bottom);
+    const TRect band = FGrid->GetRowFullRect(ACol, ARow);
 
     const Integer treeLevel = Node->GetLevel();
-    PaintGroupStrips(band, Node, DataRow, treeLevel - 1, left);
+    PaintGroupStrips(band, Node, DataRow, treeLevel - 1, band.Left);
 
     // The current row counts as selected.
     if (ARow == FGrid->GetRow())
@@ -336,8 +321,8 @@ void TDBGridGroupRowPainterQz::PaintGroupDataCell(Integer ACol, Integer ARow, TG
     const bool hasImage = params->Images && params->ImageIndex >= 0;
     const bool bottomAligned = (level->GetRowHeight() > 0 || level->GetRowLines() > 0) && !hasImage;
 
-    const Integer buttonLeft = left + (treeLevel - 1) * Step;
-    const TRect rest(buttonLeft, Rect.Top, right, Rect.Bottom);
+    const Integer buttonLeft = band.Left + (treeLevel - 1) * Step;
+    const TRect rest(buttonLeft, Rect.Top, band.Right, Rect.Bottom);
     Fill(canvas, rest, background);
     TRect button(buttonLeft, Rect.Top, buttonLeft + Step, Rect.Bottom);
     if (bottomAligned)
@@ -348,7 +333,7 @@ void TDBGridGroupRowPainterQz::PaintGroupDataCell(Integer ACol, Integer ARow, TG
     Line(canvas, runsIntoChildren ? level->GetColor() : bottomColor, button.Left, Rect.Bottom - 1, button.Right,
          Rect.Bottom - 1);
 
-    TRect textRect(button.Right, Rect.Top, right, Rect.Bottom);
+    TRect textRect(button.Right, Rect.Top, band.Right, Rect.Bottom);
     if (level->GetFooterInGroupRow() && grouping->GetFooters()->GetCount() > 0)
         textRect.Right = PaintFooterInGroupRow(Node, band, State);
     if (themed)
@@ -367,7 +352,7 @@ void TDBGridGroupRowPainterQz::PaintGroupDataCell(Integer ACol, Integer ARow, TG
     const Integer margin = bottomAligned ? 4 : 2;
     FGrid->DrawCellText(nullptr, false, true, 0, 0, true, false, bottomAligned ? tlBottom : tlTop, taLeftJustify,
                         text, margin, 2, textRect);
-    paintBottomLine(button.Right, right);
+    paintBottomLine(button.Right, band.Right);
     if (ARow == FGrid->GetRow() && FGrid->Focused() && FGrid->GetDefaultDrawFocusFrame() && !FGrid->IsLayoutLocked())
-        FGrid->DrawFocusRect(canvas, TRect(buttonLeft, Rect.Top, right, Rect.Bottom - 1));
+        FGrid->DrawFocusRect(canvas, TRect(buttonLeft, Rect.Top, band.Right, Rect.Bottom - 1));
 }

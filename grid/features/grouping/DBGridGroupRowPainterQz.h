@@ -24,7 +24,6 @@ public:
                                 TGridDrawState State, const String& Text) override;
     void RootFooterCell(Integer Index, TColumnQz* Column, TFont* Font, TColor& Color, TAlignment& Alignment,
                         String& Text, std::optional<TGridDrawState> Painting) override;
-    Integer GroupBandLeft() override;
     void BeginPaintPass() override { FPaintedRows.clear(); }
 
 private:

@@ -708,7 +708,7 @@ bool TDBGridGroupedRowsQz::GroupDataRowMouseDown(TMouseButton Button, TShiftStat
     if (node->GetNodeType() != dntDataGroupQz)
         return false;
     const Integer x = FGrid->UseRightToLeftAlignment() ? FGrid->GetClientWidth() - X : X;
-    const Integer button = FGrid->GetGroupRowPainter()->GroupBandLeft() + (node->GetLevel() - 1) * GroupIndentStep;
+    const Integer button = FGrid->GetRowFullRect(Cell.Col, Cell.Row).Left + (node->GetLevel() - 1) * GroupIndentStep;
     if (Button == mbLeft && x >= button && x < button + GroupIndentStep) {
         if (Shift.Contains(ssCtrl)) {
             ToggleGroupLevel(node, !node->GetExpanded());

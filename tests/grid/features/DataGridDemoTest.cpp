@@ -23,7 +23,6 @@
 TEST(DataGridDemo, TheGridIsWrittenAsCsvTextAndRtf)
 {
     DataGridDemoFixture demo;
-    TGuiDriver& driver = demo.Driver;
     TDBGridQz* grid = demo.Grid;
 
     QTemporaryDir folder;

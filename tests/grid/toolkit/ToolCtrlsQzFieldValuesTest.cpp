@@ -32,9 +32,9 @@ std::vector<String> Texts(TStrings* list)
 
 // Counts the walks: each walk visits the first record once.
 struct WalkCounter {
-    explicit WalkCounter(TDataSet* DataSet) : FDataSet(DataSet)
+    explicit WalkCounter(TDataSet* DataSet)
     {
-        DataSet->FieldByName("NAME")->OnGetText = [this](TField* field, String& text, bool) {
+        DataSet->FieldByName("NAME")->OnGetText = [](TField* field, String& text, bool) {
             text = field->GetAsString();
         };
         DataSet->AfterScroll = [this](TDataSet* ds) {
@@ -43,9 +43,6 @@ struct WalkCounter {
         };
     }
     int Walks = 0;
-
-private:
-    TDataSet* FDataSet;
 };
 
 struct ValueListFixture : ::testing::Test {
