@@ -60,6 +60,7 @@ public:
     // The press: its point, the cell a stepped cell kind steps on release,
     // and whether the pointer moved more than 3 pixels from it.
     const TPoint& GetMouseDownPos() const { return FMouseDownPos; }
+    const TPoint& GetLastPointerPos() const { return FLastPointerPos; }
     void SetMouseDownCell(const TGridCoord& Cell) { FMouseDownCell = Cell; }
     bool MovedFromMouseDown(Integer X, Integer Y) const;
     static bool IsSteppedCellKind(TColumnQz* Column);

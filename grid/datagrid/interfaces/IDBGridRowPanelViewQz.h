@@ -80,6 +80,9 @@ public:
     virtual Integer GetRowPanelPressedColumn() const = 0;
     virtual void RowPanelAutoFitCellWidth(Integer Index) = 0;
     virtual void BeginRowPanelCellSizing(TShiftState Shift, Integer X, Integer Index, Integer Y) = 0;
+    // Starts moving column Index's cell with the drag box at CellRect
+    // (client coordinates, the pointer inside it).
+    virtual void ColumnDragOverGroupPanel(const TRect& CellRect, Integer Index) = 0;
     virtual void TrackRowPanelCellSizing(TShiftState Shift, Integer X, Integer Y) = 0;
     virtual void ShowRowPanelMoveIndicator(bool Show) = 0;
     virtual void EndColumnDragToGroupPanel(bool Accept) = 0;

@@ -13,6 +13,7 @@
 #include "GridToolCtrlsQz.h"
 #include "IDBGridFilterRowViewQz.h"
 #include "IDBGridGroupedRowsQz.h"
+#include "IDBGridRowPanelViewQz.h"
 
 #include <algorithm>
 
@@ -456,7 +457,18 @@ void TDBGridGroupPanelViewQz::GroupPanelDragMove(TShiftState Shift, Integer X, I
         return;
     FDraggedOutLevel = level;
     FGrid->SetMouseCapture(true);
-    FGrid->StartColMoving(FGrid->DataToRawColumn(column->GetIndex()), X, Y);
+    if (!FGrid->IsRowPanelActive()) {
+        FGrid->StartColMoving(FGrid->DataToRawColumn(column->GetIndex()), X, Y);
+        return;
+    }
+    // In the row panel the column's title cell moves, as wide as the
+    // column (a grouped column's cell is hidden), held at its middle.
+    IDBGridRowPanelViewQz* panel = FGrid->GetRowPanelView();
+    TRect box = panel->RowPanelTitleCellRect(column);
+    box.Right = box.Left + column->GetWidth();
+    OffsetRect(box, X - (box.Left + box.Right) / 2, Y - (box.Top + box.Bottom) / 2);
+    panel->ColumnDragOverGroupPanel(box, column->GetIndex());
+    panel->TrackRowPanelCellSizing(Shift, X, Y);
 }
 
 void TDBGridGroupPanelViewQz::EndGroupPanelDrag(Integer X, bool Drop, Integer Y)

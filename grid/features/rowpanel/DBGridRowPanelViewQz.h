@@ -71,13 +71,18 @@ public:
     // Starts moving column Index's title cell: the drag box and the move
     // line show.
     void BeginRowPanelCellSizing(TShiftState Shift, Integer X, Integer Index, Integer Y) override;
+    // The drag box shows at CellRect and the move line at its place; the
+    // pointer keeps its place in the box. A column dragged back out of the
+    // grouping panel moves this way too.
+    void ColumnDragOverGroupPanel(const TRect& CellRect, Integer Index) override;
     // Follows the pointer while a cell moves: the target cell and line, the
     // drag box, the move line and the scrolling past the grid's edges.
     void TrackRowPanelCellSizing(TShiftState Shift, Integer X, Integer Y) override;
     // Shows the move line at the target, or hides it.
     void ShowRowPanelMoveIndicator(bool Show) override;
     // Ends a cell move; with Accept the moving column takes the target's
-    // line and its place among the columns.
+    // line and its place among the columns, and a group level dragged back
+    // into the grid shows its column again and goes.
     void EndColumnDragToGroupPanel(bool Accept) override;
     bool IsRowPanelCellMoving() const override { return FMovingCol >= 0 && FMoveStarted; }
     void CancelRowPanelMouseState() override;
@@ -89,6 +94,9 @@ private:
     bool IsRecordRow(Integer Row);
     TRect RowPanelToClient(const TRect& Rect, const TPoint& Origin);
     bool ScrollRowPanelBy(Integer Delta);
+    // A moved cell dropped at Target: the target's line, and its place
+    // among the columns.
+    void PlaceMovedCell(Integer Moving, Integer Target);
     void PlaceRowPanelEditor();
     // A width sizing by Delta: without Ctrl the right edge snaps to another
     // cell's within 4 pixels; without Shift the cells that ended where this
@@ -108,13 +116,13 @@ private:
     Integer FPressedCol = -1;
     // A title cell's move: the pressed column, the target cell and line,
     // the pointer's offset in the cell, the drag box and the last pointer
-    // x with the direction it went.
+    // with the direction it went.
     Integer FMovingCol = -1;
     bool FMoveStarted = false;
     Integer FTargetCol = -1;
     Integer FTargetLine = 0;
     TPoint FMouseOffset;
     TRect FDragRect;
-    Integer FLastX = 0;
+    TPoint FLastPoint;
     Integer FScrollDirection = 0;
 };

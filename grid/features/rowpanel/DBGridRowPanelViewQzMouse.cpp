@@ -169,9 +169,6 @@ void TDBGridRowPanelViewQz::RowPanelSizeCellLines(Integer Index, Integer Delta, 
     FGrid->DesignerModified();
 }
 
-// The drop index is the highest column whose cell ends at or before the
-// target's right edge (the target at least); a column moving backward
-// goes after it.
 void TDBGridRowPanelViewQz::EndColumnDragToGroupPanel(bool Accept)
 {
     const Integer moving = FMovingCol, target = FTargetCol;
@@ -184,19 +181,29 @@ void TDBGridRowPanelViewQz::EndColumnDragToGroupPanel(bool Accept)
         GridMoveLineQz()->Hide();
         GridDragBoxQz()->Hide();
     }
-    if (!Accept || target < 0 || moving < 0 || target == moving)
+    if (!Accept)
         return;
+    if (target >= 0 && moving >= 0 && target != moving)
+        PlaceMovedCell(moving, target);
+    FGrid->GetGroupPanelView()->RemoveDraggedOutGroupLevel(FLastPoint);
+}
+
+// The drop index is the highest column whose cell ends at or before the
+// target's right edge (the target at least); a column moving backward
+// goes after it.
+void TDBGridRowPanelViewQz::PlaceMovedCell(Integer Moving, Integer Target)
+{
     TDBGridColumnsQz* columns = FGrid->GetColumns();
-    const Integer targetRight = RightEdge(columns->GetColumn(target));
-    Integer drop = target;
+    const Integer targetRight = RightEdge(columns->GetColumn(Target));
+    Integer drop = Target;
     for (Integer i = 0; i < columns->GetCount(); ++i)
         if (RightEdge(columns->GetColumn(i)) <= targetRight && i > drop)
             drop = i;
-    if (drop < moving && drop < columns->GetCount() - 1)
+    if (drop < Moving && drop < columns->GetCount() - 1)
         ++drop;
     columns->BeginUpdate();
     const auto endUpdate = qScopeGuard([columns] { columns->EndUpdate(); });
-    TColumnQz* column = columns->GetColumn(moving);
+    TColumnQz* column = columns->GetColumn(Moving);
     column->SetInRowLinePos(FTargetLine);
     column->SetIndex(drop);
 }
@@ -260,26 +267,32 @@ bool TDBGridRowPanelViewQz::RowPanelMouseMove(TShiftState Shift, Integer X, Inte
 }
 
 // The pressed title cell starts moving: the drag box shows at the pointer
-// with the cell's size, the move line at the cell's own place. The move is
-// the panel's own: the base grid's state stays normal, as its column move
-// would follow the pointer too.
+// with the cell's size, the point pressed keeping its place in it.
 void TDBGridRowPanelViewQz::BeginRowPanelCellSizing(TShiftState Shift, Integer X, Integer Index, Integer Y)
 {
-    const TRect cell = RowPanelTitleCellRect(FGrid->GetColumns()->GetColumn(Index));
+    TRect box = RowPanelTitleCellRect(FGrid->GetColumns()->GetColumn(Index));
+    const TPoint pressed = FGrid->GetMouse()->GetMouseDownPos();
+    OffsetRect(box, X - pressed.X, Y - pressed.Y);
+    // The first move's direction is taken from the press.
+    FLastPoint = pressed;
+    ColumnDragOverGroupPanel(box, Index);
+}
+
+// The move is the panel's own: the base grid's state stays normal, as its
+// column move would follow the pointer too.
+void TDBGridRowPanelViewQz::ColumnDragOverGroupPanel(const TRect& CellRect, Integer Index)
+{
+    FMovingCol = Index;
     FMoveStarted = true;
     FGrid->GetMouse()->GetHeldButton()->DropTitleButton();
     FGrid->GetMouse()->GetHeldButton()->TrackTitleButton(-1, -1);
     FGrid->HideEditor();
-    const TPoint pressed = FGrid->GetMouse()->GetMouseDownPos();
-    // The point pressed keeps its place in the box.
-    FMouseOffset = Point(pressed.X - cell.Left, pressed.Y - cell.Top);
-    FDragRect = cell;
-    OffsetRect(FDragRect, X - pressed.X, Y - pressed.Y);
-    // The first move's direction is taken from the press.
-    FLastX = pressed.X;
+    const TPoint pointer = FGrid->GetMouse()->GetLastPointerPos();
+    FMouseOffset = Point(pointer.X - CellRect.Left, pointer.Y - CellRect.Top);
+    FDragRect = CellRect;
     FScrollDirection = 0;
     ShowRowPanelMoveIndicator(true);
-    GridDragBoxQz()->ShowAtPoint(FGrid, FDragRect.TopLeft(), cell.Width(), cell.Height());
+    GridDragBoxQz()->ShowAtPoint(FGrid, FDragRect.TopLeft(), CellRect.Width(), CellRect.Height());
 }
 
 // Over the grouping panel the move becomes the move of a group level for
@@ -313,9 +326,9 @@ void TDBGridRowPanelViewQz::TrackRowPanelCellSizing(TShiftState Shift, Integer X
         line = columns->GetColumn(best)->GetInRowLinePos();
 
     OffsetRect(FDragRect, X - FMouseOffset.X - FDragRect.Left, top - FDragRect.Top);
-    if (X != FLastX)
-        FScrollDirection = X < FLastX ? -1 : 1;
-    FLastX = X;
+    if (X != FLastPoint.X)
+        FScrollDirection = X < FLastPoint.X ? -1 : 1;
+    FLastPoint = Point(X, Y);
     const bool pastLeft = FDragRect.Left < 0 && FScrollDirection < 0;
     const bool pastRight = FDragRect.Right > FGrid->GetClientWidth() && FScrollDirection > 0;
     if ((pastLeft || pastRight) && ScrollRowPanelBy(FScrollDirection * std::max(1, FGrid->GetHorzScrollStep() / 2)))

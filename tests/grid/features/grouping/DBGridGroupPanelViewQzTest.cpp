@@ -248,6 +248,33 @@ TEST(GroupPanel, ChipDraggedOutOverTheGridUngroupsAndShowsItsColumn)
     EXPECT_FALSE(f.Column("NAME")->GetVisible());
 }
 
+// In the row panel a chip dragged out over the titles moves its column's
+// cell: dropped behind a cell, the column shows there and the level goes.
+TEST(GroupPanel, ChipDraggedBackIntoTheRowPanelPlacesItsCell)
+{
+    PanelGrid f;
+    f.AddLevel("CAT");
+    f.Grid->GetRowPanel()->SetActive(true);
+    f.Driver.ProcessEvents();
+    ASSERT_FALSE(f.Column("CAT")->GetVisible());
+    const TRect amount = f.Grid->GetRowPanelView()->RowPanelTitleCellRect(f.Column("AMOUNT"));
+    const TPoint over{amount.Left + 5, amount.Top + 3};
+    const TRect chip = f.Chip(0);
+    f.Driver.MouseDown(f.Grid, Point(chip.Left + 5, chip.Top + 3));
+    f.Driver.MouseMove(f.Grid, over, {ssLeft});
+    EXPECT_TRUE(f.Grid->GetRowPanelView()->IsRowPanelCellMoving());
+    EXPECT_TRUE(GridDragBoxQz()->IsShown());
+    EXPECT_EQ(f.Grid->GetGridState(), gsNormal) << "no column move of the base grid";
+    f.Driver.MouseUp(f.Grid, over);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Levels(), "");
+    EXPECT_EQ(f.Grouping()->GetGroupLevels()->GetCount(), 0);
+    EXPECT_TRUE(f.Column("CAT")->GetVisible());
+    EXPECT_EQ(f.Index("CAT"), f.Index("AMOUNT") + 1);
+    EXPECT_FALSE(GridDragBoxQz()->IsShown());
+    EXPECT_FALSE(GridMoveLineQz()->IsShown());
+}
+
 TEST(GroupPanel, ColumnThatCannotBeGroupedIsRefused)
 {
     PanelGrid f;
