@@ -809,7 +809,10 @@ void TDBAxisGridInplaceEdit::WndProc(TMessage& Message)
         return;
     switch (Message.Msg) {
     case WM_KILLFOCUS: {
-        // Focus going into the open popup keeps it open.
+        // The grid hears of the focus change first, with its drop-downs as
+        // they are; focus going into the open popup keeps it open.
+        if (grid)
+            grid->CheckFocusChange();
         const HWND to = HWND(Message.WParam);
         TWinControl* target = FindControl(to);
         if (FListVisible && target != FActiveList && !(target && FActiveList->ContainsControl(target)))
@@ -818,8 +821,6 @@ void TDBAxisGridInplaceEdit::WndProc(TMessage& Message)
             FTextChangedPending = false; // nothing to follow once the focus has gone
             CloseMRUList(false);
         }
-        if (grid)
-            grid->CheckFocusChange();
         break;
     }
     case WM_SETFOCUS:

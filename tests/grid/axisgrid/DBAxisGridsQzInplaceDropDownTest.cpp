@@ -12,6 +12,7 @@
 #include "GridFormFixture.h"
 #include "ListboxesQz.h"
 #include "Math.h"
+#include "StdCtrls.h"
 
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -137,6 +138,16 @@ public:
     TRecordingList* List(Integer Index)
     {
         return static_cast<TListBar*>(GetAxisBars()->GetItem(Index))->List.get();
+    }
+    // Each focus change the grid hears: whether it holds the focus then,
+    // and whether its editor's drop-down is still open.
+    QStringList FocusChanges;
+    void FocusChanged() override
+    {
+        auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(GetInplaceEditor());
+        FocusChanges << QStringLiteral("%1 focus, list %2")
+                            .arg(ContainsFocus() ? "has" : "lost", editor && editor->GetListVisible() ? "open" : "closed");
+        TLiveAxisGrid::FocusChanged();
     }
 
 protected:
@@ -313,6 +324,27 @@ TEST(AxisGridDropDown, TypingRefiltersAnOpenAutoFilteredList)
     editor->CloseUp(false);
     box->SetListSource(nullptr);
     g.Items.Customers->SetFiltered(false);
+}
+
+// Focus leaving the editor for another control while a drop-down is open:
+// the grid hears that it lost the focus before the drop-down closes.
+TEST(AxisGridDropDown, TheGridHearsOfTheLostFocusBeforeTheListCloses)
+{
+    DropDownGrid g;
+    auto* other = new TEdit(g.Form.Form.get());
+    other->SetParent(g.Form.Form.get());
+    other->SetBounds(0, 140, 60, 18);
+    g.Grid.Bar(1)->GetPickList()->SetText("pen\nink");
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    g.Form.Driver.PressKey(VK_DOWN, TShiftState{ssAlt});
+    ASSERT_TRUE(editor->GetListVisible());
+    g.Grid.FocusChanges.clear();
+    other->SetFocus();
+    g.Form.Driver.ProcessEvents();
+    EXPECT_FALSE(editor->GetListVisible());
+    ASSERT_FALSE(g.Grid.FocusChanges.empty());
+    EXPECT_EQ(g.Grid.FocusChanges.front().toStdString(), "lost focus, list open")
+        << g.Grid.FocusChanges.join("; ").toStdString();
 }
 
 // Picking a date keeps the time of a date-time field.
