@@ -8,7 +8,32 @@
 #include "Themes.h"
 #include "ToolCtrlsQz.h"
 
-#include <QScopeGuard>
+namespace {
+
+// While it lives, the grid's mirrored canvas mapping is off and Rect is in
+// device coordinates, so that what is drawn shows unmirrored at the
+// mirrored place. Nothing changes when Pause is false or the canvas is not
+// mirrored.
+class TCanvasMirrorPause {
+public:
+    TCanvasMirrorPause(TCustomGridQz* Grid, TRect& Rect, bool Pause = true)
+        : FGrid(Grid), FPaused(Pause && Grid->SuspendCanvasMirror(Rect))
+    {
+    }
+    ~TCanvasMirrorPause()
+    {
+        if (FPaused)
+            FGrid->ResumeCanvasMirror();
+    }
+    TCanvasMirrorPause(const TCanvasMirrorPause&) = delete;
+    TCanvasMirrorPause& operator=(const TCanvasMirrorPause&) = delete;
+
+private:
+    TCustomGridQz* FGrid;
+    bool FPaused;
+};
+
+} // namespace
 
 void TCustomDBAxisGridQz::AdjustFrameRect(TRect& Rect, bool WidenRight, bool WidenBottom)
 {
@@ -93,11 +118,7 @@ void TCustomDBAxisGridQz::DrawCellText(TAxisBarQz* Bar, bool Fill, bool SingleLi
                                        const TRect& Rect)
 {
     TRect r = Rect;
-    const bool mirrored = SuspendCanvasMirror(r);
-    const auto resume = qScopeGuard([this, mirrored] {
-        if (mirrored)
-            ResumeCanvasMirror();
-    });
+    const TCanvasMirrorPause unmirrored(this, r);
     const bool rightToLeft = Bar ? Bar->UseRightToLeftReading() : UseRightToLeftReading();
     if (rightToLeft) {
         if (Alignment == taLeftJustify)
@@ -114,11 +135,7 @@ void TCustomDBAxisGridQz::DrawImageListCell(TCanvas* Canvas, TCustomImageList* I
                                             const TRect& Rect, TAlignment Alignment, Integer DX, Integer ImageIndex)
 {
     TRect r = Rect;
-    const bool mirrored = Canvas == GetCanvas() && SuspendCanvasMirror(r);
-    const auto resume = qScopeGuard([this, mirrored] {
-        if (mirrored)
-            ResumeCanvasMirror();
-    });
+    const TCanvasMirrorPause unmirrored(this, r, Canvas == GetCanvas());
     DrawClippedImage(ImageList, Graphic, Canvas, r, Alignment, DX, ImageIndex, r);
 }
 
@@ -130,11 +147,7 @@ void TCustomDBAxisGridQz::DrawCellEdges(TCanvas* Canvas, const TRect& Rect, bool
     const UINT edge = Sunken ? BDR_SUNKENINNER : BDR_RAISEDINNER;
     TRect r = Rect;
     const bool rightToLeft = UseRightToLeftAlignment();
-    const bool mirrored = rightToLeft && SuspendCanvasMirror(r);
-    const auto resume = qScopeGuard([this, mirrored] {
-        if (mirrored)
-            ResumeCanvasMirror();
-    });
+    const TCanvasMirrorPause unmirrored(this, r, rightToLeft);
     const UINT start = rightToLeft ? BF_RIGHT : BF_LEFT;
     const UINT end = rightToLeft ? BF_LEFT : BF_RIGHT;
     const UINT leadingSides = BF_TOP | (LeftTop ? start : 0);
@@ -159,8 +172,9 @@ void TCustomDBAxisGridQz::DrawCellEdges(TCanvas* Canvas, const TRect& Rect, bool
     DrawEdge(dc, r, edge, leadingSides);
 }
 
-// The picture of a graphic blob, kept in proportion and centred; without
-// DrawGraphicData the field's display text.
+// The picture of a graphic blob, kept in proportion and centred (right to
+// left unmirrored at the mirrored place); without DrawGraphicData the
+// field's display text.
 void TCustomDBAxisGridQz::DrawGraphicCell(TField* Field, const TRect& Rect, bool Fill, TColor Color)
 {
     TCanvas* canvas = GetCanvas();
@@ -197,9 +211,10 @@ void TCustomDBAxisGridQz::DrawGraphicCell(TField* Field, const TRect& Rect, bool
             height = Rect.Height();
         }
     }
-    const Integer left = Rect.Left + (Rect.Width() - width) / 2;
-    const Integer top = Rect.Top + (Rect.Height() - height) / 2;
-    canvas->StretchDraw(Bounds(left, top, width, height), picture->GetGraphic());
+    TRect target = Bounds(Rect.Left + (Rect.Width() - width) / 2, Rect.Top + (Rect.Height() - height) / 2, width,
+                          height);
+    const TCanvasMirrorPause unmirrored(this, target);
+    canvas->StretchDraw(target, picture->GetGraphic());
 }
 
 // Image-list and check-box cells show the pick-list entry of their state.

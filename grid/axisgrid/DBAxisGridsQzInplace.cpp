@@ -662,20 +662,14 @@ bool TDBAxisGridInplaceEdit::ProcessLookupText(TAxisBarQz* Bar, String& Text)
         found = LocateInList(Bar, prefix, true, true);
     if (!found && limit)
         return true;
+    // The found record's text and key, read before the list's filter moves it.
+    const String text =
+        found ? Bar->GetListDataSet()->FieldByName(Bar->GetLookupDisplayFieldName())->GetText() : prefix;
+    const Variant key = found ? ListKeyValue(Bar) : Null();
     TAxisGridDataLinkQz* link = grid->GetDataLink();
     link->Edit();
-    if (!link->GetEditing())
-        return true;
-    link->SetModified();
-    if (found) {
-        TDataSet* list = Bar->GetListDataSet();
-        ShowCompletedText(list->FieldByName(Bar->GetLookupDisplayFieldName())->GetText(), prefix.size());
-        grid->SetEditValue(ListKeyValue(Bar));
-    } else {
-        ShowCompletedText(prefix, prefix.size());
-        grid->SetEditValue(Null());
-    }
-    FollowTextWithLookupList(Bar);
+    if (link->GetEditing())
+        TakeTypedLookupText(Bar, text, prefix.size(), key);
     return true;
 }
 
@@ -720,19 +714,32 @@ void TDBAxisGridInplaceEdit::UpdateLookupKeyFromText()
     grid->SetEditValue(found ? ListKeyValue(bar) : Null());
 }
 
-// An open lookup list follows the typed text: its key, and its filter by
-// the text before the caret.
-void TDBAxisGridInplaceEdit::FollowTextWithLookupList(TAxisBarQz* Bar)
+// The editor and the grid take a typed lookup text, completed after its
+// first TypedLength characters, and its key; an open lookup list shows the
+// key. An open auto-filtered list meanwhile has its filter cleared, with
+// its controls off, and is filtered again by the text before the caret.
+void TDBAxisGridInplaceEdit::TakeTypedLookupText(TAxisBarQz* Bar, const String& Text, Integer TypedLength,
+                                                 const Variant& Key)
 {
-    if (!FListVisible || FActiveList != FLookupList)
-        return;
-    FLookupList->SetKeyValue(GetAxisGrid()->GetEditValue());
-    if (!ListAutoFiltered(Bar))
-        return;
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    const bool listOpen = FListVisible && FActiveList == FLookupList;
+    const bool refilter = listOpen && ListAutoFiltered(Bar);
     TDataSet* list = Bar->GetListDataSet();
-    list->DisableControls();
-    const auto enable = qScopeGuard([list] { list->EnableControls(); });
-    ApplyListFilter(GetText().left(GetSelStart()));
+    if (refilter) {
+        list->DisableControls();
+        ApplyListFilter(String());
+    }
+    const auto enable = qScopeGuard([list, refilter] {
+        if (refilter)
+            list->EnableControls();
+    });
+    grid->GetDataLink()->SetModified();
+    ShowCompletedText(Text, TypedLength);
+    grid->SetEditValue(Key);
+    if (listOpen)
+        FLookupList->SetKeyValue(Key);
+    if (refilter)
+        ApplyListFilter(GetText().left(GetSelStart()));
 }
 
 // ---------------------------------------------------------------------------
@@ -802,7 +809,10 @@ void TDBAxisGridInplaceEdit::WndProc(TMessage& Message)
         return;
     switch (Message.Msg) {
     case WM_KILLFOCUS: {
-        // Focus going into the open popup keeps it open.
+        // The grid hears of the focus change first, with its drop-downs as
+        // they are; focus going into the open popup keeps it open.
+        if (grid)
+            grid->CheckFocusChange();
         const HWND to = HWND(Message.WParam);
         TWinControl* target = FindControl(to);
         if (FListVisible && target != FActiveList && !(target && FActiveList->ContainsControl(target)))
@@ -811,8 +821,6 @@ void TDBAxisGridInplaceEdit::WndProc(TMessage& Message)
             FTextChangedPending = false; // nothing to follow once the focus has gone
             CloseMRUList(false);
         }
-        if (grid)
-            grid->CheckFocusChange();
         break;
     }
     case WM_SETFOCUS:

@@ -147,7 +147,7 @@ private:
     Variant LookupListValue(TAxisBarQz* Bar, bool& Found);
     void AcceptLookupValue(TAxisBarQz* Bar, const Variant& Value, bool Found);
     bool ListAutoFiltered(TAxisBarQz* Bar);
-    void FollowTextWithLookupList(TAxisBarQz* Bar);
+    void TakeTypedLookupText(TAxisBarQz* Bar, const String& Text, Integer TypedLength, const Variant& Key);
     Variant PickListValue(TAxisBarQz* Bar);
     void AcceptListValue(TAxisBarQz* Bar, const Variant& Value);
     bool HasListKeys();

@@ -72,6 +72,9 @@ void TCustomDBEditQz::LayoutEditButtons()
     FButtonsBox->SetVisible(true);
 }
 
+// The box's colour and enabled state are its own and follow neither the
+// edit's colour nor its enabling, so those changes do not run this: it
+// would change nothing.
 void TCustomDBEditQz::UpdateEditButtonsState()
 {
     FButtonsBox->SetActive(FBorderShown);

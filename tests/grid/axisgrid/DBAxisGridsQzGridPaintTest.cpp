@@ -41,15 +41,23 @@ struct RightToLeftLocale {
     ~RightToLeftLocale() { SysLocale = TSysLocale(); }
 };
 
-QByteArray FilledBitmapBytes(Integer Width, Integer Height, TColor Color)
+// A bitmap whose left half is Left and right half Right.
+QByteArray TwoColourBitmapBytes(Integer Width, Integer Height, TColor Left, TColor Right)
 {
     TBitmap bitmap;
     bitmap.SetSize(Width, Height);
-    bitmap.GetCanvas()->GetBrush()->SetColor(Color);
-    bitmap.GetCanvas()->FillRect(Rect(0, 0, Width, Height));
+    bitmap.GetCanvas()->GetBrush()->SetColor(Left);
+    bitmap.GetCanvas()->FillRect(Rect(0, 0, Width / 2, Height));
+    bitmap.GetCanvas()->GetBrush()->SetColor(Right);
+    bitmap.GetCanvas()->FillRect(Rect(Width / 2, 0, Width, Height));
     TMemoryStream stream;
     bitmap.SaveToStream(&stream);
     return QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
+}
+
+QByteArray FilledBitmapBytes(Integer Width, Integer Height, TColor Color)
+{
+    return TwoColourBitmapBytes(Width, Height, Color, Color);
 }
 
 } // namespace
@@ -154,6 +162,42 @@ TEST(AxisGridPaint, PicturesKeepTheirProportionsAndBadOnesShowTheirError)
     g.Clear(cell);
     EXPECT_NO_THROW(g.Grid.DrawGraphicCell(photo, cell, true, clWhite));
     EXPECT_TRUE(g.AnyPainted(0, 40, 0, 30));
+    g.Items.Items->Cancel();
+}
+
+// Right to left a graphic cell shows its picture or text as it is, at the
+// mirrored place: what the mirrored canvas shows in a cell equals what the
+// plain canvas shows at the cell's mirror image.
+TEST(AxisGridPaint, RightToLeftGraphicCellsAreNotMirrored)
+{
+    PaintGrid g;
+    TBlobField* photo = static_cast<TBlobField*>(g.Items.Field("PHOTO"));
+    g.Items.Items->Edit();
+    photo->SetAsBytes(TwoColourBitmapBytes(12, 6, clRed, clBlue));
+    const Integer width = g.Grid.GetClientWidth();
+    const TRect cell = Rect(10, 5, 60, 35);
+    const TRect mirrored = Rect(width - cell.Right, cell.Top, width - cell.Left, cell.Bottom);
+    const auto shown = [&](bool RightToLeft, const TRect& Where, TField* Field) {
+        g.Clear(mirrored);
+        g.Grid.SetRightToLeftCanvas(RightToLeft);
+        g.Grid.DrawGraphicCell(Field, Where, true, clWhite);
+        g.Grid.SetRightToLeftCanvas(false);
+        return g.Grid.BackingImage()->copy(mirrored.Left, mirrored.Top, mirrored.Width(), mirrored.Height());
+    };
+    const struct {
+        const char* Name;
+        bool GraphicData;
+        TField* Field;
+    } cases[] = {
+        {"picture", true, photo},
+        {"display text", false, g.Items.Field("NAME")},
+    };
+    for (const auto& c : cases) {
+        g.Grid.SetDrawGraphicData(c.GraphicData);
+        const QImage plain = shown(false, mirrored, c.Field);
+        EXPECT_EQ(shown(true, cell, c.Field), plain) << c.Name;
+        EXPECT_NE(plain, plain.mirrored(true, false)) << c.Name << ": the content is asymmetric";
+    }
     g.Items.Items->Cancel();
 }
 

@@ -12,6 +12,7 @@
 #include "GridFormFixture.h"
 #include "ListboxesQz.h"
 #include "Math.h"
+#include "StdCtrls.h"
 
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -105,13 +106,20 @@ private:
     Integer FDepth = 0;
 };
 
-// A bar whose lookup grid records.
+// A bar whose lookup grid records, and which records each filter of its
+// list by text among the list's calls.
 class TListBar : public TTestBar {
     T_CLASS(TListBar, TTestBar)
 public:
     using TTestBar::TTestBar;
     std::unique_ptr<TRecordingList> List{new TRecordingList(nullptr)};
     TPopupDataGridQz* GetDataList() override { return List.get(); }
+    void DropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, const String& Text,
+                                    TLSAutoFilterTypeQz FilterType) override
+    {
+        List->Calls << "Filter(" + Text + ")";
+        TTestBar::DropDownBoxApplyTextFilter(DataSet, FieldName, Text, FilterType);
+    }
 };
 
 // A list that does not know its records' order.
@@ -130,6 +138,16 @@ public:
     TRecordingList* List(Integer Index)
     {
         return static_cast<TListBar*>(GetAxisBars()->GetItem(Index))->List.get();
+    }
+    // Each focus change the grid hears: whether it holds the focus then,
+    // and whether its editor's drop-down is still open.
+    QStringList FocusChanges;
+    void FocusChanged() override
+    {
+        auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(GetInplaceEditor());
+        FocusChanges << QStringLiteral("%1 focus, list %2")
+                            .arg(ContainsFocus() ? "has" : "lost", editor && editor->GetListVisible() ? "open" : "closed");
+        TLiveAxisGrid::FocusChanged();
     }
 
 protected:
@@ -266,6 +284,67 @@ TEST(AxisGridDropDown, AnOpenPickListFollowsTheTypedText)
     editor->Perform(WM_PASTE, 0, 0);
     EXPECT_EQ(editor->GetText(), "pen");
     EXPECT_EQ(box->GetItemIndex(), 0);
+}
+
+// Typing into a data-list cell whose auto-filtered list is open: the list's
+// filter is cleared, the list shows the key of the new text, then it is
+// filtered by the text before the caret.
+TEST(AxisGridDropDown, TypingRefiltersAnOpenAutoFilteredList)
+{
+    DropDownGrid g;
+    TDataSource customers(nullptr);
+    customers.SetDataSet(g.Items.Customers.get());
+    TTestBar* name = g.Grid.Bar(1);
+    TColumnDropDownBoxQz* box = name->GetDropDownBox();
+    box->SetListSource(&customers);
+    box->SetListFieldNames("NAME");
+    box->SetListSourceAutoFilter(true);
+    g.Items.Items->Edit();
+    g.Items.Field("NAME")->Clear();
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    ASSERT_EQ(editor->GetEditStyle(), aesDataList);
+    editor->DropDown();
+    ASSERT_TRUE(editor->GetListVisible());
+    TRecordingList* list = g.Grid.List(1);
+    const struct {
+        const char* Typed;
+        const char* Text;
+        QStringList Calls;
+    } cases[] = {
+        {"李", "李四", {"Filter()", "SetKeyValue(李四)", "Filter(李)"}},
+        {"x", "李x", {"Filter()", "SetKeyValue()", "Filter(李x)"}},
+    };
+    for (const auto& c : cases) {
+        list->Calls.clear();
+        g.Form.Driver.TypeText(c.Typed);
+        EXPECT_EQ(editor->GetText(), c.Text);
+        EXPECT_EQ(list->Calls.join("; ").toStdString(), c.Calls.join("; ").toStdString()) << c.Typed;
+    }
+    EXPECT_EQ(g.Items.Customers->GetFilter(), "[NAME] like '李x*'");
+    editor->CloseUp(false);
+    box->SetListSource(nullptr);
+    g.Items.Customers->SetFiltered(false);
+}
+
+// Focus leaving the editor for another control while a drop-down is open:
+// the grid hears that it lost the focus before the drop-down closes.
+TEST(AxisGridDropDown, TheGridHearsOfTheLostFocusBeforeTheListCloses)
+{
+    DropDownGrid g;
+    auto* other = new TEdit(g.Form.Form.get());
+    other->SetParent(g.Form.Form.get());
+    other->SetBounds(0, 140, 60, 18);
+    g.Grid.Bar(1)->GetPickList()->SetText("pen\nink");
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    g.Form.Driver.PressKey(VK_DOWN, TShiftState{ssAlt});
+    ASSERT_TRUE(editor->GetListVisible());
+    g.Grid.FocusChanges.clear();
+    other->SetFocus();
+    g.Form.Driver.ProcessEvents();
+    EXPECT_FALSE(editor->GetListVisible());
+    ASSERT_FALSE(g.Grid.FocusChanges.empty());
+    EXPECT_EQ(g.Grid.FocusChanges.front().toStdString(), "lost focus, list open")
+        << g.Grid.FocusChanges.join("; ").toStdString();
 }
 
 // Picking a date keeps the time of a date-time field.
