@@ -252,7 +252,11 @@ void TDBAxisGridInplaceEdit::CloseUp(bool Accept)
         SetText(grid->GetEditText());
     if (bar && FActiveList == FLookupList && ListAutoFiltered(bar))
         ApplyListFilter(String());
-    if (grid->GetVisible() && !grid->GetComponentState().Contains(csDestroying))
+    // The grid takes the focus back, unless the list closed because the
+    // focus went to another control: it stays where the user put it.
+    TWinControl* focused = FindControl(GetFocus());
+    const bool focusElsewhere = focused && focused != grid && !grid->ContainsControl(focused);
+    if (grid->GetVisible() && !grid->GetComponentState().Contains(csDestroying) && !focusElsewhere)
         grid->SetFocus();
 }
 

@@ -1,6 +1,7 @@
 // The drop-downs of the axis grid's editor: the pick list's size and
 // choice, the main button's press and click, the calendar keeping the time
-// and the calculator on a partial number.
+// and the calculator on a partial number, the focus leaving an open list
+// (once with a real mouse on a real X server; skipped elsewhere).
 #include "AxisGridFixtures.h"
 #include "CalculatorQz.h"
 #include "Clipbrd.h"
@@ -13,6 +14,7 @@
 #include "ListboxesQz.h"
 #include "Math.h"
 #include "StdCtrls.h"
+#include "X11Desktop.h"
 
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -328,7 +330,7 @@ TEST(AxisGridDropDown, TypingRefiltersAnOpenAutoFilteredList)
 
 // Focus leaving the editor for another control while a drop-down is open:
 // the grid hears that it lost the focus before the drop-down closes.
-TEST(AxisGridDropDown, TheGridHearsOfTheLostFocusBeforeTheListCloses)
+TEST(AxisGridDropDown, FocusLeavingAnOpenListReachesTheGridFirstAndStaysAway)
 {
     DropDownGrid g;
     auto* other = new TEdit(g.Form.Form.get());
@@ -345,6 +347,31 @@ TEST(AxisGridDropDown, TheGridHearsOfTheLostFocusBeforeTheListCloses)
     ASSERT_FALSE(g.Grid.FocusChanges.empty());
     EXPECT_EQ(g.Grid.FocusChanges.front().toStdString(), "lost focus, list open")
         << g.Grid.FocusChanges.join("; ").toStdString();
+    EXPECT_TRUE(other->Focused()) << "the list closing leaves the focus where the user put it";
+}
+
+// The same with a real mouse on a real X server under a window manager:
+// a click on another control while the pick list is open closes the list
+// and leaves the focus on that control.
+TEST(AxisGridDropDownX11, AClickElsewhereClosesTheListAndKeepsTheFocusThere)
+{
+    if (!X11Desktop::OnX11())
+        GTEST_SKIP() << "needs a real X server";
+    DropDownGrid g;
+    auto* other = new TEdit(g.Form.Form.get());
+    other->SetParent(g.Form.Form.get());
+    g.Grid.SetHeight(100);
+    other->SetBounds(0, 110, 80, 16);
+    ASSERT_TRUE(X11Desktop::WaitFor([&] { return g.Form.Form->Widget()->isActiveWindow(); }));
+    g.Grid.Bar(1)->GetPickList()->SetText("pen\nink");
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    ASSERT_TRUE(X11Desktop::WaitFor([&] { return editor->Focused(); }));
+    editor->DropDown();
+    ASSERT_TRUE(X11Desktop::WaitFor([&] { return editor->GetPickListBox()->Widget()->isVisible(); }));
+    const TPoint at = other->ClientToScreen(Point(40, 8));
+    const QStringList click = X11Desktop::MoveTo(at.X, at.Y) + QStringList{QStringLiteral("click"), QStringLiteral("1")};
+    EXPECT_TRUE(X11Desktop::XDoTool(click, [&] { return !editor->GetListVisible() && other->Focused(); }))
+        << "list open: " << editor->GetListVisible() << ", other focused: " << other->Focused();
 }
 
 // Picking a date keeps the time of a date-time field.
