@@ -168,6 +168,9 @@ void TDBGridFilterRowViewQz::UpdateFilterEditPosition(bool Reload)
 
 void TDBGridFilterRowViewQz::LoadFilterEditorValue(Integer DataCol)
 {
+    // A list being filled keeps its lines: a fill handler may reach here.
+    if (FFillingList)
+        return;
     TSTColumnFilterQz* filter = FGrid->GetColumns()->GetColumn(DataCol)->GetSTFilter();
     TInplaceFilterEditQz* editor = FEditor;
     FLoading = true;
@@ -431,8 +434,12 @@ void TDBGridFilterRowViewQz::FilterEditDropDown()
     TDropDownBoxQz* box = FEditor->GetDropDownBox();
     Integer width = box->GetWidth();
     items->BeginUpdate();
+    FFillingList = true;
     {
-        const auto filled = qScopeGuard([items] { items->EndUpdate(); });
+        const auto filled = qScopeGuard([this, items] {
+            FFillingList = false;
+            items->EndUpdate();
+        });
         items->Clear();
         FGrid->FillSTFilterList(filter, items, width);
     }

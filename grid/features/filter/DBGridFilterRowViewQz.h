@@ -34,6 +34,7 @@ public:
     // Over the filter cell of its column, or ended when that cell cannot
     // be edited any more.
     void UpdateFilterEditPosition(bool Reload) override;
+    // Nothing while the editor's list is being filled.
     void LoadFilterEditorValue(Integer DataCol) override;
     void ApplyFilterEditorText(Integer DataCol) override;
     // The next filter-editable column from the editor's own in the
@@ -91,6 +92,8 @@ private:
     bool FEditing = false;
     // The editor is being loaded from a filter: its text changes are not the user's.
     bool FLoading = false;
+    // The editor's list is being filled.
+    bool FFillingList = false;
     // The data column the editor edits, -1 when none.
     Integer FEditColumn = -1;
     // A Ctrl+Space handled in the key's press: its character is dropped.

@@ -227,6 +227,24 @@ TEST(FilterRowList, TheListIsFilledByTheEventsOrTheCentre)
     }
 }
 
+// A fill handler that opens the same filter cell again does not reload the
+// editor over the list it is filling.
+TEST(FilterRowList, TheListBeingFilledIsNotReloaded)
+{
+    FilterRowForm f;
+    f.Open("NAME");
+    f.Grid->OnFillSTFilterListValues = [](TCustomDBGridQz* Grid, TColumnQz* Column, bool&, TStrings* Lines) {
+        Lines->Add(QStringLiteral("x"));
+        Grid->ShowFilterEdit(Column->GetIndex());
+    };
+    f.Editor()->DropDown();
+    f.Driver.ProcessEvents();
+    ASSERT_FALSE(f.Lines().empty());
+    EXPECT_EQ(f.Lines().front(), QStringLiteral("x"));
+    EXPECT_EQ(f.Lines().back(), QStringLiteral("O'Neil")) << "the values follow";
+    EXPECT_TRUE(f.Editor()->GetDroppedDown());
+}
+
 TEST(FilterRowList, ClickingValuesTogglesThemAndKeepsTheListOpen)
 {
     FilterRowForm f;
