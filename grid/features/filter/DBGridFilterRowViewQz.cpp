@@ -508,7 +508,8 @@ bool TDBGridFilterRowViewQz::PaintFilterCell(Integer ACol, Integer ARow, bool& C
     TRect text = Rect;
     const Integer buttonWidth = flat ? FlatButtonWidth(GetSystemMetrics(SM_CXVSCROLL), true)
                                      : GetSystemMetrics(SM_CXVSCROLL);
-    const bool hasList = column->GetSTFilter()->GetListSource() != nullptr;
+    // Every column filter offers its list of commands and values.
+    const bool hasList = column->GetSTFilter()->HasDropDownButton();
     const Integer separator = flat && hasList ? 1 : 0;
     if (hasList)
         text.Right -= buttonWidth + separator;
