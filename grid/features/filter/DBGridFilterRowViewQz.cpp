@@ -241,6 +241,7 @@ bool TDBGridFilterRowViewQz::ShowFilterEditorText(Integer DataCol, const String&
 
 void TDBGridFilterRowViewQz::FreeFilterEditor()
 {
+    FPressFollowing = false;
     delete std::exchange(FEditor, nullptr);
 }
 
@@ -489,11 +490,40 @@ bool TDBGridFilterRowViewQz::FilterRowPress(TMessage& Message)
     FGrid->CheckClearSelection();
     ShowFilterEdit(dataCol);
     if (Message.Msg == WM_LBUTTONDOWN && FEditor && FEditor->GetVisible()) {
-        const TPoint at = FEditor->ScreenToClient(FGrid->ClientToScreen(Point(p.x, p.y)));
-        FEditor->Perform(WM_LBUTTONDOWN, Message.WParam, PointToLParam(at.X, at.Y));
+        // The press goes on to the editor's child window under it (its
+        // buttons), else to the editor.
+        const TPoint screen = FGrid->ClientToScreen(Point(p.x, p.y));
+        TWinControl* target = dynamic_cast<TWinControl*>(FEditor->ControlAtPos(FEditor->ScreenToClient(screen), false));
+        if (!target)
+            target = FEditor;
+        const TPoint at = target->ScreenToClient(screen);
+        target->Perform(WM_LBUTTONDOWN, Message.WParam, PointToLParam(at.X, at.Y));
+        FPressFollowing = GetCaptureControl() != nullptr;
     }
     FLastClickTime = GetMessageTime();
     FLastClickPos = Point(p.x, p.y);
+    return true;
+}
+
+// The window holding the mouse (a windowless holder's parent) gets what the
+// grid's window receives, as the window system would send it there.
+bool TDBGridFilterRowViewQz::FollowFilterRowPress(TMessage& Message)
+{
+    if (!FPressFollowing)
+        return false;
+    if (Message.Msg == WM_LBUTTONUP)
+        FPressFollowing = false;
+    TControl* capture = GetCaptureControl();
+    TWinControl* holder = dynamic_cast<TWinControl*>(capture);
+    if (!holder && capture)
+        holder = capture->GetParent();
+    if (!holder || holder == FGrid) {
+        FPressFollowing = false;
+        return false;
+    }
+    const TSmallPoint p = LParamToSmallPoint(Message.LParam);
+    const TPoint at = holder->ScreenToClient(FGrid->ClientToScreen(Point(p.x, p.y)));
+    Message.Result = holder->Perform(Message.Msg, Message.WParam, PointToLParam(at.X, at.Y));
     return true;
 }
 

@@ -52,6 +52,7 @@ public:
     void FilterEditorTextChanged(HWND Sender) override;
 
     bool FilterRowPress(TMessage& Message) override;
+    bool FollowFilterRowPress(TMessage& Message) override;
     bool PaintFilterCell(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State, const TRect& Rect,
                          Integer DataCol) override;
 
@@ -98,6 +99,9 @@ private:
     Integer FEditColumn = -1;
     // A Ctrl+Space handled in the key's press: its character is dropped.
     bool FSpaceTaken = false;
+    // A left press replayed into the editor holds on: the grid's window
+    // still gets the mouse, the editor's part that took it waits for it.
+    bool FPressFollowing = false;
     // The time and client point of the last press on a filter cell.
     DWORD FLastClickTime = 0;
     TPoint FLastClickPos;
