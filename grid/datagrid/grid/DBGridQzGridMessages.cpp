@@ -262,6 +262,11 @@ void TCustomDBGridQz::WndProc(TMessage& Message)
         if (FFilterRowView->FilterRowPress(Message))
             return;
         break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        if (FFilterRowView->FollowFilterRowPress(Message))
+            return;
+        break;
     case WM_TIMER:
         if (Message.WParam == IncSearchTimerId)
             StopInplaceSearch();

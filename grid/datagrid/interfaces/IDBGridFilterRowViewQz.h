@@ -65,6 +65,10 @@ public:
     // editor (a left press is replayed into it); false for a press
     // elsewhere.
     virtual bool FilterRowPress(TMessage& Message) = 0;
+    // The grid's mouse moves and left release after a press replayed into
+    // the editor go on to the control that took the mouse from it; false
+    // when no such press holds on.
+    virtual bool FollowFilterRowPress(TMessage& Message) = 0;
     // The whole cell of column DataCol's filter under the titles; answers
     // whether the selection colours applied.
     virtual bool PaintFilterCell(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State,

@@ -168,6 +168,9 @@ void TDBGridFilterRowViewQz::UpdateFilterEditPosition(bool Reload)
 
 void TDBGridFilterRowViewQz::LoadFilterEditorValue(Integer DataCol)
 {
+    // A list being filled keeps its lines: a fill handler may reach here.
+    if (FFillingList)
+        return;
     TSTColumnFilterQz* filter = FGrid->GetColumns()->GetColumn(DataCol)->GetSTFilter();
     TInplaceFilterEditQz* editor = FEditor;
     FLoading = true;
@@ -238,6 +241,7 @@ bool TDBGridFilterRowViewQz::ShowFilterEditorText(Integer DataCol, const String&
 
 void TDBGridFilterRowViewQz::FreeFilterEditor()
 {
+    FPressFollowing = false;
     delete std::exchange(FEditor, nullptr);
 }
 
@@ -431,8 +435,12 @@ void TDBGridFilterRowViewQz::FilterEditDropDown()
     TDropDownBoxQz* box = FEditor->GetDropDownBox();
     Integer width = box->GetWidth();
     items->BeginUpdate();
+    FFillingList = true;
     {
-        const auto filled = qScopeGuard([items] { items->EndUpdate(); });
+        const auto filled = qScopeGuard([this, items] {
+            FFillingList = false;
+            items->EndUpdate();
+        });
         items->Clear();
         FGrid->FillSTFilterList(filter, items, width);
     }
@@ -482,11 +490,40 @@ bool TDBGridFilterRowViewQz::FilterRowPress(TMessage& Message)
     FGrid->CheckClearSelection();
     ShowFilterEdit(dataCol);
     if (Message.Msg == WM_LBUTTONDOWN && FEditor && FEditor->GetVisible()) {
-        const TPoint at = FEditor->ScreenToClient(FGrid->ClientToScreen(Point(p.x, p.y)));
-        FEditor->Perform(WM_LBUTTONDOWN, Message.WParam, PointToLParam(at.X, at.Y));
+        // The press goes on to the editor's child window under it (its
+        // buttons), else to the editor.
+        const TPoint screen = FGrid->ClientToScreen(Point(p.x, p.y));
+        TWinControl* target = dynamic_cast<TWinControl*>(FEditor->ControlAtPos(FEditor->ScreenToClient(screen), false));
+        if (!target)
+            target = FEditor;
+        const TPoint at = target->ScreenToClient(screen);
+        target->Perform(WM_LBUTTONDOWN, Message.WParam, PointToLParam(at.X, at.Y));
+        FPressFollowing = GetCaptureControl() != nullptr;
     }
     FLastClickTime = GetMessageTime();
     FLastClickPos = Point(p.x, p.y);
+    return true;
+}
+
+// The window holding the mouse (a windowless holder's parent) gets what the
+// grid's window receives, as the window system would send it there.
+bool TDBGridFilterRowViewQz::FollowFilterRowPress(TMessage& Message)
+{
+    if (!FPressFollowing)
+        return false;
+    if (Message.Msg == WM_LBUTTONUP)
+        FPressFollowing = false;
+    TControl* capture = GetCaptureControl();
+    TWinControl* holder = dynamic_cast<TWinControl*>(capture);
+    if (!holder && capture)
+        holder = capture->GetParent();
+    if (!holder || holder == FGrid) {
+        FPressFollowing = false;
+        return false;
+    }
+    const TSmallPoint p = LParamToSmallPoint(Message.LParam);
+    const TPoint at = holder->ScreenToClient(FGrid->ClientToScreen(Point(p.x, p.y)));
+    Message.Result = holder->Perform(Message.Msg, Message.WParam, PointToLParam(at.X, at.Y));
     return true;
 }
 
@@ -501,7 +538,8 @@ bool TDBGridFilterRowViewQz::PaintFilterCell(Integer ACol, Integer ARow, bool& C
     TRect text = Rect;
     const Integer buttonWidth = flat ? FlatButtonWidth(GetSystemMetrics(SM_CXVSCROLL), true)
                                      : GetSystemMetrics(SM_CXVSCROLL);
-    const bool hasList = column->GetSTFilter()->GetListSource() != nullptr;
+    // Every column filter offers its list of commands and values.
+    const bool hasList = column->GetSTFilter()->HasDropDownButton();
     const Integer separator = flat && hasList ? 1 : 0;
     if (hasList)
         text.Right -= buttonWidth + separator;

@@ -34,6 +34,7 @@ public:
     // Over the filter cell of its column, or ended when that cell cannot
     // be edited any more.
     void UpdateFilterEditPosition(bool Reload) override;
+    // Nothing while the editor's list is being filled.
     void LoadFilterEditorValue(Integer DataCol) override;
     void ApplyFilterEditorText(Integer DataCol) override;
     // The next filter-editable column from the editor's own in the
@@ -51,6 +52,7 @@ public:
     void FilterEditorTextChanged(HWND Sender) override;
 
     bool FilterRowPress(TMessage& Message) override;
+    bool FollowFilterRowPress(TMessage& Message) override;
     bool PaintFilterCell(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State, const TRect& Rect,
                          Integer DataCol) override;
 
@@ -91,10 +93,15 @@ private:
     bool FEditing = false;
     // The editor is being loaded from a filter: its text changes are not the user's.
     bool FLoading = false;
+    // The editor's list is being filled.
+    bool FFillingList = false;
     // The data column the editor edits, -1 when none.
     Integer FEditColumn = -1;
     // A Ctrl+Space handled in the key's press: its character is dropped.
     bool FSpaceTaken = false;
+    // A left press replayed into the editor holds on: the grid's window
+    // still gets the mouse, the editor's part that took it waits for it.
+    bool FPressFollowing = false;
     // The time and client point of the last press on a filter cell.
     DWORD FLastClickTime = 0;
     TPoint FLastClickPos;

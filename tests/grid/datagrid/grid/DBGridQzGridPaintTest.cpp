@@ -358,6 +358,31 @@ TEST(DBGridPaint, TheFilterRowTakesItsOwnColourFontAndLines)
     EXPECT_EQ(image.pixel(cell.Left + 3, cell.Bottom - 1), Rgb(clRed));
 }
 
+// Every filter cell shows its drop-down button at its right end, where the
+// filter editor opens its list, also without a list data source.
+TEST(DBGridPaint, EveryFilterCellShowsItsDropDownButton)
+{
+    ItemsGridForm f;
+    TSTDBGridQzFilter* filter = f.Grid->GetSTFilter();
+    filter->SetVisible(true);
+    filter->SetColor(0x00C0FFC0);
+    f.Grid->UpdateRowCount();
+    f.Lay();
+    ASSERT_EQ(f.Grid->GetColumns()->GetColumn(1)->GetSTFilter()->GetListSource(), nullptr);
+    const QImage image = f.Grab();
+    const TRect cell = f.Cell(2, 1);
+    const Integer buttonWidth = GetSystemMetrics(SM_CXVSCROLL);
+    Integer inButton = 0, inText = 0;
+    for (Integer y = cell.Top; y < cell.Bottom - 1; ++y) {
+        for (Integer x = cell.Right - buttonWidth; x < cell.Right - 1; ++x)
+            inButton += image.pixel(x, y) != Rgb(0x00C0FFC0);
+        for (Integer x = cell.Left + 1; x < cell.Right - buttonWidth - 1; ++x)
+            inText += image.pixel(x, y) != Rgb(0x00C0FFC0);
+    }
+    EXPECT_GT(inButton, buttonWidth) << "the button and its arrow";
+    EXPECT_EQ(inText, 0) << "an empty filter text";
+}
+
 TEST(DBGridPaint, FilterButtonHeightFollowsTheRowUpToHalfAgainTheButtonWidth)
 {
     ItemsGridForm f;

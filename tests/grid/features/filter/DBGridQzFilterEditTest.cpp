@@ -227,6 +227,24 @@ TEST(FilterRowList, TheListIsFilledByTheEventsOrTheCentre)
     }
 }
 
+// A fill handler that opens the same filter cell again does not reload the
+// editor over the list it is filling.
+TEST(FilterRowList, TheListBeingFilledIsNotReloaded)
+{
+    FilterRowForm f;
+    f.Open("NAME");
+    f.Grid->OnFillSTFilterListValues = [](TCustomDBGridQz* Grid, TColumnQz* Column, bool&, TStrings* Lines) {
+        Lines->Add(QStringLiteral("x"));
+        Grid->ShowFilterEdit(Column->GetIndex());
+    };
+    f.Editor()->DropDown();
+    f.Driver.ProcessEvents();
+    ASSERT_FALSE(f.Lines().empty());
+    EXPECT_EQ(f.Lines().front(), QStringLiteral("x"));
+    EXPECT_EQ(f.Lines().back(), QStringLiteral("O'Neil")) << "the values follow";
+    EXPECT_TRUE(f.Editor()->GetDroppedDown());
+}
+
 TEST(FilterRowList, ClickingValuesTogglesThemAndKeepsTheListOpen)
 {
     FilterRowForm f;
@@ -568,4 +586,36 @@ TEST(FilterRowList, TheCloseUpTriggerAppliesTheSpecialLines)
     f.Choose("b");
     EXPECT_EQ(f.Filter("NAME")->GetExpressionText(), QStringLiteral("='b'"));
     EXPECT_EQ(f.Applied, 2);
+}
+
+// A press on the drop-down button of a filter cell whose editor is not open
+// yet opens the editor and its list at once; the grid's window, which still
+// gets the mouse, passes the release on: the button comes up, or a drag into
+// the list picks the value it ends on.
+TEST(FilterRowList, APressOnAFilterCellsButtonDropsItsListDown)
+{
+    for (bool drag : {false, true}) {
+        SCOPED_TRACE(drag ? "dragged into the list" : "clicked");
+        FilterRowForm f;
+        const TRect cell = f.Grid->CellRect(f.Grid->DataToRawColumn(f.Column("NAME")->GetIndex()),
+                                            f.Grid->GetTopDataOffset() - 1);
+        const TPoint button = Point(cell.Right - 5, (cell.Top + cell.Bottom) / 2);
+        f.Driver.MouseDown(f.Grid, button);
+        f.Driver.ProcessEvents();
+        ASSERT_TRUE(f.Grid->IsFilterEditing());
+        ASSERT_TRUE(f.Editor()->GetDroppedDown());
+        TPoint release = button;
+        if (drag) {
+            release = f.Grid->ScreenToClient(f.Editor()->GetListBox()->ClientToScreen(f.LinePoint("a")));
+            f.Driver.MouseMove(f.Grid, release, {ssLeft});
+        }
+        f.Driver.MouseUp(f.Grid, release);
+        f.Driver.ProcessEvents();
+        EXPECT_EQ(GetCaptureControl(), nullptr);
+        EXPECT_EQ(f.Editor()->GetText(), drag ? QStringLiteral("='a'") : QString());
+        EXPECT_TRUE(f.Editor()->GetDroppedDown()) << "a value line keeps the list open";
+        f.Editor()->CloseUp(false);
+        f.Driver.ProcessEvents();
+        EXPECT_EQ(f.Editor()->GetButtonsBox()->Entry(0).Control->State(), bsUp);
+    }
 }
