@@ -485,7 +485,11 @@ bool TDBGridFilterRowViewQz::FilterRowPress(TMessage& Message)
     if (cell.Col < FGrid->GetIndicatorColCount() || cell.Row < 0)
         return false;
     Integer dataCol = 0, dataRow = 0;
-    if (FGrid->GetCellType(cell.Col, cell.Row, dataCol, dataRow).Kind != 1 || !FGrid->IsFilterCellEditable(dataCol))
+    if (FGrid->GetCellType(cell.Col, cell.Row, dataCol, dataRow).Kind != 1)
+        return false;
+    if (FGrid->IsRowPanelActive())
+        dataCol = PanelFilterColumnAt(Point(p.x, p.y), cell.Row);
+    if (dataCol < 0 || !FGrid->IsFilterCellEditable(dataCol))
         return false;
     FGrid->CheckClearSelection();
     ShowFilterEdit(dataCol);
@@ -503,6 +507,18 @@ bool TDBGridFilterRowViewQz::FilterRowPress(TMessage& Message)
     FLastClickTime = GetMessageTime();
     FLastClickPos = Point(p.x, p.y);
     return true;
+}
+
+// Where the column's editor opens.
+Integer TDBGridFilterRowViewQz::PanelFilterColumnAt(const TPoint& Point, Integer Row)
+{
+    TDBGridColumnsQz* columns = FGrid->GetColumns();
+    for (Integer i = 0; i < columns->GetCount(); ++i) {
+        TColumnQz* column = columns->GetColumn(i);
+        if (column->GetVisible() && PtInRect(FGrid->GetRowPanelView()->RowPanelDataCellRect(column, Row), Point))
+            return i;
+    }
+    return -1;
 }
 
 // The window holding the mouse (a windowless holder's parent) gets what the

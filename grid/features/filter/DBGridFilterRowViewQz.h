@@ -77,6 +77,9 @@ private:
     // for the first visible column widened over the grouping indent and
     // the detail button.
     TRect FilterEditorRect();
+    // With the row panel: the column whose cell of the filter row's panel
+    // holds a client point; -1 when none.
+    Integer PanelFilterColumnAt(const TPoint& Point, Integer Row);
     // The filter row's navigation keys.
     void FilterEditorKey(Word& Key, TShiftState Shift);
     // Ctrl+Space in the dropped-down list toggles the selected value.

@@ -4,6 +4,7 @@
 #include "DBGridQzFilterEdit.h"
 #include "DBGridQzSimpleFilterDlg.h"
 #include "FilterValuesFixture.h"
+#include "IDBGridRowPanelViewQz.h"
 #include "ListboxesQz.h"
 
 #include <gtest/gtest.h>
@@ -64,18 +65,21 @@ TEST(FilterRowList, OnlyVisibleColumnsWithAVisibleFilterAreEditable)
 }
 
 // A left or a right press on a filter cell opens the editor of its column,
-// and the selection goes; a cell whose filter is hidden opens nothing.
+// and the selection goes; a cell whose filter is hidden opens nothing. In
+// the row panel the column is the one whose panel cell is pressed.
 TEST(FilterRowList, APressOnAFilterCellOpensItsEditor)
 {
     const struct {
         const char* Name;
         TMouseButton Button;
         bool HideFilter;
+        bool RowPanel;
         bool Opens;
     } cases[] = {
-        {"left", mbLeft, false, true},
-        {"right", mbRight, false, true},
-        {"right on a hidden filter", mbRight, true, false},
+        {"left", mbLeft, false, false, true},
+        {"right", mbRight, false, false, true},
+        {"right on a hidden filter", mbRight, true, false, false},
+        {"left in the row panel", mbLeft, false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -83,10 +87,14 @@ TEST(FilterRowList, APressOnAFilterCellOpensItsEditor)
         f.Grid->SetOptions(f.Grid->GetOptions() + TDBGridOptions{dgMultiSelect});
         f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() + TDBGridQzOptions{dghClearSelection});
         f.Grid->GetSelectedRows()->SetCurrentRowSelected(true);
+        f.Grid->GetRowPanel()->SetActive(c.RowPanel);
         f.Filter("AMOUNT")->SetVisible(!c.HideFilter);
         f.Driver.ProcessEvents();
         const Integer col = f.Grid->DataToRawColumn(f.Column("AMOUNT")->GetIndex());
-        const TRect cell = f.Grid->CellRect(col, f.Grid->GetTopDataOffset() - 1);
+        const Integer filterRow = f.Grid->GetTopDataOffset() - 1;
+        const TRect cell = c.RowPanel
+                               ? f.Grid->GetRowPanelView()->RowPanelDataCellRect(f.Column("AMOUNT"), filterRow)
+                               : f.Grid->CellRect(col, filterRow);
         f.Driver.MouseDown(f.Grid, Point(cell.Left + 10, (cell.Top + cell.Bottom) / 2), c.Button);
         f.Driver.ProcessEvents();
         EXPECT_EQ(f.Grid->IsFilterEditing(), c.Opens);
