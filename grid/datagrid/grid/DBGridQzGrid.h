@@ -219,8 +219,10 @@ public:
     virtual Integer DataMoveBy(Integer Distance);
     virtual void NavigatorPanelButtonClick(TNavigateBtnQz Button, bool& Handled);
     std::function<void(TCustomDBGridQz* Grid, TNavigateBtnQz Button, bool& Handled)> OnNavigatorPanelButtonClick;
-    // The kind of the current row: a record, a group row or a group footer.
-    TGroupDataTreeNodeKindQz CurrentRowNodeKind();
+    // The kind of grid row Row, or of the current row: a record, a group
+    // row or a group footer (a record for any row without grouping).
+    TGroupDataTreeNodeKindQz RowNodeKind(Integer Row);
+    TGroupDataTreeNodeKindQz CurrentRowNodeKind() { return RowNodeKind(GetRow()); }
 
     void UpdateScrollBars() override;
     void PlaceScrollBarPanels() override;

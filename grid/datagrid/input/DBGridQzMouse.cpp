@@ -95,6 +95,12 @@ void TDBGridMouseQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
         Grid.GetRowPanelView()->RowPanelTitleMouseDown(Button, Shift, X, Y);
         return;
     }
+    // A group row takes the press before any other handling.
+    if (inCells && type.Kind == 2 && Grid.GetGroupedRows()->GroupDataRowMouseDown(Button, Shift, X, Y, cell)) {
+        if (Grid.OnMouseDown)
+            Grid.OnMouseDown(&Grid, Button, Shift, X, Y);
+        return;
+    }
     if (inCells && type.Kind == 2)
         Grid.GetFilterRowView()->StopFilterEdit();
     if (Button == mbLeft && Shift.Contains(ssDouble)) {
@@ -240,8 +246,6 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
         FTreeButtonClicked = true;
         return;
     }
-    if (Grid.GetGroupedRows()->GroupDataRowMouseDown(Button, Shift, X, Y, Cell))
-        return;
     // A record's panel handles its detail button itself, after the cell's
     // press has made the record and the column current.
     if (Grid.IsRowPanelActive() && Cell.Col >= Grid.GetIndicatorColCount()) {
@@ -503,6 +507,15 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         return;
     }
     if (FTrackingState == 5 || FTrackingState == 8) {
+        StopTracking();
+        return;
+    }
+    // A release on a group row clicks nothing; a drag of records or cells
+    // that brought the pointer there ends. (The base grid's sizing and
+    // moving end as anywhere.)
+    if (Grid.GetGridState() == gsNormal && !FLiveSizing &&
+        Grid.RowNodeKind(Grid.MouseCoord(X, Y).Row) == dntDataGroupQz) {
+        FSelectionDragArmed = false;
         StopTracking();
         return;
     }
