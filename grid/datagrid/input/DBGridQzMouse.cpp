@@ -9,6 +9,7 @@
 #include "DBGridQzCenter.h"
 #include "IDBGridFilterRowViewQz.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzKeyboard.h"
 #include "IDBGridGroupedRowsQz.h"
 #include "IDBGridGroupPanelViewQz.h"
 #include "DBGridQzMouse.h"
@@ -319,6 +320,8 @@ void TDBGridMouseQz::SelectOnPress(TMouseButton Button, TShiftState Shift, const
     if (!multiSelect || !Grid.CanSelectType(gstRecordBookmarks) || !recordsHere)
         return;
     TBookmarkListQz* rows = Grid.GetSelectedRows();
+    const bool wasSelected = rows->GetCurrentRowSelected();
+    const bool toggle = Shift.Contains(ssCtrl) || !Grid.GetOptionsQz().Contains(dghClearSelection) || checkBoxes;
     if (Shift.Contains(ssShift) && Cell.Row != OldCell.Row) {
         Grid.GetDataSelection()->SetSelectionType(gstRecordBookmarks);
         const Integer step = Cell.Row >= OldCell.Row ? -1 : 1;
@@ -327,13 +330,16 @@ void TDBGridMouseQz::SelectOnPress(TMouseButton Button, TShiftState Shift, const
             const auto restore = qScopeGuard([this] { Grid.RestoreDrawRecord(); });
             rows->SetCurrentRowSelected(true);
         }
-    } else if (Shift.Contains(ssCtrl) || !Grid.GetOptionsQz().Contains(dghClearSelection) || checkBoxes) {
-        rows->SetCurrentRowSelected(!rows->GetCurrentRowSelected());
+    } else if (toggle) {
+        rows->SetCurrentRowSelected(!wasSelected);
     } else {
         Grid.CheckClearSelection();
         rows->SetCurrentRowSelected(true);
     }
+    // The drag selects as Shift and the arrows do: from this record, and
+    // back toward it the records left go back to its former state.
     if (rowSelect || !rectAllowed || !Column) {
+        Grid.GetKeyboard()->StartRange(wasSelected, toggle);
         FRowTracking = true;
         FTrackingState = 1;
     }
@@ -449,10 +455,7 @@ void TDBGridMouseQz::DragSelectionTo(Integer X, Integer Y)
                                                    Grid.GetSelectedRows()->GetCurrentBookmark(), false);
     if (Y >= cells.Top && Y < cells.Bottom && cell.Row >= Grid.GetTopDataOffset() && cell.Row != Grid.GetRow()) {
         if (FTrackingState == 1) {
-            const Integer step = cell.Row > Grid.GetRow() ? 1 : -1;
-            while (Grid.GetRow() != cell.Row && Grid.DataMoveBy(step) != 0)
-                if (Grid.CanSelectType(gstRecordBookmarks) && Grid.GetOptions().Contains(dgMultiSelect))
-                    Grid.GetSelectedRows()->SetCurrentRowSelected(true);
+            Grid.MoveBySelecting(true, cell.Row - Grid.GetRow(), true, false);
         } else {
             Grid.DataMoveBy(cell.Row - Grid.GetRow());
         }
@@ -516,6 +519,7 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     if (Grid.GetGridState() == gsNormal && !FLiveSizing &&
         Grid.RowNodeKind(Grid.MouseCoord(X, Y).Row) == dntDataGroupQz) {
         FSelectionDragArmed = false;
+        Grid.GetKeyboard()->EndRange();
         StopTracking();
         return;
     }
@@ -532,6 +536,7 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         Grid.UpdateScrollBars();
         return;
     }
+    Grid.GetKeyboard()->EndRange();
     if (Screen->GetCursor() == crVSplit)
         Grid.SetRowsSizedByUser(true);
     if (FHeldButton.IsTitleButtonHeld())
@@ -623,21 +628,6 @@ void TDBGridMouseQz::TimerScrollColumns()
     }
 }
 
-// Moves the current record Distance rows, marking each record passed while
-// records are selected by dragging.
-void TDBGridMouseQz::DragRecordsBy(Integer Distance, bool Select)
-{
-    const bool mark = Select && FTrackingState == 1 && Grid.GetOptions().Contains(dgMultiSelect) &&
-                      Grid.CanSelectType(gstRecordBookmarks);
-    if (!mark) {
-        Grid.DataMoveBy(Distance);
-        return;
-    }
-    const Integer step = Distance > 0 ? 1 : -1;
-    for (Integer i = 0; i != Distance && Grid.DataMoveBy(step) != 0; i += step)
-        Grid.GetSelectedRows()->SetCurrentRowSelected(true);
-}
-
 // Record rows, rectangles and editing drags: the overshoot beyond the
 // data cells moves up to 8 rows a tick and one column, and shortens the
 // next interval.
@@ -672,7 +662,7 @@ void TDBGridMouseQz::TimerScrollRecords()
         Grid.BeginLayout();
         const auto endLayout = qScopeGuard([this] { Grid.EndLayout(); });
         if (vertical != 0 && FTrackingState != 3)
-            DragRecordsBy(rows, FLastShift.Contains(ssLeft));
+            Grid.MoveBySelecting(FLastShift.Contains(ssLeft), rows, true, false);
         if (horizontal != 0 && FColTracking) {
             if (horizontal < 0 && Grid.GetLeftCol() > Grid.GetFixedColCount())
                 Grid.SetLeftCol(Grid.GetLeftCol() - 1);

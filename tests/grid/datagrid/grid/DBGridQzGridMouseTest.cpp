@@ -300,6 +300,35 @@ TEST(DBGridMouse, DraggingSelectsRecordsOrARectangle)
     }
 }
 
+// A drag of records selects as Shift and the arrows do: dragged back toward
+// its start, the records left return to the start's former state; a Ctrl
+// drag from a selected record unselects.
+TEST(DBGridMouse, DraggingRecordsBackUnselectsWhatItSelected)
+{
+    MouseGrid f;
+    f.AddOptions({dgRowSelect, dgMultiSelect});
+    f.AddOptionsQz({dghClearSelection});
+    auto selected = [&] {
+        std::vector<Integer> recNos;
+        for (Integer recNo = 1; recNo <= 10; ++recNo) {
+            f.Data->SetRecNo(recNo);
+            if (f.Grid->GetSelectedRows()->GetCurrentRowSelected())
+                recNos.push_back(recNo);
+        }
+        return recNos;
+    };
+    auto drag = [&](Integer From, std::initializer_list<Integer> Through, TShiftState Shift) {
+        f.Driver.MouseDown(f.Grid, f.Center(1, f.DataRow(From)), mbLeft, Shift);
+        for (Integer recNo : Through)
+            f.Driver.MouseMove(f.Grid, f.Center(1, f.DataRow(recNo)), Shift + TShiftState{ssLeft});
+        f.Driver.MouseUp(f.Grid, f.Center(1, f.DataRow(*(std::end(Through) - 1))), mbLeft, Shift);
+    };
+    drag(2, {7, 5}, {});
+    EXPECT_EQ(selected(), (std::vector<Integer>{2, 3, 4, 5}));
+    drag(3, {5, 4}, {ssCtrl});
+    EXPECT_EQ(selected(), (std::vector<Integer>{2, 5}));
+}
+
 TEST(DBGridMouse, CheckBoxStepsOncePerClickAndTwiceOnADoubleClickOnlyWithDblClickNextVal)
 {
     for (bool nextVal : {false, true}) {
