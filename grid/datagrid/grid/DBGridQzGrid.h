@@ -461,6 +461,9 @@ public:
     THeadTreeNode* GetHeadTree() const { return FHeadTree.get(); }
     // The leaf node of data column Index after the last build; nil before.
     THeadTreeNode* GetColumnLeaf(Integer Index) const;
+    // The part of data column DataCol's title cell Cell that is its own:
+    // the lowest band of a multi-level title, else the whole cell.
+    TRect TitleLeafRect(Integer DataCol, TRect Cell);
     virtual bool IsMultiTitleActive() { return IsTitleMultiTitle() && !IsRowPanelActive(); }
     Integer CalcNodeHeights(THeadTreeNode* Node);
     void ClearPaintedMarks(THeadTreeNode* Node);

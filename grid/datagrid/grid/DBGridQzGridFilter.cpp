@@ -5,7 +5,6 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzHeadTree.h"
 #include "DBGridQzHelpers_p.h"
 #include "IDBGridFilterRowViewQz.h"
 #include "IDBGridRowPanelViewQz.h"
@@ -70,10 +69,8 @@ Integer TCustomDBGridQz::TitleFilterButtonHit(Integer X, Integer Y)
     } else {
         const Integer dataCol = RawToDataColumn(coord.Col);
         column = dataCol >= 0 && dataCol < GetColumns()->GetCount() ? GetColumns()->GetColumn(dataCol) : nullptr;
-        cell = CellRect(coord.Col, coord.Row);
-        if (column && IsMultiTitleActive())
-            if (THeadTreeNode* leaf = GetColumnLeaf(dataCol))
-                cell.Top = cell.Bottom - leaf->Height;
+        if (column)
+            cell = TitleLeafRect(dataCol, CellRect(coord.Col, coord.Row));
     }
     if (!column || !column->GetSTFilter()->GetVisible())
         return 0;

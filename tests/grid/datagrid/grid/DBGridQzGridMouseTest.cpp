@@ -82,6 +82,39 @@ TEST(DBGridMouse, TitleReleaseAwayFromTheButtonIsNoClick)
     EXPECT_EQ(clicks, 1);
 }
 
+// On a multi-level title only the column's own band is its button: a press
+// or a release on the band above it is no click.
+TEST(DBGridMouse, AMultiLevelTitlesButtonIsItsLowestBand)
+{
+    MouseGrid f;
+    f.Column(0)->GetTitle()->SetCaption(u"账目|N"_qs);
+    f.Column(1)->GetTitle()->SetCaption(u"账目|T"_qs);
+    f.Column(0)->GetTitle()->SetTitleButton(true);
+    f.Grid->GetTitleParams()->SetMultiTitle(true);
+    f.Grid->LayoutChanged();
+    f.Driver.ProcessEvents();
+    const TRect title = f.Grid->CellRect(1, 0);
+    const TRect leaf = f.Grid->TitleLeafRect(0, title);
+    ASSERT_GT(leaf.Top, title.Top + 4) << "the title has a band above the column's own";
+    const Integer x = (title.Left + title.Right) / 2;
+    const Integer upper = title.Top + 2, lower = leaf.Top + 2;
+    const struct {
+        Integer PressY, ReleaseY;
+        bool Held, Click;
+    } cases[] = {{lower, lower, true, true}, {upper, upper, false, false}, {lower, upper, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.PressY == upper ? "press above" : c.ReleaseY == upper ? "release above" : "own band");
+        int clicks = 0;
+        f.Grid->OnTitleBtnClick = [&](TObject*, Integer, TAxisBarQz*) { ++clicks; };
+        f.Driver.MouseDown(f.Grid, Point(x, c.PressY));
+        EXPECT_EQ(f.Grid->GetMouse()->GetHeldButton()->IsTitleButtonHeld(), c.Held);
+        f.Driver.MouseMove(f.Grid, Point(x, c.ReleaseY), {ssLeft});
+        EXPECT_EQ(PressedTitleCell(f.Grid), c.Click ? GridCoord(1, 0) : GridCoord(-1, -1));
+        f.Driver.MouseUp(f.Grid, Point(x, c.ReleaseY));
+        EXPECT_EQ(clicks, c.Click ? 1 : 0);
+    }
+}
+
 // A title filter button held by the filter list shows pressed only while
 // the pointer is on it; the release ends the tracking. (A held grouping
 // chip: GroupPanelTest.)
