@@ -250,6 +250,10 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
         FTreeButtonClicked = true;
         return;
     }
+    // A group row's indicator takes no click: the record behind the row
+    // is none of its own.
+    if (Cell.Col < Grid.GetIndicatorColCount() && Grid.RowNodeKind(Cell.Row) == dntDataGroupQz)
+        return;
     // A record's panel handles its detail button itself, after the cell's
     // press has made the record and the column current.
     if (Grid.IsRowPanelActive() && Cell.Col >= Grid.GetIndicatorColCount()) {

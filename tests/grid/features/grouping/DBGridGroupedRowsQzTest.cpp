@@ -1,6 +1,7 @@
 // The grouped grid's rows: the indent, the table's record notices, moves
 // through group, data and footer rows with the data set in step, keys and
 // presses on group and footer rows, and inserting into a group.
+#include "DBGridQzBookmarks.h"
 #include "DBGridQzSelection.h"
 #include "GroupingFixture.h"
 
@@ -477,6 +478,14 @@ TEST(GroupRows, APressOnAGroupRowIsItsOwn)
     press(6, 40);
     EXPECT_EQ(Current(g), "GA");
     EXPECT_EQ(events, (std::vector<std::string>{"down", "down", "down"}));
+
+    // Its indicator takes no press: the record behind the row is not its own.
+    g.Grid->SetOptions(g.Grid->GetOptions() + TDBGridOptions{dgMultiSelect, dgRowSelect});
+    ASSERT_GT(g.Grid->GetIndicatorColCount(), 0);
+    const TRect g3 = g.Grid->CellRect(0, g.Grid->GetTopDataOffset() + 5);
+    g.Driver.Click(g.Grid, Point((g3.Left + g3.Right) / 2, (g3.Top + g3.Bottom) / 2));
+    EXPECT_EQ(Current(g), "GA");
+    EXPECT_EQ(g.Grid->GetSelectedRows()->GetCount(), 0);
 }
 
 // Opening groups above the current row keeps the current row in view; an
