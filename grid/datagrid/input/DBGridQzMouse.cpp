@@ -319,6 +319,8 @@ void TDBGridMouseQz::SelectOnPress(TMouseButton Button, TShiftState Shift, const
                 if (Grid.GetSelectionType() != gstRectangle)
                     rect->Select(Grid.RawToDataColumn(OldCell.Col), OldBookmark, false);
                 rect->Select(dataCol, bookmark, true);
+            } else if (Grid.GetOptionsQz().Contains(dghClearSelection)) {
+                Grid.ClearSelection();
             }
             FTrackingState = 3;
         }

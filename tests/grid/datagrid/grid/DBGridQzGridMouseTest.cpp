@@ -330,6 +330,10 @@ TEST(DBGridMouse, DraggingSelectsRecordsOrARectangle)
         EXPECT_EQ(rect->GetLeftCol(), 0);
         EXPECT_EQ(rect->GetRightCol(), 1);
         EXPECT_EQ(f.Data->GetRecNo(), 4);
+        // A Ctrl click clears it as a plain click does.
+        f.Driver.MouseDown(f.Grid, f.Center(1, f.DataRow(6)), mbLeft, {ssCtrl});
+        f.Driver.MouseUp(f.Grid, f.Center(1, f.DataRow(6)), mbLeft, {ssCtrl});
+        EXPECT_EQ(f.Grid->GetSelectionType(), gstNon);
     }
 }
 
