@@ -546,7 +546,9 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         return;
     }
     Grid.GetKeyboard()->EndRange();
-    if (Screen->GetCursor() == crVSplit)
+    // The cursor shown, not the screen's override: the base grid shows the
+    // split cursor over a row border.
+    if (GetCursor() == Screen->Cursors(crVSplit))
         Grid.SetRowsSizedByUser(true);
     if (FHeldButton.IsTitleButtonHeld())
         FHeldButton.ReleaseTitleButton(Shift, X, Y);

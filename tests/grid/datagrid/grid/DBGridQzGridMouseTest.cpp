@@ -417,6 +417,23 @@ TEST(DBGridMouse, LiveSizingMovesTheBorderWithTheMouse)
     }
 }
 
+// A row the user sized over the indicator gives every data row its height.
+TEST(DBGridMouse, SizingARowSetsTheRowHeight)
+{
+    MouseGrid f;
+    f.Grid->SetRowSizingAllowed(true);
+    f.Driver.ProcessEvents();
+    const Integer height = f.Grid->GetRowHeights(f.DataRow(2));
+    const TPoint border = Point(f.Center(0, 0).X, f.Grid->CellRect(0, f.DataRow(2)).Bottom - 1);
+    f.Driver.MouseMove(f.Grid, border);
+    ASSERT_EQ(GetCursor(), Screen->Cursors(crVSplit));
+    f.Driver.MouseDown(f.Grid, border);
+    f.Driver.MouseMove(f.Grid, Point(border.X, border.Y + 10), {ssLeft});
+    f.Driver.MouseUp(f.Grid, Point(border.X, border.Y + 10));
+    EXPECT_EQ(f.Grid->GetRowHeights(f.DataRow(2)), height + 10);
+    EXPECT_EQ(f.Grid->GetRowHeights(f.DataRow(5)), height + 10);
+}
+
 TEST(DBGridMouse, FrozenColumnBorderSizesTheColumnWithTheSplitCursor)
 {
     MouseGrid f;
