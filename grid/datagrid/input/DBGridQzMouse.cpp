@@ -260,6 +260,8 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
         Grid.GetRowPanelView()->RowPanelDataMouseDown(Button, Shift, X, Y, Cell);
         return;
     }
+    // The plus/minus button is the left button's, as every button of the
+    // grid; a right press makes its record current for the context menu.
     if (Button == mbLeft && Grid.GetRowDetailView()->IsRowDetailButtonHit(X, Y)) {
         Grid.GetRowDetailView()->RowDetailButtonClick(X, Y);
         return;

@@ -705,11 +705,12 @@ bool TDBGridGroupedRowsQz::GroupDataRowMouseDown(TMouseButton Button, TShiftStat
     FGrid->StopFilterEdit();
     const Integer x = FGrid->UseRightToLeftAlignment() ? FGrid->GetClientWidth() - X : X;
     const Integer button = FGrid->GetRowFullRect(Cell.Col, Cell.Row).Left + (node->GetLevel() - 1) * GroupIndentStep;
-    // Only the left button works the expand button; any press right of it
-    // makes the row current.
+    // The expand button is the left button's, as every button of the grid;
+    // another button's press on it, as any press right of it, makes the
+    // row current (for the context menu). The indent left of it is inert.
     if (Button == mbLeft && x >= button && x < button + GroupIndentStep)
         ToggleGroupRow(node, Shift.Contains(ssCtrl));
-    else if (x >= button + GroupIndentStep && Cell.Row != FGrid->GetRow())
+    else if (x >= button && Cell.Row != FGrid->GetRow())
         FGrid->DataMoveBy(Cell.Row - FGrid->GetRow());
     return true;
 }
