@@ -870,6 +870,8 @@ public:
     void FocusCell(Integer ACol, Integer ARow, bool MoveAnchor) override;
     Integer GetDefaultTitleHeight();
     bool FilterButtonRectHit(const TRect& Cell, const TPoint& Point);
+    // Where a cell's filter drop-down button lies.
+    TRect FilterButtonRect(const TRect& Cell);
     Integer TitleFilterButtonHit(Integer X, Integer Y);
     // The end and the beginning of the data, the group tree's while grouping.
     bool GetDataEOF();

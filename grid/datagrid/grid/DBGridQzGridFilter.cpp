@@ -33,6 +33,11 @@ bool TCustomDBGridQz::SelectCell(Integer ACol, Integer ARow)
 // The filter drop-down button of a cell holds the point.
 bool TCustomDBGridQz::FilterButtonRectHit(const TRect& Cell, const TPoint& Point)
 {
+    return PtInRect(FilterButtonRect(Cell), Point);
+}
+
+TRect TCustomDBGridQz::FilterButtonRect(const TRect& Cell)
+{
     TRect cell = Cell;
     if (FOptionsQz.Contains(dghFixed3D))
         InflateRect(cell, -1, -1);
@@ -49,7 +54,7 @@ bool TCustomDBGridQz::FilterButtonRectHit(const TRect& Cell, const TPoint& Point
         button.Top = cell.Top + (cell.Height() - height) / 2;
         button.Bottom = button.Top + height;
     }
-    return PtInRect(button, Point);
+    return button;
 }
 
 // 8 when the point lies on the title filter button of a data column

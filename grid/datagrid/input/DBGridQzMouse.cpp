@@ -217,11 +217,12 @@ bool TDBGridMouseQz::PressOnTitle(TMouseButton Button, TShiftState Shift, Intege
     if (!column || Cell.Row != 0 || Grid.GetComponentState().Contains(csDesigning))
         return false;
     // A multi-level title's upper bands are no button of the column.
-    if (Y < Grid.TitleLeafRect(column->GetIndex(), Grid.CellRect(Cell.Col, Cell.Row)).Top)
+    const TRect leaf = Grid.TitleLeafRect(column->GetIndex(), Grid.CellRect(Cell.Col, Cell.Row));
+    if (Y < leaf.Top)
         return false;
     const TRect rect = Grid.HotTrackCellRect(Cell.Col, Cell.Row);
     if (Grid.GetCellHotPart(Cell.Col, Cell.Row, Y - rect.Top, X - rect.Left, column) == 0) {
-        FFilterButtonRect = rect;
+        FFilterButtonRect = Grid.FilterButtonRect(leaf);
         if (Grid.IsFilterDropDownShown())
             Grid.CloseFilterDropDown(false);
         else
