@@ -433,9 +433,9 @@ TColumnQz* TCustomDBGridQz::SelectedColumn()
 }
 
 // The node kind of the current row while grouping works; a record otherwise.
-TGroupDataTreeNodeKindQz TCustomDBGridQz::CurrentRowNodeKind()
+TGroupDataTreeNodeKindQz TCustomDBGridQz::RowNodeKind(Integer Row)
 {
-    const Integer dataRow = GetRow() - GetTopDataOffset();
+    const Integer dataRow = Row - GetTopDataOffset();
     if (!IsGroupingActive() || dataRow < 0 || dataRow >= FGroupedRows->GetFlatVisibleCount())
         return dntDataRecordQz;
     return FGroupedRows->GetNodeKind(FGroupedRows->GetFlatNode(dataRow));

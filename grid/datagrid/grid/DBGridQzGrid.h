@@ -219,8 +219,10 @@ public:
     virtual Integer DataMoveBy(Integer Distance);
     virtual void NavigatorPanelButtonClick(TNavigateBtnQz Button, bool& Handled);
     std::function<void(TCustomDBGridQz* Grid, TNavigateBtnQz Button, bool& Handled)> OnNavigatorPanelButtonClick;
-    // The kind of the current row: a record, a group row or a group footer.
-    TGroupDataTreeNodeKindQz CurrentRowNodeKind();
+    // The kind of grid row Row, or of the current row: a record, a group
+    // row or a group footer (a record for any row without grouping).
+    TGroupDataTreeNodeKindQz RowNodeKind(Integer Row);
+    TGroupDataTreeNodeKindQz CurrentRowNodeKind() { return RowNodeKind(GetRow()); }
 
     void UpdateScrollBars() override;
     void PlaceScrollBarPanels() override;
@@ -459,6 +461,9 @@ public:
     THeadTreeNode* GetHeadTree() const { return FHeadTree.get(); }
     // The leaf node of data column Index after the last build; nil before.
     THeadTreeNode* GetColumnLeaf(Integer Index) const;
+    // The part of data column DataCol's title cell Cell that is its own:
+    // the lowest band of a multi-level title, else the whole cell.
+    TRect TitleLeafRect(Integer DataCol, TRect Cell);
     virtual bool IsMultiTitleActive() { return IsTitleMultiTitle() && !IsRowPanelActive(); }
     Integer CalcNodeHeights(THeadTreeNode* Node);
     void ClearPaintedMarks(THeadTreeNode* Node);
@@ -865,6 +870,8 @@ public:
     void FocusCell(Integer ACol, Integer ARow, bool MoveAnchor) override;
     Integer GetDefaultTitleHeight();
     bool FilterButtonRectHit(const TRect& Cell, const TPoint& Point);
+    // Where a cell's filter drop-down button lies.
+    TRect FilterButtonRect(const TRect& Cell);
     Integer TitleFilterButtonHit(Integer X, Integer Y);
     // The end and the beginning of the data, the group tree's while grouping.
     bool GetDataEOF();

@@ -5,7 +5,6 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzHeadTree.h"
 #include "DBGridQzHelpers_p.h"
 #include "IDBGridFilterRowViewQz.h"
 #include "IDBGridRowPanelViewQz.h"
@@ -34,6 +33,11 @@ bool TCustomDBGridQz::SelectCell(Integer ACol, Integer ARow)
 // The filter drop-down button of a cell holds the point.
 bool TCustomDBGridQz::FilterButtonRectHit(const TRect& Cell, const TPoint& Point)
 {
+    return PtInRect(FilterButtonRect(Cell), Point);
+}
+
+TRect TCustomDBGridQz::FilterButtonRect(const TRect& Cell)
+{
     TRect cell = Cell;
     if (FOptionsQz.Contains(dghFixed3D))
         InflateRect(cell, -1, -1);
@@ -50,7 +54,7 @@ bool TCustomDBGridQz::FilterButtonRectHit(const TRect& Cell, const TPoint& Point
         button.Top = cell.Top + (cell.Height() - height) / 2;
         button.Bottom = button.Top + height;
     }
-    return PtInRect(button, Point);
+    return button;
 }
 
 // 8 when the point lies on the title filter button of a data column
@@ -70,10 +74,8 @@ Integer TCustomDBGridQz::TitleFilterButtonHit(Integer X, Integer Y)
     } else {
         const Integer dataCol = RawToDataColumn(coord.Col);
         column = dataCol >= 0 && dataCol < GetColumns()->GetCount() ? GetColumns()->GetColumn(dataCol) : nullptr;
-        cell = CellRect(coord.Col, coord.Row);
-        if (column && IsMultiTitleActive())
-            if (THeadTreeNode* leaf = GetColumnLeaf(dataCol))
-                cell.Top = cell.Bottom - leaf->Height;
+        if (column)
+            cell = TitleLeafRect(dataCol, CellRect(coord.Col, coord.Row));
     }
     if (!column || !column->GetSTFilter()->GetVisible())
         return 0;

@@ -29,7 +29,8 @@ void TDBGridHeldButtonQz::TrackTitleButton(Integer X, Integer Y)
 }
 
 // In the title row over the held column (the indicator title's cell in
-// state 5); in the row panel over the held column's cell.
+// state 5), on a multi-level title over the column's own band; in the row
+// panel over the held column's cell.
 bool TDBGridHeldButtonQz::IsOnHeldTitleButton(Integer X, Integer Y)
 {
     const bool indicatorTitle = Mouse.GetTrackingState() == 5;
@@ -38,8 +39,10 @@ bool TDBGridHeldButtonQz::IsOnHeldTitleButton(Integer X, Integer Y)
     const TGridCoord cell = Grid.MouseCoord(X, Y);
     if (cell.Col != FHeldCol || cell.Row != 0)
         return false;
-    if (indicatorTitle || !Grid.IsRowPanelActive())
+    if (indicatorTitle)
         return true;
+    if (!Grid.IsRowPanelActive())
+        return Y >= Grid.TitleLeafRect(FHeldDataCol, Grid.CellRect(cell.Col, cell.Row)).Top;
     TColumnQz* column = Grid.GetRowPanelView()->RowPanelColumnAt(Point(X, Y));
     return column && column->GetIndex() == FHeldDataCol;
 }
@@ -97,8 +100,7 @@ bool TDBGridHeldButtonQz::IsTitleFilterButtonPressed(TColumnQz* Column) const
 
 void TDBGridHeldButtonQz::ReleaseTitleButton(TShiftState Shift, Integer X, Integer Y)
 {
-    const TGridCoord cell = Grid.MouseCoord(X, Y);
-    const bool click = PtInRect(Grid.GetClientRect(), Point(X, Y)) && cell.Row == 0 && cell.Col == FHeldCol;
+    const bool click = IsOnHeldTitleButton(X, Y);
     const Integer dataCol = FHeldDataCol;
     Mouse.StopTracking();
     if (!click)

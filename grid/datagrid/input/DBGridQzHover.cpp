@@ -1,6 +1,5 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzHeadTree.h"
 #include "DBGridQzHover.h"
 #include "IDBGridRowPanelViewQz.h"
 
@@ -78,8 +77,7 @@ void TDBGridHoverQz::UpdateDataColumnPart(const TGridCoord& Hot, Integer X, Inte
     const TGridCellTypeQz type = Grid.GetCellType(Hot.Col, Hot.Row, dataCol, dataRow);
     TColumnQz* column = Grid.GetColumns()->GetColumn(dataCol);
     if (Grid.IsMultiTitleActive() && type.Kind == 0) {
-        THeadTreeNode* leaf = Grid.GetColumnLeaf(dataCol);
-        const bool overParent = leaf && Y - cell.Top < cell.Height() - leaf->Height;
+        const bool overParent = Y < Grid.TitleLeafRect(dataCol, cell).Top;
         if (overParent != FMouseOverParentPart) {
             FMouseOverParentPart = overParent;
             RepaintCell(Hot);

@@ -40,6 +40,14 @@ bool HasOnly(TShiftState Shift, TShiftState Wanted)
 // range at the current record; a step back towards the anchor unmarks the
 // record it leaves, any other step marks the record it reaches. In toggle
 // mode the marks follow the anchor's old state instead.
+void TDBGridKeyboardQz::StartRange(bool AnchorSelected, bool ToggleMode)
+{
+    FRangeStarted = true;
+    FRangeAnchor = CurrentBookmark(Grid.GetDataLink()->GetDataSet());
+    FRangeAnchorSelected = AnchorSelected;
+    FToggleSelectionMode = ToggleMode;
+}
+
 void TDBGridKeyboardQz::StepSelectingRecord(Integer Step)
 {
     TDataSet* dataSet = Grid.GetDataLink()->GetDataSet();

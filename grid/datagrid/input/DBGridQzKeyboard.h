@@ -13,7 +13,10 @@ public:
     void WMChar(TWMChar& Message);
     // One step of a Shift selection of records by Step records.
     void StepSelectingRecord(Integer Step);
-    // The next Shift selection of records starts a new range.
+    // A record selection dragged with the mouse starts its range at the
+    // current record, which was AnchorSelected before the press, in toggle
+    // mode or not; the next Shift selection of records starts a new range.
+    void StartRange(bool AnchorSelected, bool ToggleMode);
     void EndRange() { FRangeStarted = false; }
     // Esc: the data link's changes are undone, the selection cleared and
     // the mouse state cancelled.

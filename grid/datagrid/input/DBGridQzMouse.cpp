@@ -9,6 +9,7 @@
 #include "DBGridQzCenter.h"
 #include "IDBGridFilterRowViewQz.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzKeyboard.h"
 #include "IDBGridGroupedRowsQz.h"
 #include "IDBGridGroupPanelViewQz.h"
 #include "DBGridQzMouse.h"
@@ -93,6 +94,12 @@ void TDBGridMouseQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     const TGridCellTypeQz type = inCells ? Grid.GetCellType(cell.Col, cell.Row, dataCol, dataRow) : TGridCellTypeQz{};
     if (Grid.IsRowPanelActive() && inCells && type.Kind == 0 && type.Area == 1) {
         Grid.GetRowPanelView()->RowPanelTitleMouseDown(Button, Shift, X, Y);
+        return;
+    }
+    // A group row takes the press before any other handling.
+    if (inCells && type.Kind == 2 && Grid.GetGroupedRows()->GroupDataRowMouseDown(Button, Shift, X, Y, cell)) {
+        if (Grid.OnMouseDown)
+            Grid.OnMouseDown(&Grid, Button, Shift, X, Y);
         return;
     }
     if (inCells && type.Kind == 2)
@@ -209,9 +216,13 @@ bool TDBGridMouseQz::PressOnTitle(TMouseButton Button, TShiftState Shift, Intege
     TColumnQz* column = Grid.DataColumnAt(Cell.Col);
     if (!column || Cell.Row != 0 || Grid.GetComponentState().Contains(csDesigning))
         return false;
+    // A multi-level title's upper bands are no button of the column.
+    const TRect leaf = Grid.TitleLeafRect(column->GetIndex(), Grid.CellRect(Cell.Col, Cell.Row));
+    if (Y < leaf.Top)
+        return false;
     const TRect rect = Grid.HotTrackCellRect(Cell.Col, Cell.Row);
     if (Grid.GetCellHotPart(Cell.Col, Cell.Row, Y - rect.Top, X - rect.Left, column) == 0) {
-        FFilterButtonRect = rect;
+        FFilterButtonRect = Grid.FilterButtonRect(leaf);
         if (Grid.IsFilterDropDownShown())
             Grid.CloseFilterDropDown(false);
         else
@@ -240,7 +251,9 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
         FTreeButtonClicked = true;
         return;
     }
-    if (Grid.GetGroupedRows()->GroupDataRowMouseDown(Button, Shift, X, Y, Cell))
+    // A group row's indicator takes no click: the record behind the row
+    // is none of its own.
+    if (Cell.Col < Grid.GetIndicatorColCount() && Grid.RowNodeKind(Cell.Row) == dntDataGroupQz)
         return;
     // A record's panel handles its detail button itself, after the cell's
     // press has made the record and the column current.
@@ -248,6 +261,8 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
         Grid.GetRowPanelView()->RowPanelDataMouseDown(Button, Shift, X, Y, Cell);
         return;
     }
+    // The plus/minus button is the left button's, as every button of the
+    // grid; a right press makes its record current for the context menu.
     if (Button == mbLeft && Grid.GetRowDetailView()->IsRowDetailButtonHit(X, Y)) {
         Grid.GetRowDetailView()->RowDetailButtonClick(X, Y);
         return;
@@ -307,6 +322,8 @@ void TDBGridMouseQz::SelectOnPress(TMouseButton Button, TShiftState Shift, const
                 if (Grid.GetSelectionType() != gstRectangle)
                     rect->Select(Grid.RawToDataColumn(OldCell.Col), OldBookmark, false);
                 rect->Select(dataCol, bookmark, true);
+            } else if (Grid.GetOptionsQz().Contains(dghClearSelection)) {
+                Grid.ClearSelection();
             }
             FTrackingState = 3;
         }
@@ -315,6 +332,8 @@ void TDBGridMouseQz::SelectOnPress(TMouseButton Button, TShiftState Shift, const
     if (!multiSelect || !Grid.CanSelectType(gstRecordBookmarks) || !recordsHere)
         return;
     TBookmarkListQz* rows = Grid.GetSelectedRows();
+    const bool wasSelected = rows->GetCurrentRowSelected();
+    const bool toggle = Shift.Contains(ssCtrl) || !Grid.GetOptionsQz().Contains(dghClearSelection) || checkBoxes;
     if (Shift.Contains(ssShift) && Cell.Row != OldCell.Row) {
         Grid.GetDataSelection()->SetSelectionType(gstRecordBookmarks);
         const Integer step = Cell.Row >= OldCell.Row ? -1 : 1;
@@ -323,13 +342,16 @@ void TDBGridMouseQz::SelectOnPress(TMouseButton Button, TShiftState Shift, const
             const auto restore = qScopeGuard([this] { Grid.RestoreDrawRecord(); });
             rows->SetCurrentRowSelected(true);
         }
-    } else if (Shift.Contains(ssCtrl) || !Grid.GetOptionsQz().Contains(dghClearSelection) || checkBoxes) {
-        rows->SetCurrentRowSelected(!rows->GetCurrentRowSelected());
+    } else if (toggle) {
+        rows->SetCurrentRowSelected(!wasSelected);
     } else {
         Grid.CheckClearSelection();
         rows->SetCurrentRowSelected(true);
     }
+    // The drag selects as Shift and the arrows do: from this record, and
+    // back toward it the records left go back to its former state.
     if (rowSelect || !rectAllowed || !Column) {
+        Grid.GetKeyboard()->StartRange(wasSelected, toggle);
         FRowTracking = true;
         FTrackingState = 1;
     }
@@ -445,10 +467,7 @@ void TDBGridMouseQz::DragSelectionTo(Integer X, Integer Y)
                                                    Grid.GetSelectedRows()->GetCurrentBookmark(), false);
     if (Y >= cells.Top && Y < cells.Bottom && cell.Row >= Grid.GetTopDataOffset() && cell.Row != Grid.GetRow()) {
         if (FTrackingState == 1) {
-            const Integer step = cell.Row > Grid.GetRow() ? 1 : -1;
-            while (Grid.GetRow() != cell.Row && Grid.DataMoveBy(step) != 0)
-                if (Grid.CanSelectType(gstRecordBookmarks) && Grid.GetOptions().Contains(dgMultiSelect))
-                    Grid.GetSelectedRows()->SetCurrentRowSelected(true);
+            Grid.MoveBySelecting(true, cell.Row - Grid.GetRow(), true, false);
         } else {
             Grid.DataMoveBy(cell.Row - Grid.GetRow());
         }
@@ -506,6 +525,16 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         StopTracking();
         return;
     }
+    // A release on a group row clicks nothing; a drag of records or cells
+    // that brought the pointer there ends. (The base grid's sizing and
+    // moving end as anywhere.)
+    if (Grid.GetGridState() == gsNormal && !FLiveSizing &&
+        Grid.RowNodeKind(Grid.MouseCoord(X, Y).Row) == dntDataGroupQz) {
+        FSelectionDragArmed = false;
+        Grid.GetKeyboard()->EndRange();
+        StopTracking();
+        return;
+    }
     if (FSelectionDragArmed) {
         FSelectionDragArmed = false;
         if (Shift.Contains(ssCtrl) && Grid.GetOptions().Contains(dgRowSelect))
@@ -519,7 +548,10 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         Grid.UpdateScrollBars();
         return;
     }
-    if (Screen->GetCursor() == crVSplit)
+    Grid.GetKeyboard()->EndRange();
+    // The cursor shown, not the screen's override: the base grid shows the
+    // split cursor over a row border.
+    if (GetCursor() == Screen->Cursors(crVSplit))
         Grid.SetRowsSizedByUser(true);
     if (FHeldButton.IsTitleButtonHeld())
         FHeldButton.ReleaseTitleButton(Shift, X, Y);
@@ -610,21 +642,6 @@ void TDBGridMouseQz::TimerScrollColumns()
     }
 }
 
-// Moves the current record Distance rows, marking each record passed while
-// records are selected by dragging.
-void TDBGridMouseQz::DragRecordsBy(Integer Distance, bool Select)
-{
-    const bool mark = Select && FTrackingState == 1 && Grid.GetOptions().Contains(dgMultiSelect) &&
-                      Grid.CanSelectType(gstRecordBookmarks);
-    if (!mark) {
-        Grid.DataMoveBy(Distance);
-        return;
-    }
-    const Integer step = Distance > 0 ? 1 : -1;
-    for (Integer i = 0; i != Distance && Grid.DataMoveBy(step) != 0; i += step)
-        Grid.GetSelectedRows()->SetCurrentRowSelected(true);
-}
-
 // Record rows, rectangles and editing drags: the overshoot beyond the
 // data cells moves up to 8 rows a tick and one column, and shortens the
 // next interval.
@@ -659,7 +676,7 @@ void TDBGridMouseQz::TimerScrollRecords()
         Grid.BeginLayout();
         const auto endLayout = qScopeGuard([this] { Grid.EndLayout(); });
         if (vertical != 0 && FTrackingState != 3)
-            DragRecordsBy(rows, FLastShift.Contains(ssLeft));
+            Grid.MoveBySelecting(FLastShift.Contains(ssLeft), rows, true, false);
         if (horizontal != 0 && FColTracking) {
             if (horizontal < 0 && Grid.GetLeftCol() > Grid.GetFixedColCount())
                 Grid.SetLeftCol(Grid.GetLeftCol() - 1);

@@ -99,7 +99,6 @@ private:
     void TraceColSizingTo(Integer X);
     void ReleaseClicks(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     void EndFrozenColSizing(Integer X, bool Apply);
-    void DragRecordsBy(Integer Distance, bool Select);
 
     TCustomDBGridQz& Grid;
     Byte FTrackingState = 0;

@@ -77,6 +77,9 @@ public:
     // The nearest shown ancestor of Node (or a top-level group) becomes
     // current; nil clears the current node.
     virtual void SetCurrentGroupNodeShown(TGroupDataTreeNodeQz* Node, bool Select) = 0;
+    // The current node shown again where the rows now put it, and its row
+    // scrolled into view.
+    virtual void ShowCurrentGroupNode() = 0;
     virtual void GotoGroupDataRecord(Integer RecordIndex, bool Expand) = 0;
     // Moves the current row by Delta rows of the flat list, posting or
     // cancelling a pending edit first; the rows moved. Past the last data
@@ -99,7 +102,8 @@ public:
     virtual void InsertIntoGroup(TGroupDataTreeNodeQz* Group) = 0;
     virtual void GroupInsertRecord() = 0;
     // A press on a group row: its button toggles it (with Ctrl the whole
-    // level), right of it the row becomes current. False for other rows.
+    // level) keeping the current row in view, right of it the row becomes
+    // current; an open filter editor closes. False for other rows.
     virtual bool GroupDataRowMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
                                        const TGridCoord& Cell) = 0;
 

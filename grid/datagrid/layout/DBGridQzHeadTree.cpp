@@ -224,6 +224,14 @@ THeadTreeNode* THeadTreeNode::ColumnLeaf(Integer Index) const
 
 THeadTreeNode* TCustomDBGridQz::GetColumnLeaf(Integer Index) const { return FHeadTree->ColumnLeaf(Index); }
 
+TRect TCustomDBGridQz::TitleLeafRect(Integer DataCol, TRect Cell)
+{
+    if (IsMultiTitleActive())
+        if (THeadTreeNode* leaf = GetColumnLeaf(DataCol))
+            Cell.Top = Cell.Bottom - leaf->Height;
+    return Cell;
+}
+
 void TCustomDBGridQz::ClearPaintedMarks(THeadTreeNode* Node)
 {
     Node->Painted = false;

@@ -385,8 +385,7 @@ void TDBGridGroupPanelViewQz::EndGroupLevelChipClick()
     groupLevel->SetSortOrder(groupLevel->GetSortOrder() == soAscQz ? soDescQz : soAscQz);
     // The re-sorted rows already carried the current row along with its
     // node, unseen: it is shown again where its group went.
-    FGrid->GetGroupedRows()->SetCurrentGroupNode(FGrid->GetGroupedRows()->GetCurrentGroupNode(), false);
-    FGrid->ScrollCellIntoView(FGrid->GetCurrentCell(), false, true);
+    FGrid->GetGroupedRows()->ShowCurrentGroupNode();
 }
 
 void TDBGridGroupPanelViewQz::StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y)

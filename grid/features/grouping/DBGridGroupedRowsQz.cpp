@@ -698,35 +698,47 @@ void TDBGridGroupedRowsQz::GroupInsertRecord()
 bool TDBGridGroupedRowsQz::GroupDataRowMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
                                                  const TGridCoord& Cell)
 {
-    if (!FGrid->IsGroupingActive() || Cell.Col < FGrid->GetIndicatorColCount())
+    if (!FGrid->IsGroupingActive() || Cell.Col < FGrid->GetIndicatorColCount() ||
+        FGrid->RowNodeKind(Cell.Row) != dntDataGroupQz)
         return false;
-    const Integer dataRow = Cell.Row - FGrid->GetTopDataOffset();
-    TGridGroupDataTreeQz* tree = FDataGrouping->GetGroupDataTree();
-    if (dataRow < 0 || dataRow >= tree->GetFlatVisibleCount())
-        return false;
-    TGroupDataTreeNodeQz* node = tree->GetFlatVisibleNode(dataRow);
-    if (node->GetNodeType() != dntDataGroupQz)
-        return false;
+    TGroupDataTreeNodeQz* node = GetFlatNode(Cell.Row - FGrid->GetTopDataOffset());
+    FGrid->StopFilterEdit();
     const Integer x = FGrid->UseRightToLeftAlignment() ? FGrid->GetClientWidth() - X : X;
     const Integer button = FGrid->GetRowFullRect(Cell.Col, Cell.Row).Left + (node->GetLevel() - 1) * GroupIndentStep;
-    if (Button == mbLeft && x >= button && x < button + GroupIndentStep) {
-        if (Shift.Contains(ssCtrl)) {
-            ToggleGroupLevel(node, !node->GetExpanded());
-            return true;
-        }
-        TGroupDataTreeNodeQz* current = GetCurrentGroupNode();
-        TRowDetailPanelQz* panel = FGrid->GetRowDetailPanel();
-        const bool panelOpen = panel->GetVisible();
-        if (panelOpen)
-            panel->SetVisible(false);
-        node->SetExpanded(!node->GetExpanded());
-        if (panelOpen && GetCurrentGroupNode() == current)
-            panel->SetVisible(true);
-        return true;
-    }
-    if (Cell.Row != FGrid->GetRow())
+    // The expand button is the left button's, as every button of the grid;
+    // another button's press on it, as any press right of it, makes the
+    // row current (for the context menu). The indent left of it is inert.
+    if (Button == mbLeft && x >= button && x < button + GroupIndentStep)
+        ToggleGroupRow(node, Shift.Contains(ssCtrl));
+    else if (x >= button && Cell.Row != FGrid->GetRow())
         FGrid->DataMoveBy(Cell.Row - FGrid->GetRow());
     return true;
+}
+
+// Expands or collapses Node (with Ctrl every group of its level, all
+// collapsed when Node is expanded); the current row stays in view, and an
+// open detail panel closes meanwhile and opens again when the current node
+// stayed.
+void TDBGridGroupedRowsQz::ToggleGroupRow(TGroupDataTreeNodeQz* Node, bool WholeLevel)
+{
+    TGroupDataTreeNodeQz* current = GetCurrentGroupNode();
+    TRowDetailPanelQz* panel = FGrid->GetRowDetailPanel();
+    const bool panelOpen = panel->GetVisible();
+    if (panelOpen)
+        panel->SetVisible(false);
+    if (WholeLevel)
+        ToggleGroupLevel(Node, !Node->GetExpanded());
+    else
+        Node->SetExpanded(!Node->GetExpanded());
+    ShowCurrentGroupNode();
+    if (panelOpen && GetCurrentGroupNode() == current)
+        panel->SetVisible(true);
+}
+
+void TDBGridGroupedRowsQz::ShowCurrentGroupNode()
+{
+    SetCurrentGroupNode(GetCurrentGroupNode(), false);
+    FGrid->ScrollCellIntoView(FGrid->GetCurrentCell(), false, true);
 }
 
 // ---------------------------------------------------------------------------

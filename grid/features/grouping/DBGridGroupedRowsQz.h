@@ -46,6 +46,7 @@ public:
     TGroupDataTreeNodeQz* GetCurrentGroupNode() override;
     void SetCurrentGroupNode(TGroupDataTreeNodeQz* Node, bool Select) override;
     void SetCurrentGroupNodeShown(TGroupDataTreeNodeQz* Node, bool Select) override;
+    void ShowCurrentGroupNode() override;
     void GotoGroupDataRecord(Integer RecordIndex, bool Expand) override;
     Integer GroupTreeMoveBy(Integer Delta, bool AppendAllowed) override;
     void SyncDataSetToCurrentNode() override;
@@ -65,6 +66,7 @@ public:
 
 private:
     void ToggleGroupLevel(TGroupDataTreeNodeQz* Node, bool Expand);
+    void ToggleGroupRow(TGroupDataTreeNodeQz* Node, bool WholeLevel);
     void EndPendingEdit();
     void MoveGroupRowByTab(bool Backward, TShiftState Shift);
 

@@ -82,6 +82,39 @@ TEST(DBGridMouse, TitleReleaseAwayFromTheButtonIsNoClick)
     EXPECT_EQ(clicks, 1);
 }
 
+// On a multi-level title only the column's own band is its button: a press
+// or a release on the band above it is no click.
+TEST(DBGridMouse, AMultiLevelTitlesButtonIsItsLowestBand)
+{
+    MouseGrid f;
+    f.Column(0)->GetTitle()->SetCaption(u"账目|N"_qs);
+    f.Column(1)->GetTitle()->SetCaption(u"账目|T"_qs);
+    f.Column(0)->GetTitle()->SetTitleButton(true);
+    f.Grid->GetTitleParams()->SetMultiTitle(true);
+    f.Grid->LayoutChanged();
+    f.Driver.ProcessEvents();
+    const TRect title = f.Grid->CellRect(1, 0);
+    const TRect leaf = f.Grid->TitleLeafRect(0, title);
+    ASSERT_GT(leaf.Top, title.Top + 4) << "the title has a band above the column's own";
+    const Integer x = (title.Left + title.Right) / 2;
+    const Integer upper = title.Top + 2, lower = leaf.Top + 2;
+    const struct {
+        Integer PressY, ReleaseY;
+        bool Held, Click;
+    } cases[] = {{lower, lower, true, true}, {upper, upper, false, false}, {lower, upper, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.PressY == upper ? "press above" : c.ReleaseY == upper ? "release above" : "own band");
+        int clicks = 0;
+        f.Grid->OnTitleBtnClick = [&](TObject*, Integer, TAxisBarQz*) { ++clicks; };
+        f.Driver.MouseDown(f.Grid, Point(x, c.PressY));
+        EXPECT_EQ(f.Grid->GetMouse()->GetHeldButton()->IsTitleButtonHeld(), c.Held);
+        f.Driver.MouseMove(f.Grid, Point(x, c.ReleaseY), {ssLeft});
+        EXPECT_EQ(PressedTitleCell(f.Grid), c.Click ? GridCoord(1, 0) : GridCoord(-1, -1));
+        f.Driver.MouseUp(f.Grid, Point(x, c.ReleaseY));
+        EXPECT_EQ(clicks, c.Click ? 1 : 0);
+    }
+}
+
 // A title filter button held by the filter list shows pressed only while
 // the pointer is on it; the release ends the tracking. (A held grouping
 // chip: GroupPanelTest.)
@@ -297,7 +330,40 @@ TEST(DBGridMouse, DraggingSelectsRecordsOrARectangle)
         EXPECT_EQ(rect->GetLeftCol(), 0);
         EXPECT_EQ(rect->GetRightCol(), 1);
         EXPECT_EQ(f.Data->GetRecNo(), 4);
+        // A Ctrl click clears it as a plain click does.
+        f.Driver.MouseDown(f.Grid, f.Center(1, f.DataRow(6)), mbLeft, {ssCtrl});
+        f.Driver.MouseUp(f.Grid, f.Center(1, f.DataRow(6)), mbLeft, {ssCtrl});
+        EXPECT_EQ(f.Grid->GetSelectionType(), gstNon);
     }
+}
+
+// A drag of records selects as Shift and the arrows do: dragged back toward
+// its start, the records left return to the start's former state; a Ctrl
+// drag from a selected record unselects.
+TEST(DBGridMouse, DraggingRecordsBackUnselectsWhatItSelected)
+{
+    MouseGrid f;
+    f.AddOptions({dgRowSelect, dgMultiSelect});
+    f.AddOptionsQz({dghClearSelection});
+    auto selected = [&] {
+        std::vector<Integer> recNos;
+        for (Integer recNo = 1; recNo <= 10; ++recNo) {
+            f.Data->SetRecNo(recNo);
+            if (f.Grid->GetSelectedRows()->GetCurrentRowSelected())
+                recNos.push_back(recNo);
+        }
+        return recNos;
+    };
+    auto drag = [&](Integer From, std::initializer_list<Integer> Through, TShiftState Shift) {
+        f.Driver.MouseDown(f.Grid, f.Center(1, f.DataRow(From)), mbLeft, Shift);
+        for (Integer recNo : Through)
+            f.Driver.MouseMove(f.Grid, f.Center(1, f.DataRow(recNo)), Shift + TShiftState{ssLeft});
+        f.Driver.MouseUp(f.Grid, f.Center(1, f.DataRow(*(std::end(Through) - 1))), mbLeft, Shift);
+    };
+    drag(2, {7, 5}, {});
+    EXPECT_EQ(selected(), (std::vector<Integer>{2, 3, 4, 5}));
+    drag(3, {5, 4}, {ssCtrl});
+    EXPECT_EQ(selected(), (std::vector<Integer>{2, 5}));
 }
 
 TEST(DBGridMouse, CheckBoxStepsOncePerClickAndTwiceOnADoubleClickOnlyWithDblClickNextVal)
@@ -349,6 +415,23 @@ TEST(DBGridMouse, LiveSizingMovesTheBorderWithTheMouse)
         EXPECT_NEAR(f.Grid->GetColWidths(1), before + 20, 1);
         EXPECT_EQ(f.Grid->GetGridState(), gsNormal);
     }
+}
+
+// A row the user sized over the indicator gives every data row its height.
+TEST(DBGridMouse, SizingARowSetsTheRowHeight)
+{
+    MouseGrid f;
+    f.Grid->SetRowSizingAllowed(true);
+    f.Driver.ProcessEvents();
+    const Integer height = f.Grid->GetRowHeights(f.DataRow(2));
+    const TPoint border = Point(f.Center(0, 0).X, f.Grid->CellRect(0, f.DataRow(2)).Bottom - 1);
+    f.Driver.MouseMove(f.Grid, border);
+    ASSERT_EQ(GetCursor(), Screen->Cursors(crVSplit));
+    f.Driver.MouseDown(f.Grid, border);
+    f.Driver.MouseMove(f.Grid, Point(border.X, border.Y + 10), {ssLeft});
+    f.Driver.MouseUp(f.Grid, Point(border.X, border.Y + 10));
+    EXPECT_EQ(f.Grid->GetRowHeights(f.DataRow(2)), height + 10);
+    EXPECT_EQ(f.Grid->GetRowHeights(f.DataRow(5)), height + 10);
 }
 
 TEST(DBGridMouse, FrozenColumnBorderSizesTheColumnWithTheSplitCursor)

@@ -1,6 +1,7 @@
 // The grouped grid's rows: the indent, the table's record notices, moves
 // through group, data and footer rows with the data set in step, keys and
 // presses on group and footer rows, and inserting into a group.
+#include "DBGridQzBookmarks.h"
 #include "DBGridQzSelection.h"
 #include "GroupingFixture.h"
 
@@ -446,6 +447,88 @@ TEST(GroupRows, PressesOnGroupRows)
     g.Driver.Click(g.Grid, Point(g5.Left + 5, (g5.Top + g5.Bottom) / 2));
     EXPECT_EQ(Current(g), "G5");
     EXPECT_EQ(g.Data->GetRecNo(), 1);
+}
+
+// A press on a group row is the group row's alone: the grid's OnMouseDown
+// fires, no cell is clicked on its release, and the strip left of a lower
+// level's button does nothing.
+TEST(GroupRows, APressOnAGroupRowIsItsOwn)
+{
+    GroupedGrid g;
+    g.AddLevel("QTY");
+    g.AddLevel("CAT");
+    g.Group();
+    g.Driver.ProcessEvents();
+    std::vector<std::string> events;
+    g.Grid->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { events.push_back("down"); };
+    g.Grid->OnCellClick = [&](TColumnQz*) { events.push_back("cell"); };
+    auto press = [&](Integer FlatRow, Integer XInBand) {
+        const TRect cell = g.Grid->CellRect(g.Grid->GetIndicatorColCount(), g.Grid->GetTopDataOffset() + FlatRow);
+        g.Driver.Click(g.Grid, Point(cell.Left + XInBand, (cell.Top + cell.Bottom) / 2));
+    };
+    ASSERT_EQ(Rows(g), "G1 G 1 5 9 G3 GA 7 GB 2 4 G5 GA 0 3 6 GB 8");
+    GoTo(g, "1");
+    // G3's GA: its button is the band's second 18 pixels.
+    press(6, 9);
+    EXPECT_EQ(Current(g), "1") << "left of the button";
+    EXPECT_EQ(events, (std::vector<std::string>{"down"}));
+    press(6, 27);
+    EXPECT_EQ(Rows(g), "G1 G 1 5 9 G3 GA GB 2 4 G5 GA 0 3 6 GB 8") << "its button collapsed it";
+    EXPECT_EQ(Current(g), "1");
+    press(6, 40);
+    EXPECT_EQ(Current(g), "GA");
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "down", "down"}));
+
+    // Its indicator takes no press: the record behind the row is not its own.
+    g.Grid->SetOptions(g.Grid->GetOptions() + TDBGridOptions{dgMultiSelect, dgRowSelect});
+    ASSERT_GT(g.Grid->GetIndicatorColCount(), 0);
+    const TRect g3 = g.Grid->CellRect(0, g.Grid->GetTopDataOffset() + 5);
+    g.Driver.Click(g.Grid, Point((g3.Left + g3.Right) / 2, (g3.Top + g3.Bottom) / 2));
+    EXPECT_EQ(Current(g), "GA");
+    EXPECT_EQ(g.Grid->GetSelectedRows()->GetCount(), 0);
+}
+
+// Opening groups above the current row keeps the current row in view; an
+// open detail panel closes while a whole level collapses and stays closed
+// when the current row went with it.
+TEST(GroupRows, TheCurrentRowStaysInViewAndTheDetailPanelFollowsIt)
+{
+    GroupedGrid g;
+    g.AddLevel("QTY");
+    g.Group();
+    g.Driver.ProcessEvents();
+    const Integer first = g.Grid->GetTopDataOffset();
+    // The rows scrolled to the top first.
+    auto pressButton = [&](Integer FlatRow, TShiftState Shift = {}) {
+        g.Grid->SetTopRow(first);
+        const TRect cell = g.Grid->CellRect(g.Grid->GetIndicatorColCount(), first + FlatRow);
+        const TPoint p = Point(cell.Left + 9, (cell.Top + cell.Bottom) / 2);
+        g.Driver.MouseDown(g.Grid, p, mbLeft, Shift);
+        g.Driver.MouseUp(g.Grid, p, mbLeft, Shift);
+    };
+    pressButton(0);
+    pressButton(1);
+    ASSERT_EQ(Rows(g), "G1 G3 G5 0 3 6 8");
+    GoTo(g, "8");
+    // The window shows fewer rows than the thirteen of all groups open.
+    ASSERT_LT(g.Grid->GetVisibleRowCount(), 13);
+    pressButton(1);
+    pressButton(0);
+    ASSERT_EQ(Rows(g), "G1 1 5 9 G3 2 4 7 G5 0 3 6 8");
+    EXPECT_EQ(Current(g), "8");
+    EXPECT_GE(g.Grid->GetRow(), g.Grid->GetTopRow());
+    EXPECT_LT(g.Grid->GetRow(), g.Grid->GetTopRow() + g.Grid->GetVisibleRowCount());
+
+    g.Grid->GetRowDetailPanel()->SetActive(true);
+    g.Grid->GetRowDetailPanel()->SetVisible(true);
+    ASSERT_TRUE(g.Grid->GetRowDetailPanel()->GetVisible());
+    pressButton(0);
+    EXPECT_EQ(Current(g), "8");
+    EXPECT_TRUE(g.Grid->GetRowDetailPanel()->GetVisible()) << "the current row stayed";
+    pressButton(0);
+    pressButton(0, {ssCtrl});
+    EXPECT_EQ(Rows(g), "G1 G3 G5");
+    EXPECT_FALSE(g.Grid->GetRowDetailPanel()->GetVisible()) << "the current row went";
 }
 
 } // namespace
