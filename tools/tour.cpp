@@ -799,6 +799,11 @@ private:
     void Type(TWinControl* Edit, const String& Text)
     {
         Press(Edit);
+        // On a loaded machine the window system hands the focus over late.
+        if (!X11Desktop::WaitFor([&] { return Edit->Focused(); }, 3000)) {
+            std::cerr << "tour: " << Edit->GetName().toStdString() << " did not take the focus\n";
+            FFailed = true;
+        }
         FDriver.PressKey('A', {ssCtrl});
         FDriver.PressKey(VK_DELETE);
         FDriver.TypeText(Text);
