@@ -65,6 +65,16 @@ bool TDBGridMouseQz::IsColumnSelectZone(Integer X, Integer Y)
     return Grid.GetCellHotPart(cell.Col, cell.Row, Y - rect.Top, X - rect.Left, column) != 0;
 }
 
+bool TDBGridMouseQz::IsInMargins(Integer X, Integer Y)
+{
+    for (Integer side = GridSideTopQz; side <= GridSideRightQz; ++side) {
+        TRect margin;
+        if (Grid.GetOutBoundaryData()->GetOutBoundaryRect(margin, side) && PtInRect(margin, Point(X, Y)))
+            return true;
+    }
+    return false;
+}
+
 void TDBGridMouseQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
     // A press in the grid ends the search panel's searching.
@@ -82,8 +92,11 @@ void TDBGridMouseQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
         Grid.SetMouseCapture(false);
         return;
     }
-    if (Button == mbLeft && Grid.GetGroupPanelView()->IsInGroupPanel(X, Y)) {
-        if (!Shift.Contains(ssDouble))
+    // A press on a margin is the grouping panel's. Only a left single
+    // press works its chips: a right one, the context menu's, would start
+    // moving a chip.
+    if (IsInMargins(X, Y)) {
+        if (Button == mbLeft && !Shift.Contains(ssDouble))
             Grid.GroupPanelMouseDown(Shift, X, Y);
         return;
     }
@@ -263,6 +276,9 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
     }
     // The plus/minus button is the left button's, as every button of the
     // grid; a right press makes its record current for the context menu.
+    // Its click moves to the record and toggles the panel itself, before
+    // the layout lock below: the panel, which closes when the record
+    // changes, opens after the move.
     if (Button == mbLeft && Grid.GetRowDetailView()->IsRowDetailButtonHit(X, Y)) {
         Grid.GetRowDetailView()->RowDetailButtonClick(X, Y);
         return;

@@ -84,6 +84,9 @@ public:
 private:
     // dghTraceColSizing, no active row panel, not designing.
     bool IsTraceColSizing();
+    // The point lies in one of the four margins around the cells (the
+    // grouping panel's among them).
+    bool IsInMargins(Integer X, Integer Y);
     void PressOnDoubleClick(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     void PressOnSizingBorder(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     void PressColumnSelectZone(TShiftState Shift, Integer X, Integer Y);

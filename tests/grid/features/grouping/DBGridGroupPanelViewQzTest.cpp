@@ -185,6 +185,30 @@ TEST(GroupPanel, OnlyVisibleColumnIsNotHidden)
     EXPECT_EQ(f.Grouping()->GetGroupLevels()->GetCount(), 1);
 }
 
+// A press on any margin around the cells is the grouping panel's; a press
+// on the cells is not.
+TEST(GroupPanel, PressesOnTheMarginsGoToThePanel)
+{
+    PanelGrid f;
+    f.Grid->GetOutBoundaryData()->BottomMargin = 12;
+    const struct {
+        const char* Name;
+        TPoint At;
+        int Presses;
+    } cases[] = {
+        {"grouping panel", Point(20, f.Grid->GetGroupPanelView()->GetGroupPanelTop() + 4), 1},
+        {"bottom margin", Point(20, f.Grid->GetClientHeight() - 6), 1},
+        {"a title", f.Title("NAME"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.Grid->PanelPresses = 0;
+        f.Driver.Click(f.Grid, c.At);
+        f.Driver.ProcessEvents();
+        EXPECT_EQ(f.Grid->PanelPresses, c.Presses);
+    }
+}
+
 TEST(GroupPanel, ChipsMoveBetweenPlacesAndStayOnTheirOwn)
 {
     PanelGrid f;
