@@ -700,6 +700,8 @@ void TDBGridFilterRowViewQz::ShowFilterDropDownForm(TColumnQz* Column, const TRe
     dropDown->PrepareCheckStates();
     filter->GetCheckedStates(dropDown->GetValues(), dropDown->CheckStates());
 
+    // The call's system parameters name the grid and the button only; the
+    // form learns its column from the bag and from the drop-down itself.
     FDropDownVars = std::make_unique<TDynVarsQz>(FGrid);
     FDropDownVars->AddDynVar(QStringLiteral("Column"), VarFromObject(Column));
     FDropDownParams = std::make_unique<TEditControlDropDownFormSysParams>();
