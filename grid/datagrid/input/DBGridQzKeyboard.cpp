@@ -36,10 +36,6 @@ bool HasOnly(TShiftState Shift, TShiftState Wanted)
 
 } // namespace
 
-// One step of a Shift selection of records: the first step starts the
-// range at the current record; a step back towards the anchor unmarks the
-// record it leaves, any other step marks the record it reaches. In toggle
-// mode the marks follow the anchor's old state instead.
 void TDBGridKeyboardQz::StartRange(bool AnchorSelected, bool ToggleMode)
 {
     FRangeStarted = true;
@@ -48,14 +44,16 @@ void TDBGridKeyboardQz::StartRange(bool AnchorSelected, bool ToggleMode)
     FToggleSelectionMode = ToggleMode;
 }
 
+// One step of a Shift selection of records: the first step starts the
+// range at the current record; a step back towards the anchor unmarks the
+// record it leaves, any other step marks the record it reaches. In toggle
+// mode the marks follow the anchor's old state instead.
 void TDBGridKeyboardQz::StepSelectingRecord(Integer Step)
 {
     TDataSet* dataSet = Grid.GetDataLink()->GetDataSet();
     TBookmarkListQz* rows = Grid.GetSelectedRows();
     if (!FRangeStarted) {
-        FRangeStarted = true;
-        FRangeAnchor = CurrentBookmark(dataSet);
-        FRangeAnchorSelected = rows->GetCurrentRowSelected();
+        StartRange(rows->GetCurrentRowSelected(), FToggleSelectionMode);
         rows->SetCurrentRowSelected(FToggleSelectionMode ? !FRangeAnchorSelected : true);
     }
     const Integer order = DataSetCompareBookmarksQz(dataSet, CurrentBookmark(dataSet), FRangeAnchor);

@@ -509,7 +509,7 @@ bool TDBGridFilterRowViewQz::FilterRowPress(TMessage& Message)
     return true;
 }
 
-// Where the column's editor opens.
+// A panel cell of the filter row is where its column's editor opens.
 Integer TDBGridFilterRowViewQz::PanelFilterColumnAt(const TPoint& Point, Integer Row)
 {
     TDBGridColumnsQz* columns = FGrid->GetColumns();
