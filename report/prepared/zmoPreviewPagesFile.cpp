@@ -3,8 +3,8 @@
 //
 // A prepared-report file is outside input: everything it names is checked
 // before the store takes it. Page elements must name a template page that
-// exists, dictionary entries an object of that template, pictures must be
-// hex; only pages, and bands and views that the store itself writes, are
+// exists, dictionary entries an object name on such a page, pictures must
+// be hex; only pages, and bands and views that the store itself writes, are
 // ever made from a class name found in it. Of the report it sets only the
 // four options the store writes.
 #include "zmoPreviewPages.h"
@@ -328,7 +328,9 @@ void TzmoPreviewPages::ReadSourcePages()
 void TzmoPreviewPages::ReadDictionary()
 {
     const TzmoXMLItem* dictionary = Section(QStringLiteral("dictionary"));
-    // Each entry names an object of a template page.
+    // Each entry names an object of a template page, or one that the
+    // templates no longer have (deleted or renamed after "Show template"):
+    // that alias maps to nil, and its elements are built by name alone.
     std::vector<std::unique_ptr<TzmoNameIndex>> names(FTemplatePages.size());
     const auto find = [&](Integer Index, const String& Name) {
         if (!names[Index])
@@ -343,10 +345,9 @@ void TzmoPreviewPages::ReadDictionary()
             throw TzmoInvalidXMLException();
         const Integer index = IndexBelow(source.mid(4, dot - 4), TemplateCount());
         const String name = source.mid(dot + 1);
-        TzmoComponent* object = index < 0 || name.isEmpty() ? nullptr : find(index, name);
-        if (!object)
+        if (index < 0 || name.isEmpty())
             throw TzmoInvalidXMLException();
-        FAliasDictionary->Add(item->Name, source, object);
+        FAliasDictionary->Add(item->Name, source, find(index, name));
     }
 }
 

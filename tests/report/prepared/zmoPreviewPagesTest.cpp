@@ -652,14 +652,20 @@ TEST_F(PreparedPages, DamagedFilesAreRefusedOrReadSafely)
     const String dump = DumpPreparedPages(pages);
     const QByteArray hex = "stream=\"424D";
 
+    // Loads: the file opens; its pages then dump as before, without the
+    // lines of the object named Without.
     const struct {
         const char* What;
         QByteArray From, To;
         bool Loads;
+        const char* Without = nullptr;
     } cases[] = {
         {"template index out of range", "page0>", "page7>", false},
-        {"dictionary names a missing object", "name=\"Page0.Memo1\"", "name=\"Page0.Memo9\"", false},
+        {"dictionary names an object the template no longer has", "name=\"Page0.Memo1\"",
+         "name=\"Page0.Memo9\"", true, " Page0.Memo1 "},
         {"dictionary names a missing page", "name=\"Page0.Memo1\"", "name=\"Page3.Memo1\"", false},
+        {"dictionary name without its object", "name=\"Page0.Memo1\"", "name=\"Page0.\"", false},
+        {"dictionary name without a page", "name=\"Page0.Memo1\"", "name=\"Memo1\"", false},
         {"six digits read whole", "page0>", "page000001>", false},
         {"extra attribute before name", "<m1 name=", "<m1 x=\"Page9.Nothing\" name=", true},
         {"odd hex", hex, "stream=\"424", false},
@@ -682,7 +688,14 @@ TEST_F(PreparedPages, DamagedFilesAreRefusedOrReadSafely)
         try {
             target.Load(damaged);
             EXPECT_TRUE(c.Loads) << c.What;
-            EXPECT_EQ(DumpPreparedPages(target.Pages), dump) << c.What;
+            String expected = dump;
+            if (c.Without) {
+                QStringList lines = dump.split(u'\n');
+                lines.removeIf([&](const String& Line) { return Line.contains(QLatin1String(c.Without)); });
+                expected = lines.join(u'\n');
+                ASSERT_NE(expected, dump) << c.What;
+            }
+            EXPECT_EQ(DumpPreparedPages(target.Pages), expected) << c.What;
         } catch (const TzmoInvalidXMLException& e) {
             EXPECT_FALSE(c.Loads) << c.What;
             EXPECT_EQ(e.Message(), QStringLiteral("Invalid file format"));

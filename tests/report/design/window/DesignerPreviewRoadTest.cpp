@@ -3,6 +3,8 @@
 // pages, each handing the result back only when the user keeps it.
 #include "preview/PreviewFixture.h"
 
+#include "PreparedPagesDump.h"
+
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
 
@@ -152,4 +154,43 @@ TEST_F(DesignerPreviewRoad, PagesFromAFileGiveAnUntrustedReport)
     Control->SetPageNo(1);
     EXPECT_FALSE(trustSeen([&] { Control->Edit(); }));
     EXPECT_FALSE(trustSeen([&] { Control->EditTemplate(); }));
+}
+
+// A memo renamed or deleted under "Show template" leaves its alias without
+// an object; the prepared report saved afterwards opens again with every
+// page, each as the preview showed it before the save. The second round
+// edits the templates of the opened file.
+TEST_F(DesignerPreviewRoad, PagesSavedAfterShowTemplateOpenAgain)
+{
+    const std::pair<const char*, std::function<void(TzmoDesignerForm&)>> edits[] = {
+        {"rename",
+         [](TzmoDesignerForm& D) {
+             D.Report->FindObject(QStringLiteral("PortraitMemo"))->SetName(QStringLiteral("Renamed"));
+             D.ComponentModified(D.Workspace());
+         }},
+        {"delete",
+         [](TzmoDesignerForm& D) {
+             D.SelectedObjects()->Clear();
+             D.SelectedObjects()->Add(D.Report->FindObject(QStringLiteral("LandscapeMemo")));
+             D.SelectionChanged(nullptr);
+             D.DeleteCmdExecute();
+         }},
+    };
+    QTemporaryDir dir;
+    const String file = dir.filePath(QStringLiteral("pages.zmq"));
+    for (const auto& [what, edit] : edits) {
+        SCOPED_TRACE(what);
+        const String before = DumpPreparedPages(Sample->Pages);
+        Through([&] { Control->EditTemplate(); }, edit, IDYES);
+        Sample->Pages->ClearPageCache();
+        const String shown = DumpPreparedPages(Sample->Pages);
+        ASSERT_NE(shown, before) << "the edit reached the pages";
+
+        const size_t boxes = Driver.MessageBoxes.size();
+        Control->SaveToFile(file);
+        Control->LoadFromFile(file);
+        EXPECT_EQ(Driver.MessageBoxes.size(), boxes) << "nothing to complain of";
+        EXPECT_EQ(Control->PageCount(), 3);
+        EXPECT_EQ(DumpPreparedPages(Sample->Pages), shown);
+    }
 }
