@@ -221,7 +221,7 @@ void TDBLookupDataQz::UpdateListFields()
         if (FDefinedByField)
             FDisplayField = dataSet->FindField(displayName);
         else if (!displayName.isEmpty())
-            FDisplayField = GetFieldsArrayByNames(dataSet, grid, displayName).front();
+            FDisplayField = GetFieldProperty(dataSet, grid, displayName);
     }
     const bool usable = !FLookupKeyFields.empty() && FDisplayField;
     if (usable != FListUsable) {

@@ -153,6 +153,20 @@ TEST(LookupData, AFailedChangeIsUndone)
     EXPECT_TRUE(f.Lookup->GetLookupActive()) << "the old names are in effect again";
 }
 
+// The display field is one field: a name of blanks or separators alone is
+// a name the lookup dataset lacks.
+TEST(LookupData, ADisplayNameTheLookupDatasetLacksIsRefused)
+{
+    for (const char* name : {"NOPE", "  ", ";", "NAME;ID"}) {
+        TLookupFixture f;
+        f.Define("CUST_ID", "ID", "NAME");
+        EXPECT_EQ(RaisedText([&] { f.Lookup->SetLookupDisplayFieldName(name); }),
+                  Format("Grid1: Field '%s' not found", {String(name)}));
+        EXPECT_EQ(f.Lookup->GetLookupDisplayFieldName(), "NAME") << name;
+        EXPECT_TRUE(f.Lookup->GetLookupActive()) << name;
+    }
+}
+
 TEST(LookupData, ALookupDatasetLinkedToTheGridsSourceIsCircular)
 {
     TLookupFixture f;
