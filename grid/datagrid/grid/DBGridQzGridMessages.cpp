@@ -31,8 +31,8 @@ void TCustomDBGridQz::KeyUp(Word& Key, TShiftState Shift)
     TCustomDBAxisGridQz::KeyUp(Key, Shift);
 }
 
-// Only with dghAutoSortMarking: OnSortMarkingChanged, else the centre's
-// sorting.
+// Only with dghAutoSortMarking: OnSortMarkingChanged, else the grid's
+// default sorting.
 void TCustomDBGridQz::SortMarkingChanged()
 {
     if (!FOptionsQz.Contains(dghAutoSortMarking))
@@ -40,7 +40,7 @@ void TCustomDBGridQz::SortMarkingChanged()
     if (OnSortMarkingChanged)
         OnSortMarkingChanged(this);
     else
-        GetDBGridCenter()->ApplySorting(this);
+        DefaultApplySorting();
 }
 
 // Link active, updates allowed or inserting, and records present or

@@ -27,5 +27,6 @@ TColumnQz* TCustomDBGridQz::DataColumnAt(Integer ACol)
 void TCustomDBGridQz::DefaultCellMouseClick(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift,
                                             const TRect& CellRect, const TPoint& ClientPt, const TPoint& CellPt)
 {
-    GetDBGridCenter()->CellMouseClick(this, Cell, Button, Shift, CellPt.X, CellPt.Y);
+    if (TDBGridQzCenter* centre = GetDBGridCenter())
+        centre->CellMouseClick(this, Cell, Button, Shift, CellPt.X, CellPt.Y);
 }

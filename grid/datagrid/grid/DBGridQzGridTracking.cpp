@@ -77,12 +77,13 @@ bool TCustomDBGridQz::DefaultMoveRecords(TBMListQz* BookmarkList, Integer ToRecN
     }
     TAxisGridDataLinkQz* link = GetDataLink();
     TDataSet* dataSet = link->GetDataSource() ? link->GetDataSet() : nullptr;
-    if (!dataSet)
+    TDBGridQzCenter* centre = GetDBGridCenter();
+    if (!dataSet || !centre)
         return false;
     const Integer recNo = dataSet->GetRecNo();
     const Integer count = link->GetRecordCount();
     const Integer shift = link->GetActiveRecord() + (count + 1) % 2 - count / 2;
-    const bool moved = GetDBGridCenter()->MoveRecords(this, BookmarkList, ToRecNo, CheckOnly, Level);
+    const bool moved = centre->MoveRecords(this, BookmarkList, ToRecNo, CheckOnly, Level);
     if (CheckOnly)
         return moved;
     dataSet->SetRecNo(recNo);

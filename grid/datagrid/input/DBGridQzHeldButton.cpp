@@ -108,7 +108,8 @@ void TDBGridHeldButtonQz::ReleaseTitleButton(TShiftState Shift, Integer X, Integ
     TColumnQz* column = Grid.GetColumns()->GetColumn(dataCol);
     Grid.TitleBtnClick(dataCol, column);
     const bool multi = Shift.Contains(ssCtrl);
-    if (!Grid.GetDBGridCenter()->IsColumnSortable(&Grid, column))
+    TDBGridQzCenter* centre = Grid.GetDBGridCenter();
+    if (centre && !centre->IsColumnSortable(&Grid, column))
         throw Exception(QStringLiteral("Sorting by this column is not possible"));
     if (Grid.GetOptionsQz().Contains(dghAutoSortMarking))
         column->GetTitle()->SetNextSortMarker(multi);

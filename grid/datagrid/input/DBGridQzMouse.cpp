@@ -139,7 +139,11 @@ void TDBGridMouseQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
             return;
         if (cell.Col == 0 && cell.Row == 0 && type.Area == 0) {
             const TRect rect = Grid.CellRect(cell.Col, cell.Row);
-            Grid.GetDBGridCenter()->IndicatorTitleMouseDown(&Grid, cell, Button, Shift, X - rect.Left, Y - rect.Top);
+            const TPoint at = Point(X - rect.Left, Y - rect.Top);
+            if (TDBGridQzCenter* centre = Grid.GetDBGridCenter())
+                centre->IndicatorTitleMouseDown(&Grid, cell, Button, Shift, at.X, at.Y);
+            else
+                Grid.DoIndicatorTitleMouseDown(cell, Button, Shift, at.X, at.Y);
             Grid.InvalidateEditor();
         }
         Grid.GetDataLink()->UpdateData();
@@ -164,7 +168,9 @@ void TDBGridMouseQz::PressOnDoubleClick(TMouseButton Button, TShiftState Shift, 
     bool fitted = false;
     if (state == gsColSizing && Grid.GetOptionsQz().Contains(dghDblClickOptimizeColWidth)) {
         if (TColumnQz* column = Grid.DataColumnAt(index)) {
-            Grid.OptimizeColWidth(column, Grid.GetDBGridCenter()->GetColWidthsOptimizationTime());
+            TDBGridQzCenter* centre = Grid.GetDBGridCenter();
+            Grid.OptimizeColWidth(column, centre ? centre->GetColWidthsOptimizationTime()
+                                                 : TDBGridQzCenter::DefaultColWidthsOptimizationTime);
             fitted = true;
         }
     } else if (state == gsNormal) {

@@ -96,6 +96,9 @@ public:
     void ColumnMenuItemClick(TObject* Sender);
     void EditMenuItemClick(TObject* Sender);
 
+    // The time budget of fitting a column's width, in milliseconds; also
+    // a grid without a centre's.
+    static constexpr Integer DefaultColWidthsOptimizationTime = 2000;
     Integer GetColWidthsOptimizationTime() const { return FColWidthsOptimizationTime; }
     void SetColWidthsOptimizationTime(Integer Value) { FColWidthsOptimizationTime = Value; }
     Byte GetFilterApplyTriggers() const { return FFilterApplyTriggers; }
@@ -133,7 +136,7 @@ private:
     void AddEditItems(TCustomDBGridQz* Grid, TPopupMenu* Menu);
     void CopyDropdownMenu(TPopupMenu* Dropdown, TPopupMenu* Menu);
 
-    Integer FColWidthsOptimizationTime = 2000;
+    Integer FColWidthsOptimizationTime = DefaultColWidthsOptimizationTime;
     Byte FFilterApplyTriggers = 0;
     std::vector<TCustomDBGridQz*> FGrids;
     Byte FIndicatorTitleMenus = 63;

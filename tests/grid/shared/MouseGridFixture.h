@@ -21,6 +21,7 @@ public:
     using TCustomDBGridQz::GetHorzScrollStep;
     bool RefuseFocus = false;
     int DblClicks = 0;
+    int DefaultSortings = 0;
     int ScrollBarUpdates = 0;
     std::vector<String> Clicks;
 
@@ -37,6 +38,11 @@ public:
     {
         ++ScrollBarUpdates;
         TDBGridQz::UpdateScrollBars();
+    }
+    void DefaultApplySorting() override
+    {
+        ++DefaultSortings;
+        TDBGridQz::DefaultApplySorting();
     }
     void DblClick() override
     {

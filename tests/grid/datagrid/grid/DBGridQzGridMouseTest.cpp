@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // The title cell the grid shows pressed.
@@ -20,6 +22,84 @@ TGridCoord PressedTitleCell(TCustomDBGridQz* Grid)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// A grid without a behaviour centre
+
+// Every route that asks the centre runs on a grid that has none: what the
+// centre would decide is left undone or done by the grid itself, and
+// sorting goes through the grid's own default.
+TEST(DBGridMouse, WithoutACentreEveryRouteRuns)
+{
+    const struct {
+        const char* Route;
+        std::function<String(MouseGrid&)> Run;
+        const char* Result;
+    } cases[] = {
+        {"title click",
+         [](MouseGrid& f) {
+             f.AddOptionsQz({dghAutoSortMarking});
+             f.Column(0)->GetTitle()->SetTitleButton(true);
+             f.Driver.Click(f.Grid, f.Center(1, 0));
+             return QStringLiteral("sorted %1").arg(f.Grid->DefaultSortings);
+         },
+         "sorted 1"},
+        {"Ctrl released after a Ctrl+click",
+         [](MouseGrid& f) {
+             f.AddOptionsQz({dghAutoSortMarking, dghMultiSortMarking});
+             f.Column(0)->GetTitle()->SetTitleButton(true);
+             f.Driver.KeyDown(VK_CONTROL, {ssCtrl});
+             f.Driver.MouseDown(f.Grid, f.Center(1, 0), mbLeft, {ssCtrl});
+             f.Driver.MouseUp(f.Grid, f.Center(1, 0), mbLeft, {ssCtrl});
+             f.Driver.KeyUp(VK_CONTROL);
+             return QStringLiteral("sorted %1").arg(f.Grid->DefaultSortings);
+         },
+         "sorted 1"},
+        {"cell click",
+         [](MouseGrid& f) {
+             f.Driver.Click(f.Grid, f.Center(2, f.DataRow(5)));
+             return QStringLiteral("record %1").arg(f.Data->GetRecNo());
+         },
+         "record 5"},
+        {"indicator title press",
+         [](MouseGrid& f) {
+             String heard;
+             f.Grid->OnIndicatorTitleMouseDown = [&](TCustomDBGridQz*, const TGridCoord&, TMouseButton, TShiftState,
+                                                     Integer, Integer, bool& Processed) {
+                 heard = QStringLiteral("heard");
+                 Processed = true;
+             };
+             f.Driver.Click(f.Grid, f.Center(0, 0));
+             return heard;
+         },
+         "heard"},
+        {"double click on a title border",
+         [](MouseGrid& f) {
+             f.AddOptionsQz({dghDblClickOptimizeColWidth});
+             f.Column(1)->SetWidth(200);
+             const TRect title = f.Grid->CellRect(2, 0);
+             f.Driver.DoubleClick(f.Grid, Point(title.Right, title.Top + 3));
+             return String(f.Column(1)->GetWidth() < 200 ? "fitted" : "kept");
+         },
+         "fitted"},
+        {"record dropped on another row",
+         [](MouseGrid& f) {
+             f.AddOptionsQz({dghRecordMoving});
+             f.Driver.MouseDown(f.Grid, f.Center(0, f.DataRow(2)));
+             f.Driver.MouseMove(f.Grid, f.Center(0, f.DataRow(5)), {ssLeft});
+             f.Driver.MouseUp(f.Grid, f.Center(0, f.DataRow(5)));
+             f.Data->SetRecNo(2);
+             return "record 2 is " + f.Data->FieldByName("N")->GetAsString();
+         },
+         "record 2 is 2"},
+    };
+    for (const auto& c : cases) {
+        MouseGrid f;
+        f.Grid->SetCenter(nullptr);
+        EXPECT_EQ(c.Run(f), c.Result) << c.Route;
+        EXPECT_TRUE(f.Driver.Exceptions.empty()) << c.Route;
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Titles
