@@ -631,6 +631,10 @@ private:
     void TitleImageListChanged(TObject* Sender);
     // Menus.
     void DescribeCell(TDBGridCellContextQz& Context, const TPoint& Point);
+    // Painting.
+    Integer PaintUnderDataRow(Integer ACol, TGridCellTypeQz AreaKind, const TRect& Rect, Integer DataRow);
+    TRect PaintDataRowIndents(const TRect& Rect, TColumnQz* Column, TGroupDataTreeNodeQz* GroupNode, Integer DataRow,
+                              Integer ARow, TGridDrawState State, TColor Background);
     void WMFontChanged(TMessageView& Message);
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(CM_FONTCHANGED, TMessageView, WMFontChanged)

@@ -5,10 +5,12 @@
 // indicator and the title filters.
 #include "DBGridQzCenter.h"
 #include "DBGridQzDataCellPainter.h"
+#include "DBGridQzFeatures.h"
 #include "DBGridQzFilter.h"
 #include "IDBGridFilterRowViewQz.h"
 #include "DBGridQzGrid.h"
 #include "IDBGridGroupRowPainterQz.h"
+#include "IDBGridGroupedRowsQz.h"
 #include "DBGridQzHeadTree.h"
 #include "DBGridQzIndicatorPainter.h"
 #include "DBGridQzLineRules.h"
@@ -256,18 +258,48 @@ void TCustomDBGridQz::DrawCell(Integer ACol, Integer ARow, TGridDrawState State,
     Integer dataCol = 0;
     Integer dataRow = 0;
     const TGridCellTypeQz type = GetCellType(ACol, ARow, dataCol, dataRow);
+    TRect cell = Rect;
+    if (type.Kind == 2 && ARow == FRowDetailView->GetRowDetailPanelRow())
+        cell.Bottom = PaintUnderDataRow(ACol, type, Rect, dataRow);
     if (type.Area == 0)
-        PaintIndicatorCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
+        PaintIndicatorCell(ACol, ARow, type, State, cell, dataRow, dataCol);
     else if (IsRowPanelActive() && type.Kind != 1)
-        FRowPanelView->PaintRowPanelRow(ACol, ARow, type, State, Rect, dataRow);
+        FRowPanelView->PaintRowPanelRow(ACol, ARow, type, State, cell, dataRow);
     else if (type.Kind == 4)
-        PaintFooterCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
-    else if (type.Kind == 2 && ARow == FRowDetailView->GetRowDetailPanelRow())
-        FRowDetailView->PaintRowDetailRowCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
+        PaintFooterCell(ACol, ARow, type, State, cell, dataRow, dataCol);
     else if (type.Kind == 2)
-        PaintDataCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
+        PaintDataCell(ACol, ARow, type, State, cell, dataRow, dataCol);
     else
-        PaintTitleCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
+        PaintTitleCell(ACol, ARow, type, State, cell, dataRow, dataCol);
+}
+
+// The row that holds the open detail panel: below the data row's own
+// height the cell shows the panel's colour, and in the first column the
+// tree lines and the grouping indent go on through it. The data row's
+// bottom.
+Integer TCustomDBGridQz::PaintUnderDataRow(Integer ACol, TGridCellTypeQz AreaKind, const TRect& Rect,
+                                           Integer DataRow)
+{
+    const Integer bottom = std::min(Rect.Bottom, Rect.Top + GetDataRowHeight(DataRow));
+    const TRect below{Rect.Left, bottom, Rect.Right, Rect.Bottom};
+    TCanvas* canvas = GetCanvas();
+    canvas->GetBrush()->SetStyle(bsSolid);
+    canvas->GetBrush()->SetColor(GetRowDetailPanel()->GetColor());
+    canvas->FillRect(below);
+    TColumnQz* column = AreaKind.Area == 1 ? DataColumnAt(ACol) : nullptr;
+    if (!column || !IsFirstVisibleBar(column) || IsRowPanelActive())
+        return bottom;
+    TRect strips = below;
+    if (IsGroupingActive() && DataRow < FGroupedRows->GetFlatVisibleCount()) {
+        PaintGroupDataIndent(strips, FGroupedRows->GetFlatNode(DataRow), DataRow);
+        strips.Left = std::min(strips.Right, strips.Left + GetGroupingIndent());
+    }
+    if (TreeView()) {
+        SelectDrawRecord(DataRow);
+        const auto restore = qScopeGuard([this] { RestoreDrawRecord(); });
+        PaintTreeIndent(canvas, strips, true, false);
+    }
+    return bottom;
 }
 
 // ---------------------------------------------------------------------------
@@ -422,12 +454,13 @@ void TCustomDBGridQz::PaintTitleCellContent(TColumnQz* Column, const TRect& Rect
             canvas->GetFont()->Assign(title->GetFont());
             canvas->GetFont()->SetColor(State.FontColor);
         }
-        // A narrow title drops the marker first, then the index.
+        // A narrow title drops the marker first, which gives all but 2 of
+        // its pixels back to the text, then the index.
         if (text.Width() - markerWidth - indexWidth < imageWidth)
-            markerWidth = 0;
-        if (text.Width() - indexWidth < imageWidth)
+            markerWidth = TDBGridTitlePainterQz::DroppedSortMarkerWidth;
+        if (text.Width() - markerWidth - indexWidth < imageWidth)
             indexWidth = 0;
-        text.Right -= markerWidth > 0 ? markerWidth + indexWidth : indexWidth;
+        text.Right -= markerWidth + indexWidth;
     }
 
     const bool showText = !hasImage || title->GetShowImageAndText();
@@ -440,7 +473,7 @@ void TCustomDBGridQz::PaintTitleCellContent(TColumnQz* Column, const TRect& Rect
                          State.Layout, title->GetAlignment(), State.Caption, 2 + offset + shift, 2 + offset + shift,
                          text);
     }
-    if (markerWidth > 0)
+    if (markerWidth == TDBGridTitlePainterQz::SortMarkerAreaWidth)
         painter.PaintSortMarker(Column, content, State, shift, indexWidth);
     if (GetSTFilter()->GetLocation() == stflInTitleFilterQz && Column->GetSTFilter()->Expression().FirstOp != stfoNoneQz)
         PaintTitleButtonFrame(TRect{content.Right - 6 + shift, content.Top + shift, content.Right + shift,

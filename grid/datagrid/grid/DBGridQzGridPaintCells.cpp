@@ -62,6 +62,40 @@ void TCustomDBGridQz::DrawFocusRect(TCanvas* Canvas, const TRect& Rect)
     Canvas->DrawFocusRect(Rect);
 }
 
+// Paints the grouping indent, the tree lines and the detail panel's button
+// (or, on a row without a panel, its strip in the cell's background) at
+// the start of a record row's first cell; the rectangle left for the cell.
+TRect TCustomDBGridQz::PaintDataRowIndents(const TRect& Rect, TColumnQz* Column, TGroupDataTreeNodeQz* GroupNode,
+                                           Integer DataRow, Integer ARow, TGridDrawState State, TColor Background)
+{
+    TRect content = Rect;
+    const bool firstColumn = IsFirstVisibleBar(Column);
+    if (GroupNode && firstColumn && !IsRowPanelActive()) {
+        PaintGroupDataIndent(Rect, GroupNode, DataRow);
+        content.Left = std::min(content.Right, content.Left + GetGroupingIndent());
+    }
+    if (const Integer treeIndent = firstColumn ? GetCellTreeIndent() : 0; treeIndent > 0) {
+        PaintTreeNodeCell(DataRow, ARow, content, State);
+        content.Left = std::min(content.Right, content.Left + treeIndent);
+    }
+    const Integer button = FRowDetailView->RowDetailButtonOffset(Column);
+    if (button <= 0)
+        return content;
+    if (FRowDetailView->RowHasDetailPanel()) {
+        FRowDetailView->PaintRowDetailButton(content, ARow, State.Contains(gdSelected));
+    } else {
+        TCanvas* canvas = GetCanvas();
+        const TColor saved = canvas->GetBrush()->GetColor();
+        canvas->GetBrush()->SetColor(Background);
+        const Integer width = std::min(button, content.Width());
+        canvas->FillRect(UseRightToLeftAlignment() ? TRect{content.Right - width, content.Top, content.Right, content.Bottom}
+                                                   : TRect{content.Left, content.Top, content.Left + width, content.Bottom});
+        canvas->GetBrush()->SetColor(saved);
+    }
+    FRowDetailView->LeaveRowDetailButton(Column, content, UseRightToLeftAlignment());
+    return content;
+}
+
 void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
                                     const TRect& Rect, Integer DataRow, Integer DataCol)
 {
@@ -92,12 +126,9 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
             canvas->FillRect(Rect);
         return;
     }
+    // The one row of an empty data set is drawn like any record's row.
     SelectDrawRecord(DataRow);
     const auto restore = qScopeGuard([&] { RestoreDrawRecord(); });
-    if (dataSet->IsEmpty()) {
-        canvas->FillRect(Rect);
-        return;
-    }
     TColCellParamsQz* params = GetColumnCellParams();
     params->State = State;
     params->Font = canvas->GetFont();
@@ -122,27 +153,19 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
     if (column->OnGetCellParams)
         column->OnGetCellParams(column, false, params);
 
+    // The first cell of a record row starts after the grouping indent, the
+    // tree indent and the detail panel's button.
+    const TRect content = PaintDataRowIndents(Rect, column, groupNode, DataRow, ARow, params->State,
+                                              params->Background);
     bool processed = false;
     const TGridCoord cell{ACol, ARow};
     const TGridCoord areaCell{DataCol, DataRow};
-    // A record row of the group tree draws its first cell right of the
-    // grouping indent.
-    const bool groupIndent = groupNode && IsFirstVisibleBar(column) && !IsRowPanelActive();
-    TRect content = Rect;
-    if (groupIndent)
-        content.Left = std::min(content.Right, content.Left + GetGroupingIndent());
     if (OnAdvDrawDataCell)
         OnAdvDrawDataCell(this, cell, areaCell, column, content, params, processed);
     if (!processed && column->OnAdvDrawDataCell)
         column->OnAdvDrawDataCell(this, cell, areaCell, column, content, params, processed);
     if (!processed)
         DefaultDrawDataCell(cell, areaCell, params, content, column);
-    if (groupIndent)
-        PaintGroupDataIndent(Rect, groupNode, DataRow);
-    if (IsFirstVisibleBar(column) && GetCellTreeIndent() > 0)
-        PaintTreeNodeCell(DataRow, ARow, Rect, State);
-    if (FRowDetailView->RowDetailButtonOffset(column) > 0)
-        FRowDetailView->PaintRowDetailButton(Rect, ARow, State.Contains(gdSelected));
 
     if (GetDefaultDrawing() && State.Contains(gdFocused) && Focused() && FDataCellPainter->IsFocusRectDrawn()) {
         // Inside the frame of a themed selection.

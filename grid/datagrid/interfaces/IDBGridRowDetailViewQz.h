@@ -33,13 +33,10 @@ public:
     // and, on the open row, the panel.
     virtual void LeaveRowDetailInEditRect(Integer ACol, Integer ARow, TRect& Rect) = 0;
 
-    // Draws the plus/minus button at the start of Rect, the first visible
-    // column's data cell of grid row ARow; the pixels it took.
+    // Draws the plus/minus button at the start of Rect, the part of the
+    // first visible column's data cell of grid row ARow after its grouping
+    // and tree indents; the pixels it took.
     virtual Integer PaintRowDetailButton(const TRect& Rect, Integer ARow, bool Selected) = 0;
-    // A cell of the row that holds the open panel: the data row at its
-    // top, the grid's colour beside the panel.
-    virtual void PaintRowDetailRowCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
-                                       const TRect& Rect, Integer DataRow, Integer DataCol) = 0;
     // The client point lies on the button of a data row.
     virtual bool IsRowDetailButtonHit(Integer X, Integer Y) = 0;
     // Makes the record of the button's row current and toggles its panel.

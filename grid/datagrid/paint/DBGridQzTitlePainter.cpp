@@ -51,7 +51,7 @@ void TDBGridTitlePainterQz::PaintSortMarker(TColumnQz* Column, const TRect& Cont
     const TSortMarkerStyleQz markerStyle = Grid.GetTitleParams()->GetSortMarkerStyle();
     TSize size;
     style->GetSortMarkerSize(canvas, markerStyle, size);
-    const Integer x = Content.Right + Shift - size.cx - IndexWidth - 2 - (SortMarkerAreaWidth - size.cx) / 2;
+    const Integer x = Content.Right + Shift - SortMarkerImages->GetWidth() - IndexWidth - 2;
     const Integer y = (Content.Top + Content.Bottom - size.cy) / 2 + Shift;
     style->PaintSortMarker(canvas, markerStyle, TRect{x, y, x + size.cx, y + size.cy}, State.Selected,
                            State.SortMarker, Column);

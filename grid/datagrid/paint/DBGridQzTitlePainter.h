@@ -11,6 +11,8 @@ class TDBGridTitlePainterQz {
 public:
     // The room a title keeps for its sort marker.
     static constexpr Integer SortMarkerAreaWidth = 16;
+    // What a title too narrow for its marker keeps of the marker's place.
+    static constexpr Integer DroppedSortMarkerWidth = 2;
 
     explicit TDBGridTitlePainterQz(TCustomDBGridQz& Grid) : Grid(Grid) {}
     // Fires OnGetBtnParams for a column with a field.

@@ -156,15 +156,11 @@ void TDBGridRowDetailViewQz::LeaveRowDetailInEditRect(Integer ACol, Integer ARow
 Integer TDBGridRowDetailViewQz::PaintRowDetailButton(const TRect& Rect, Integer ARow, bool Selected)
 {
     TCanvas* canvas = FGrid->GetCanvas();
-    const Integer indent = FGrid->GetCellTreeIndent() + (FGrid->IsRowPanelActive() ? 0 : FGrid->GetGroupingIndent());
     TRect strip = Rect;
-    if (FGrid->UseRightToLeftAlignment()) {
-        strip.Right -= indent;
+    if (FGrid->UseRightToLeftAlignment())
         strip.Left = strip.Right - DetailButtonWidth;
-    } else {
-        strip.Left += indent;
+    else
         strip.Right = strip.Left + DetailButtonWidth;
-    }
     TColor color = FGrid->GetColor();
     if (TDBGridQzStyle* style = FGrid->GetStyle(); style && Selected)
         color = style->GetSelectionColor();
@@ -177,19 +173,6 @@ Integer TDBGridRowDetailViewQz::PaintRowDetailButton(const TRect& Rect, Integer 
                     1.0, 1.0, false);
     brush->SetColor(saved);
     return DetailButtonWidth;
-}
-
-void TDBGridRowDetailViewQz::PaintRowDetailRowCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind,
-                                                   TGridDrawState State, const TRect& Rect, Integer DataRow,
-                                                   Integer DataCol)
-{
-    TRect row = Rect;
-    row.Bottom = std::min(Rect.Bottom, Rect.Top + FGrid->GetDataRowHeight());
-    FGrid->PaintDataCell(ACol, ARow, AreaKind, State, row, DataRow, DataCol);
-    TCanvas* canvas = FGrid->GetCanvas();
-    canvas->GetBrush()->SetStyle(bsSolid);
-    canvas->GetBrush()->SetColor(FGrid->GetColor());
-    canvas->FillRect(TRect{Rect.Left, row.Bottom, Rect.Right, Rect.Bottom});
 }
 
 // ---------------------------------------------------------------------------

@@ -30,8 +30,6 @@ public:
     // Draws the plus/minus button at the start of Rect, the first visible
     // column's data cell of grid row ARow; the pixels it took.
     Integer PaintRowDetailButton(const TRect& Rect, Integer ARow, bool Selected) override;
-    void PaintRowDetailRowCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
-                               const TRect& Rect, Integer DataRow, Integer DataCol) override;
     // The client point lies on the button of a data row that has a panel.
     bool IsRowDetailButtonHit(Integer X, Integer Y) override;
     // Makes the record of the button's row current and toggles its panel.

@@ -173,3 +173,17 @@ TEST(GridTree, TheNodeStripShowsTheElementOfItsKind)
         EXPECT_EQ(painted, expected.Image()) << c.Name;
     }
 }
+
+// The text of the first column starts after the node's strip.
+TEST(GridTree, TheTextStartsAfterTheIndent)
+{
+    TreeGrid g({1, 2});
+    g.Grid->Invalidate();
+    const QImage image = g.Driver.Grab(g.Grid);
+    const TRect cell = g.Cell(2);
+    bool text = false;
+    for (Integer y = cell.Top; y < cell.Bottom; ++y)
+        for (Integer x = cell.Left + 36; x < cell.Right; ++x)
+            text = text || qGray(image.pixel(x, y)) < 80;
+    EXPECT_TRUE(text);
+}
