@@ -152,7 +152,7 @@ void TCustomDBAxisGridQz::DrawCellInside(Integer ACol, Integer ARow, TAxisColCel
         Rect.Left = imageRect.Right + 1;
     }
     switch (Bar->GetCellKind()) {
-    case 0: case 1: case 2: case 3: {
+    case 0: case 1: case 2: case 3: case 7: {
         const TRect textRect = Params->ThemedCell ? TextRect : Rect;
         const bool wrap = Bar->GetWordWrap() && Bar->CanWordWrap(Rect.Height());
         DrawCellText(Bar, !Filled, !wrap, 0, 0, Bar->GetEndEllipsis(), wrap, Bar->GetLayout(), Params->Alignment,
@@ -183,7 +183,7 @@ void TCustomDBAxisGridQz::DrawCellInside(Integer ACol, Integer ARow, TAxisColCel
     case 6:
         DrawGraphicCell(Bar->GetField(), Rect, !Filled, canvas->GetBrush()->GetColor());
         break;
-    default: // a drop-down-box list cell draws no content here
+    default:
         break;
     }
 }
@@ -366,9 +366,10 @@ void TCustomDBAxisGridQz::FillCellHintParams(const TPoint& Mouse, THintInfo& Par
 
     Integer neededHeight = 0;
     Integer neededWidth = 0;
+    // The hint text margin is kept free of the cell's height, not its width.
     const bool fits = kind != 4 && kind != 5 &&
-                      !TextExceedsRect(0, canvas, GetHintTextMargin(), Bar->GetEndEllipsis(), alignment, neededHeight,
-                                       neededWidth, !wordWrap, wordWrap, rect, text, 0);
+                      !TextExceedsRect(0, canvas, 0, Bar->GetEndEllipsis(), alignment, neededHeight, neededWidth,
+                                       !wordWrap, wordWrap, rect, text, GetHintTextMargin());
     if (fits && !(alignment == taRightJustify && rect.Right < right - 2)) {
         Params.HintStr.clear();
         return;

@@ -221,7 +221,7 @@ TEST(AxisGridCellDraw, HintTextAndWidthByCell)
     name->SetAlwaysShowEditButton(false);
     name->TextAreaRightCut = 0;
     name->SetWordWrap(true);
-    info.CursorRect = Rect(0, 0, 60, 40);
+    info.CursorRect = Rect(0, 0, 60, 30);
     info.HintMaxWidth = 0;
     g.Grid.FillCellHintParams(Point(5, 5), info, name);
     EXPECT_EQ(info.HintMaxWidth, 56) << "word wrap: the cell width less 4";
@@ -232,6 +232,45 @@ TEST(AxisGridCellDraw, HintTextAndWidthByCell)
     info.CursorRect = Rect(0, 0, 200, 20);
     g.Grid.FillCellHintParams(Point(5, 5), info, active);
     EXPECT_EQ(info.HintStr, "是") << "a check box always shows its pick-list text";
+}
+
+// A cell whose text fits across but not within the hint text margin down
+// the cell gets a hint; the margin is not taken off its width.
+TEST(AxisGridCellDraw, HintTextMarginIsTakenOffTheCellsHeight)
+{
+    CellGrid g;
+    TTestBar* name = g.Grid.Bar(1);
+    name->SetWordWrap(false);
+    THintInfo info;
+    info.CursorRect = Rect(0, 0, 200, 40);
+    g.Grid.FillCellHintParams(Point(5, 5), info, name);
+    const TSize text = g.Canvas->TextExtent(name->GetPickListText());
+    const Integer margin = g.Grid.GetHintTextMargin();
+    const struct {
+        Integer Width, Height;
+        bool Hint;
+    } cases[] = {{text.cx + 5, text.cy + 20, false},
+                 {text.cx + 40, text.cy + margin - 1, false},
+                 {text.cx + 40, text.cy + margin - 2, true}};
+    for (const auto& c : cases) {
+        info.CursorRect = Rect(0, 0, c.Width, c.Height);
+        g.Grid.FillCellHintParams(Point(5, 5), info, name);
+        EXPECT_EQ(!info.HintStr.isEmpty(), c.Hint) << c.Width << " x " << c.Height;
+    }
+}
+
+// A drop-down box cell shows its text like a text cell.
+TEST(AxisGridCellDraw, ADropDownBoxCellShowsItsText)
+{
+    CellGrid g;
+    TTestBar* name = g.Grid.Bar(1);
+    name->GetDropDownBox()->SetListSource(g.Items.Source.get());
+    ASSERT_EQ(name->GetCellKind(), 7);
+    const TRect cell = Rect(0, 0, 120, 30);
+    g.Canvas->GetBrush()->SetColor(clYellow);
+    g.Canvas->FillRect(cell);
+    g.DrawCell(name, cell);
+    EXPECT_FALSE(IsRectEmpty(g.InkBounds(cell))) << "the text";
 }
 
 // Every cell kind side by side with its buttons, one of them transparent,
