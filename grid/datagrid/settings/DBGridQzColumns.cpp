@@ -489,6 +489,18 @@ Integer TColumnQz::GetGridColumnWidth()
     return GetWidth();
 }
 
+// The bar binds a field by its name on first use.
+TField* TColumnQz::GetField()
+{
+    TField* field = TAxisBarQz::GetField();
+    // The footers come after the bar: its construction may look at the field.
+    if (field != FFooterField && FFooters) {
+        FFooterField = field;
+        EnsureSumValues();
+    }
+    return field;
+}
+
 void TColumnQz::SetField(TField* Value)
 {
     if (Value == TAxisBarQz::GetField())
@@ -496,6 +508,8 @@ void TColumnQz::SetField(TField* Value)
     TAxisBarQz::SetField(Value);
     if (!GetStored())
         FInitialWidth = GetWidth();
+    FFooterField = Value;
+    EnsureSumValues();
 }
 
 // ---------------------------------------------------------------------------

@@ -286,7 +286,8 @@ public:
     TDBGridQzColumnGroupGetKeyValueEvent OnGroupGetKeyValue;
     TDBGridQzDataGroupGetKeyValueAsTextEvent OnGroupGetKeyValueAsText;
 
-    // Overrides of the bar.
+    // Overrides of the bar; binding the field re-binds the footers.
+    TField* GetField() override;
     void SetField(TField* Value) override;
     TAxisBarTitleQz* CreateTitle() override;
     TDBLookupDataQz* CreateLookupData() override;
@@ -327,6 +328,8 @@ private:
     Integer FMinWidth = 0;
     Integer FWidth = 0;
     Integer FInitialWidth = 0;
+    // The field the footers' aggregates were last bound with.
+    TField* FFooterField = nullptr;
     Integer FAutoFitRememberedWidth = 0;
     Integer FInRowLinePos = 0;
     Integer FInRowLineHeight = 1;

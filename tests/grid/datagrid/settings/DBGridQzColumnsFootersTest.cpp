@@ -128,17 +128,24 @@ TEST(ColumnFooter, ReplacedSumListContentsAreNotFreedTwice)
     EXPECT_EQ(d.SumEntries(), (QStringList{"0:F"}));
 }
 
-TEST(ColumnFooter, AColumnFieldSetLaterIsSummedAfterARebind)
+// Binding the column's field, when its name is set or when the grid first
+// finds it, re-binds the footers that sum the column's own field.
+TEST(ColumnFooter, AColumnFieldBoundLaterIsSummed)
 {
     TGuiDriver driver;
-    FooterData d;
-    TColumnQz* column = d.AddColumn("");
-    column->GetFooter()->SetValueType(fvtSum);
-    EXPECT_EQ(d.SumEntries(), (QStringList{"0:"}));
-    column->SetFieldName("B");
-    column->EnsureSumValues();
-    EXPECT_EQ(d.SumEntries(), (QStringList{"0:B"}));
-    EXPECT_EQ(d.FooterText(column), u"6.75"_qs);
+    for (const bool sourceLater : {false, true}) {
+        FooterData d;
+        if (sourceLater)
+            d.Grid->SetDataSource(nullptr);
+        TColumnQz* column = d.AddColumn("");
+        column->GetFooter()->SetValueType(fvtSum);
+        EXPECT_EQ(d.SumEntries(), (QStringList{"0:"}));
+        column->SetFieldName("B");
+        if (sourceLater)
+            d.Grid->SetDataSource(d.Source.get());
+        EXPECT_EQ(d.FooterText(column), u"6.75"_qs) << sourceLater;
+        EXPECT_EQ(d.SumEntries(), (QStringList{"0:B"})) << sourceLater;
+    }
 }
 
 TEST(GridFooterText, SumsAndAveragesAreFormattedByFieldType)
