@@ -119,6 +119,9 @@ void TDBGridQzStyle::PublishProperties(TPropPublisher& p)
     p.Add("LuminateSelection", &TDBGridQzStyle::GetLuminateSelection, &TDBGridQzStyle::SetLuminateSelection)
         .Default(1);
     p.Add("IsDrawFocusRect", &TDBGridQzStyle::GetIsDrawFocusRect, &TDBGridQzStyle::SetIsDrawFocusRect);
+    p.Add("InTitleFitlerButtonStyle", &TDBGridQzStyle::GetInTitleFitlerButtonStyle,
+          &TDBGridQzStyle::SetInTitleFitlerButtonStyle)
+        .Default(ebsDropDownQz);
     p.Add("ThemeTitleFillElement", &TDBGridQzStyle::GetThemeTitleFillElement,
           &TDBGridQzStyle::SetThemeTitleFillElement)
         .Default(gtfeHeaderItemQz);
@@ -148,6 +151,7 @@ void TDBGridQzStyle::PublishProperties(TPropPublisher& p)
     p.Add("FinishLoadingStatusRenderDuration", &TDBGridQzStyle::GetFinishLoadingStatusRenderDuration,
           &TDBGridQzStyle::SetFinishLoadingStatusRenderDuration)
         .Default(500);
+    p.Event("OnGetSubtitleRowColor", "TDBGridQzGetColorEvent", &TDBGridQzStyle::OnGetSubtitleRowColor);
 }
 
 // ---- Registered grids --------------------------------------------------------

@@ -58,6 +58,8 @@ TEST(GridStyle, DefaultsAndDerivedColours)
     style.SetDataCellHorzOffset(0);
     EXPECT_EQ(style.GetActualDataCellHorzOffset(), 0);
     EXPECT_TRUE(TDBGridQzStyle::IsHighColorDisplay());
+    for (const char* name : {"InTitleFitlerButtonStyle", "OnGetSubtitleRowColor"})
+        EXPECT_TRUE(IsPublishedProp(&style, name)) << name;
 }
 
 TEST(GridStyle, SortMarkerSizePerStyle)
