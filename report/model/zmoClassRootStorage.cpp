@@ -78,13 +78,13 @@ void TzmoComponent::LoadFromStream(TStream* Stream)
         });
 }
 
+// From anything but a report object, nil included, nothing is copied and
+// nothing is raised: a script's Assign(nil) does not stop the run.
 void TzmoComponent::Assign(TPersistent* Source)
 {
     auto* source = dynamic_cast<TzmoComponent*>(Source);
-    if (!source) {
-        inherited::Assign(Source);
+    if (!source)
         return;
-    }
     TMemoryStream stream;
     source->SaveToStream(&stream, false, true);
     stream.SetPosition(0);

@@ -219,6 +219,21 @@ TEST_F(ReportRoot, ScriptEventsRunWhileRunningOrForced)
     EXPECT_EQ(calls(), QStringLiteral("nn1"));
 }
 
+// Assign copies only from a report object: from nil or any other object it
+// does nothing, so a script's Assign(nil) does not stop the run.
+TEST_F(ReportRoot, AssignFromAnythingButAReportObjectDoesNothing)
+{
+    shape->SetLeft(7);
+    TFont font;
+    shape->Assign(&font);
+    shape->Assign(nullptr);
+    EXPECT_EQ(shape->GetLeft(), 7);
+    report->GetScriptText()->SetText(QStringLiteral("begin Shape1.Assign(nil); Shape1.Left := 9 end."));
+    ASSERT_TRUE(report->PrepareScript()) << report->Errors()->GetText().toStdString();
+    report->Script()->Execute();
+    EXPECT_EQ(shape->GetLeft(), 9);
+}
+
 TEST_F(ReportRoot, DesignerOpensOnceAndGetsItsMessage)
 {
     report->DesignReport();
