@@ -203,7 +203,7 @@ void TzmoDataBand::PublishProperties(TPropPublisher& p)
     p.Add("PrintIfDetailEmpty", &TzmoDataBand::PrintIfDetailEmpty, &TzmoDataBand::PrintIfDetailEmpty).Default(0);
     p.Add("RowCount", &TzmoDataBand::GetRowCount, &TzmoDataBand::SetRowCount).Default(0);
     PublishBandFields(p, {"StartNewPage", "Stretched"});
-    p.Add("OnMasterDetail", &TzmoDataBand::OnMasterDetail, &TzmoDataBand::OnMasterDetail);
+    p.Add("OnMasterDetail", &TzmoDataBand::OnMasterDetail, &TzmoDataBand::OnMasterDetail).TypeName("TzmoNotifyEvent");
 }
 
 String TzmoDataBand::GetKindCaption() const

@@ -160,16 +160,16 @@ void TzmoDialogPage::PublishProperties(TPropPublisher& p)
     p.Add("Width", &TzmoComponent::GetWidth, &TzmoComponent::SetWidth);
     p.Add("Position", &TzmoDialogPage::Position, &TzmoDialogPage::Position).Default(poScreenCenter);
     p.Add("WindowState", &TzmoDialogPage::WindowState, &TzmoDialogPage::WindowState).Default(wsNormal);
-    p.Add("OnActivate", &TzmoDialogPage::OnActivate, &TzmoDialogPage::OnActivate);
-    p.Add("OnClick", &TzmoDialogPage::OnClick, &TzmoDialogPage::OnClick);
-    p.Add("OnCloseQuery", &TzmoDialogPage::OnCloseQuery, &TzmoDialogPage::OnCloseQuery);
-    p.Add("OnDeactivate", &TzmoDialogPage::OnDeactivate, &TzmoDialogPage::OnDeactivate);
-    p.Add("OnHide", &TzmoDialogPage::OnHide, &TzmoDialogPage::OnHide);
-    p.Add("OnKeyDown", &TzmoDialogPage::OnKeyDown, &TzmoDialogPage::OnKeyDown);
-    p.Add("OnKeyPress", &TzmoDialogPage::OnKeyPress, &TzmoDialogPage::OnKeyPress);
-    p.Add("OnKeyUp", &TzmoDialogPage::OnKeyUp, &TzmoDialogPage::OnKeyUp);
-    p.Add("OnShow", &TzmoDialogPage::OnShow, &TzmoDialogPage::OnShow);
-    p.Add("OnResize", &TzmoDialogPage::OnResize, &TzmoDialogPage::OnResize);
+    p.Add("OnActivate", &TzmoDialogPage::OnActivate, &TzmoDialogPage::OnActivate).TypeName("TzmoNotifyEvent");
+    p.Add("OnClick", &TzmoDialogPage::OnClick, &TzmoDialogPage::OnClick).TypeName("TzmoNotifyEvent");
+    p.Add("OnCloseQuery", &TzmoDialogPage::OnCloseQuery, &TzmoDialogPage::OnCloseQuery).TypeName("TzmoCloseQueryEvent");
+    p.Add("OnDeactivate", &TzmoDialogPage::OnDeactivate, &TzmoDialogPage::OnDeactivate).TypeName("TzmoNotifyEvent");
+    p.Add("OnHide", &TzmoDialogPage::OnHide, &TzmoDialogPage::OnHide).TypeName("TzmoNotifyEvent");
+    p.Add("OnKeyDown", &TzmoDialogPage::OnKeyDown, &TzmoDialogPage::OnKeyDown).TypeName("TzmoKeyEvent");
+    p.Add("OnKeyPress", &TzmoDialogPage::OnKeyPress, &TzmoDialogPage::OnKeyPress).TypeName("TzmoKeyPressEvent");
+    p.Add("OnKeyUp", &TzmoDialogPage::OnKeyUp, &TzmoDialogPage::OnKeyUp).TypeName("TzmoKeyEvent");
+    p.Add("OnShow", &TzmoDialogPage::OnShow, &TzmoDialogPage::OnShow).TypeName("TzmoNotifyEvent");
+    p.Add("OnResize", &TzmoDialogPage::OnResize, &TzmoDialogPage::OnResize).TypeName("TzmoNotifyEvent");
 }
 
 String TzmoDialogPage::GetKindCaption() const

@@ -138,7 +138,7 @@ void TzmoCustomMemoView::PublishProperties(TPropPublisher& p)
 {
     p.Add("FirstParaBreak", &TzmoCustomMemoView::FirstParaBreak, &TzmoCustomMemoView::FirstParaBreak).Default(0);
     p.Add("LastParaBreak", &TzmoCustomMemoView::LastParaBreak, &TzmoCustomMemoView::LastParaBreak).Default(0);
-    p.Add("Cursor", &TzmoView::GetCursor, &TzmoView::SetCursor).Default(0);
+    p.Add("Cursor", &TzmoView::GetCursor, &TzmoView::SetCursor).TypeName("TCursor").Default(0);
     p.Add("TagStr", &TzmoView::GetTagStr, &TzmoView::SetTagStr);
     p.Add("URL", &TzmoView::GetURL, &TzmoView::SetURL);
 }

@@ -173,7 +173,7 @@ void TzmoReport::PublishProperties(TPropPublisher& p)
     p.Event("OnProgressStart", "TzmoProgressEvent", &R::OnProgressStart);
     p.Event("OnProgress", "TzmoProgressEvent", &R::OnProgress);
     p.Event("OnProgressStop", "TzmoProgressEvent", &R::OnProgressStop);
-    p.Add("OnRunDialogs", &R::OnRunDialogs, &R::OnRunDialogs);
+    p.Add("OnRunDialogs", &R::OnRunDialogs, &R::OnRunDialogs).TypeName("TzmoRunDialogsEvent");
     p.Add("OnStartReport", &R::OnStartReport, &R::OnStartReport).TypeName("TzmoNotifyEvent");
     p.Add("OnStopReport", &R::OnStopReport, &R::OnStopReport).TypeName("TzmoNotifyEvent");
     p.Event("OnUserFunction", "TzmoUserFunctionEvent", &R::OnUserFunction);

@@ -52,6 +52,7 @@ protected:
 
 TEST_F(ReportPropertyEditors, RowsGetTheDesignersEditorsByClassNameAndType)
 {
+    auto* dialog = Add<TzmoDialogPage>(Report.get(), "Dialog1", 0, 0, 200, 100);
     const struct {
         TObject* Object;
         const char* Property;
@@ -68,6 +69,13 @@ TEST_F(ReportPropertyEditors, RowsGetTheDesignersEditorsByClassNameAndType)
         {Shape, "BrushStyle", TzmoBrushProperty::StaticClass()},
         {Memo1, "Style", TzmoStyleProperty::StaticClass()},
         {Memo1, "OnBeforePrint", TzmoEventProperty::StaticClass()},
+        {Report.get(), "OnRunDialogs", TzmoEventProperty::StaticClass()},
+        {Band, "OnMasterDetail", TzmoEventProperty::StaticClass()},
+        {dialog, "OnShow", TzmoEventProperty::StaticClass()},
+        {dialog, "OnCloseQuery", TzmoEventProperty::StaticClass()},
+        {dialog, "OnKeyDown", TzmoEventProperty::StaticClass()},
+        {dialog, "OnKeyPress", TzmoEventProperty::StaticClass()},
+        {Memo1, "Cursor", TzmoCursorProperty::StaticClass()},
         {Report->GetPrintOptions(), "Printer", TzmoPrinterProperty::StaticClass()},
         {Report->GetPrintOptions(), "PrintOnSheet", TzmoPaperProperty::StaticClass()},
     };
