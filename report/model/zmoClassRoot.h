@@ -265,6 +265,9 @@ private:
     void MarkInherited(bool Value);
     void CopyQuietly(TzmoReport* Source);
     bool LoadParentTemplate(const String& Value);
+    // The end of a load that may keep what it read: shows the errors that
+    // no load inside this one showed.
+    void ShowLoadErrors();
     void MergeFrom(TzmoComponent* Old, TzmoComponent* Counterpart, bool DeleteDuplicates);
 
     String FVersion;
@@ -308,6 +311,10 @@ private:
     // loads (a parent template loads inside its child's).
     std::vector<String> FLoadingTemplates;
     Integer FLoadDepth = 0;
+    // The errors the loads of this outermost load have shown, and whether a
+    // parent template's password was refused inside it.
+    QStringList FShownLoadErrors;
+    bool FParentRefused = false;
     // Loading a template may make the report trusted again.
     bool FMayBeTrusted = true;
 };

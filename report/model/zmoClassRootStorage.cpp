@@ -254,8 +254,11 @@ void TzmoReport::GetChildren(const TGetChildProc& Proc, TComponent* Root)
 void TzmoReport::LoadFromStream(TStream* Stream)
 {
     const bool outermost = FLoadDepth == 0;
-    if (outermost)
+    if (outermost) {
         FErrors->Clear();
+        FShownLoadErrors.clear();
+        FParentRefused = false;
+    }
     TzmoEngineOptions engine;
     engine.Assign(FEngineOptions.get());
     TzmoPreviewOptions preview;
@@ -296,15 +299,28 @@ void TzmoReport::LoadFromStream(TStream* Stream)
             }
         },
         [&] { restore(); });
-    if (!outermost)
+    // A parent template, read inside its child's load, asks its own
+    // password and shows its own errors here like any template; the child
+    // opens only when its parent did.
+    if (!FParentRefused && (Reloading || FEngineOptions->Unattended || FReportOptions->CheckPassword())) {
+        ShowLoadErrors();
         return;
-    if (Reloading || FEngineOptions->Unattended || FReportOptions->CheckPassword()) {
-        if (FErrors->GetCount() > 0)
-            ShowReportError(this, zmoResources()->Get(QStringLiteral("clErrors")) + QStringLiteral("\r\n")
-                                      + FErrors->GetText());
-    } else {
-        Clear();
     }
+    Clear();
+    FParentRefused = !outermost;
+}
+
+void TzmoReport::ShowLoadErrors()
+{
+    TStringList fresh;
+    for (Integer i = 0; i < FErrors->GetCount(); ++i)
+        if (!FShownLoadErrors.contains(FErrors->GetStrings(i)))
+            fresh.Add(FErrors->GetStrings(i));
+    if (fresh.GetCount() == 0)
+        return;
+    for (Integer i = 0; i < fresh.GetCount(); ++i)
+        FShownLoadErrors.append(fresh.GetStrings(i));
+    ShowReportError(this, zmoResources()->Get(QStringLiteral("clErrors")) + QStringLiteral("\r\n") + fresh.GetText());
 }
 
 void TzmoReport::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefaultValues)

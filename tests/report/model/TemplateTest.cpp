@@ -521,6 +521,58 @@ TEST_F(Template, InheritedTemplatesStoreOnlyTheirDifferences)
     EXPECT_FALSE(orphan->FindObject("Shape1"));
 }
 
+// A parent template read by its child's load asks its own password and
+// shows its own errors when it is read; refused, it leaves the child closed.
+TEST_F(Template, AChildReadsItsProtectedParentAsAnyLoadReadsATemplate)
+{
+    QTemporaryDir app;
+    SetProgramFolderForTesting(app.path());
+    zmoPasswordFormClass = TFakePasswordForm::StaticClass();
+    auto hashing = NewReport();
+    hashing->GetReportOptions()->SetPassword("s3cret");
+    const QByteArray hash = hashing->GetReportOptions()->GetPassword().toUtf8();
+    WriteFile(app.filePath("parent.zmt"),
+              Document(" ReportOptions.Password=\"" + hash + "\" PrintOptions.PrintMode=\"pmNothing\"",
+                       "  <TzmoReportPage Name=\"Page1\">\r\n"
+                       "    <TzmoShapeView Name=\"Logo\"/>\r\n"
+                       "  </TzmoReportPage>\r\n"));
+    WriteFile(app.filePath("child.zmt"),
+              Document(" ParentReport=\"parent.zmt\"", "  <TzmoNoSuchBand Name=\"Lost1\"/>\r\n"));
+    const String parentError = "PrintOptions.PrintMode: Invalid value 'pmNothing' of property PrintMode";
+    const String childError = "Cannot find class TzmoNoSuchBand";
+    QStringList shown;
+    SetMessageBoxHook([&](const TMessageBoxInfo& info) {
+        shown << info.Text;
+        return IDOK;
+    });
+    const struct {
+        Integer Answer;
+        bool Opens;
+    } cases[] = {{mrOk, true}, {mrCancel, false}};
+    for (const auto& c : cases) {
+        TFakePasswordForm::Asked = 0;
+        TFakePasswordForm::Answer = c.Answer;
+        TFakePasswordForm::Typed = "s3cret";
+        shown.clear();
+        auto child = NewReport();
+        child->GetEngineOptions()->NewSilentMode = simMessageBoxes;
+        child->LoadFromFile(app.filePath("child.zmt"));
+        EXPECT_EQ(TFakePasswordForm::Asked, 1) << "the parent's password, once";
+        EXPECT_EQ(child->FindObject("Logo") != nullptr, c.Opens);
+        if (!c.Opens) {
+            EXPECT_EQ(child->PagesCount(), 0);
+            EXPECT_EQ(shown, QStringList());
+            continue;
+        }
+        EXPECT_TRUE(child->FindObject("Logo")->IsAncestor());
+        ASSERT_EQ(shown.size(), 2) << shown.join("|").toStdString();
+        EXPECT_TRUE(shown[0].contains(parentError) && !shown[0].contains(childError)) << "the parent's, as it is read";
+        EXPECT_TRUE(shown[1].contains(childError) && !shown[1].contains(parentError)) << "then the child's own";
+        EXPECT_EQ(Errors(*child), (QStringList{childError, parentError}));
+    }
+    SetMessageBoxHook(nullptr);
+}
+
 TEST_F(Template, ParentNamesAreConfinedAndCyclesStop)
 {
     QTemporaryDir app;
