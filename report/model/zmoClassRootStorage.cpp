@@ -522,10 +522,14 @@ bool TzmoReport::InheritFromTemplate(const String& TemplateName)
         }
         deleteDuplicates = form->DeleteDuplicates();
     }
-    const std::unique_ptr<TStringList> script = std::make_unique<TStringList>();
-    script->Assign(old.GetScriptText());
+    // The report keeps the template's script, its text in its language:
+    // the merge would write the old report's over it.
+    TStringList script;
+    script.Assign(GetScriptText());
+    const String language = ScriptLanguage;
     MergeFrom(&old, this, deleteDuplicates);
-    SetScriptText(script.get());
+    SetScriptText(&script);
+    ScriptLanguage = language;
     for (TzmoComponent* c : AllObjects())
         if (c->GetName().isEmpty() && !dynamic_cast<TzmoPage*>(c))
             c->CreateUniqueName();

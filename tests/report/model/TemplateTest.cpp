@@ -609,6 +609,8 @@ TEST_F(Template, InheritFromTemplateMergesTheOldReport)
     auto* basePage = new TzmoReportPage(base.get());
     basePage->SetName("Page1");
     (new TzmoShapeView(basePage))->SetName("Logo");
+    base->ScriptLanguage = "JScript";
+    base->GetScriptText()->SetText("var y = 2;");
     base->SaveToFile(app.filePath("base.zmt"));
 
     auto report = NewReport();
@@ -624,7 +626,8 @@ TEST_F(Template, InheritFromTemplateMergesTheOldReport)
     ASSERT_TRUE(report->FindObject("Mine"));
     EXPECT_EQ(report->FindObject("Mine")->GetLeft(), 77);
     EXPECT_FALSE(report->FindObject("Mine")->IsAncestor());
-    EXPECT_EQ(report->GetScriptText()->GetText(), "begin\r\n  x := 1;\r\nend.\r\n");
+    EXPECT_EQ(report->GetScriptText()->GetText(), "var y = 2;\r\n") << "the template's script";
+    EXPECT_EQ(report->ScriptLanguage, "JScript");
 }
 
 TEST_F(Template, AssignCopiesPropertiesAndAssignAllTheSubtree)
