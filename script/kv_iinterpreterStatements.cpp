@@ -511,8 +511,9 @@ void TkvTryStmt::ExecuteFinally()
 }
 
 // The finally part runs whole also after an exit, break or continue of the
-// try part, which goes on afterwards; one inside the finally part lasts
-// only for that part.
+// try part, which goes on afterwards. An exit inside the finally part lasts
+// only for that part; a break or continue inside it still ends or continues
+// the enclosing loop.
 void TkvTryStmt::RunFinallyPart()
 {
     const bool exitRequested = Program->ExitRequested;
@@ -523,8 +524,8 @@ void TkvTryStmt::RunFinallyPart()
     Program->ContinueRequested = false;
     HandlerBlock->RunBlock();
     Program->ExitRequested = exitRequested;
-    Program->BreakRequested = breakRequested;
-    Program->ContinueRequested = continueRequested;
+    Program->BreakRequested = Program->BreakRequested || breakRequested;
+    Program->ContinueRequested = Program->ContinueRequested || continueRequested;
 }
 
 // ---------------------------------------------------------------------------

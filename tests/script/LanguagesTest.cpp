@@ -119,3 +119,62 @@ TEST(Languages, AppendAndCompoundFormsKeepTheirOperatorsRules)
         EXPECT_EQ(Str(runner.Printed(QString::fromUtf8(c.Source))), c.Printed) << c.Language << ": " << c.Source;
     }
 }
+
+// A break or continue in a finally part ends or continues the loop around
+// the try statement, as one in its protected part does; the finally part
+// still runs whole after a continue of the protected part.
+TEST(Languages, BreakAndContinueInAFinallyPartReachTheLoop)
+{
+    const struct {
+        const char* Language;
+        const char* Source;
+    } cases[] = {
+        {"PascalScript",
+         "var i: Integer;\r\n"
+         "begin\r\n"
+         "  for i := 1 to 5 do begin\r\n"
+         "    try Print(i); if i = 1 then continue\r\n"
+         "    finally if i = 2 then continue; if i = 3 then break; Print('f') end;\r\n"
+         "    Print('after')\r\n"
+         "  end;\r\n"
+         "  Print('end')\r\n"
+         "end."},
+        {"C++Script",
+         "int i;\r\n"
+         "{\r\n"
+         "  for (i = 1; i <= 5; i++) {\r\n"
+         "    try { Print(i); if (i == 1) continue; }\r\n"
+         "    finally { if (i == 2) continue; if (i == 3) break; Print(\"f\"); }\r\n"
+         "    Print(\"after\");\r\n"
+         "  }\r\n"
+         "  Print(\"end\");\r\n"
+         "}"},
+        {"JScript",
+         "var i;\r\n"
+         "for (i = 1; i <= 5; i++) {\r\n"
+         "  try { Print(i); if (i == 1) continue; }\r\n"
+         "  finally { if (i == 2) continue; if (i == 3) break; Print(\"f\"); }\r\n"
+         "  Print(\"after\");\r\n"
+         "}\r\n"
+         "Print(\"end\");"},
+        {"BasicScript",
+         "DIM i\r\n"
+         "FOR i = 1 TO 5\r\n"
+         "  TRY\r\n"
+         "    Print(i)\r\n"
+         "    IF i = 1 THEN CONTINUE\r\n"
+         "  FINALLY\r\n"
+         "    IF i = 2 THEN CONTINUE\r\n"
+         "    IF i = 3 THEN BREAK\r\n"
+         "    Print(\"f\")\r\n"
+         "  END TRY\r\n"
+         "  Print(\"after\")\r\n"
+         "NEXT\r\n"
+         "Print(\"end\")"},
+    };
+    for (const auto& c : cases) {
+        TRunner runner;
+        runner.Script.SetSyntaxType(QString::fromLatin1(c.Language));
+        EXPECT_EQ(Str(runner.Printed(QString::fromUtf8(c.Source))), "1 f 2 3 end") << c.Language;
+    }
+}
