@@ -2,6 +2,7 @@
 #include "zmoClassOptions.h"
 #include "zmoClassRoot.h"
 
+#include "zmoConnections.h"
 #include "zmoRes.h"
 #include "zmoScriptRun.h"
 #include "zmoUtils.h"
@@ -225,7 +226,7 @@ void TzmoReportOptions::PublishProperties(TPropPublisher& p)
     using O = TzmoReportOptions;
     p.Add("Author", &O::Author, &O::Author);
     p.Add("Compressed", &O::Compressed, &O::Compressed).Default(0);
-    p.Add("ConnectionName", &O::ConnectionName, &O::ConnectionName);
+    p.Add("ConnectionName", &O::GetConnectionName, &O::SetConnectionName);
     p.Add("CreateDate", &O::CreateDate, &O::CreateDate).TypeName("TDateTime");
     p.Add("Description", &O::GetDescription, &O::SetDescription);
     p.Add("InitString", &O::InitString, &O::InitString);
@@ -248,7 +249,7 @@ void TzmoReportOptions::Assign(TPersistent* Source)
     }
     Author = source->Author;
     Compressed = source->Compressed;
-    ConnectionName = source->ConnectionName;
+    FConnectionName = source->FConnectionName;
     CreateDate = source->CreateDate;
     FDescription->Assign(source->FDescription.get());
     InitString = source->InitString;
@@ -266,7 +267,7 @@ void TzmoReportOptions::Clear()
 {
     Author.clear();
     Compressed = false;
-    ConnectionName.clear();
+    FConnectionName.clear();
     CreateDate = Now();
     FDescription->Clear();
     InitString.clear();
@@ -278,6 +279,15 @@ void TzmoReportOptions::Clear()
     VersionMajor.clear();
     VersionMinor.clear();
     VersionRelease.clear();
+}
+
+void TzmoReportOptions::SetConnectionName(const String& Value)
+{
+    FConnectionName = Value;
+    if (Value.isEmpty() || !FReport || !FReport->OnEditConnection)
+        return;
+    if (const std::optional<TzmoConnection> stored = zmoConnections::Find(Value))
+        FReport->OnEditConnection(stored->ConnectionString);
 }
 
 void TzmoReportOptions::SetPassword(const String& Value)

@@ -121,7 +121,10 @@ public:
 
     String Author;
     bool Compressed = false;
-    String ConnectionName;
+    const String& GetConnectionName() const { return FConnectionName; }
+    // Passes the connection string stored under that name to the report's
+    // OnEditConnection, so that a template naming a connection connects.
+    void SetConnectionName(const String& Value);
     TDateTime CreateDate = 0;
     TStrings* GetDescription() const { return FDescription.get(); }
     void SetDescription(TStrings* Value) { FDescription->Assign(Value); }
@@ -154,6 +157,7 @@ public:
 
 private:
     TzmoReport* FReport;
+    String FConnectionName;
     std::unique_ptr<TStringList> FDescription;
     std::unique_ptr<TPicture> FPicture;
     String FPassword;

@@ -170,7 +170,9 @@ public:
     TzmoUserFunctionEvent OnUserFunction;
     TzmoLoadTemplateEvent OnLoadTemplate;
     TNotifyEvent OnClosePreview;
-    // The connections editor's "..." button; not stored with the report.
+    // Given a connection string, answers an edited one: the connections
+    // editor's "..." button asks it, and the ConnectionName of the report
+    // options passes it the stored string of a name. Not stored.
     TzmoEditConnectionEvent OnEditConnection;
 
     // Builds the prepared pages; errors are collected in Errors and shown

@@ -68,7 +68,7 @@ void TzmoReportDataForm::ListConnections()
     lines->Clear();
     for (const TzmoConnection& connection : zmoConnections::ReadAll())
         lines->Add(connection.Name);
-    const String& current = Report->GetReportOptions()->ConnectionName;
+    const String& current = Report->GetReportOptions()->GetConnectionName();
     for (Integer i = 0; i < lines->GetCount(); ++i)
         if (lines->GetStrings(i).compare(current, Qt::CaseInsensitive) == 0) {
             DatasetsLB->SetChecked(i, true);
@@ -124,20 +124,14 @@ void TzmoReportDataForm::DoHide()
     inherited::DoHide();
 }
 
+// The options pass the chosen name's stored string on to the report.
 void TzmoReportDataForm::WriteConnection()
 {
-    String& name = Report->GetReportOptions()->ConnectionName;
-    name.clear();
+    TzmoReportOptions* options = Report->GetReportOptions();
+    options->SetConnectionName(String());
     for (Integer i = 0; i < DatasetsLB->GetItems()->GetCount(); ++i)
         if (DatasetsLB->GetChecked(i))
-            name = DatasetsLB->GetItems()->GetStrings(i);
-    // The host connects by the stored string of the chosen name; the
-    // named connections are the designer's, so the report reads none
-    // itself when a template names one.
-    if (name.isEmpty() || !Report->OnEditConnection)
-        return;
-    if (const std::optional<TzmoConnection> stored = zmoConnections::Find(name))
-        Report->OnEditConnection(stored->ConnectionString);
+            options->SetConnectionName(DatasetsLB->GetItems()->GetStrings(i));
 }
 
 void TzmoReportDataForm::WriteDataSets()

@@ -301,6 +301,7 @@ TEST_F(ReportDialogs, AStandaloneDesignerChoosesOneNamedConnection)
         if (root == HKEY_CURRENT_USER)
             registry.WriteString(u"Mine"_s, u"Provider=M"_s);
     }
+    Report->GetReportOptions()->SetConnectionName(u"mine"_s);
     // The chosen name's stored string, the machine's first, goes to the
     // report's connection event.
     QStringList passed;
@@ -311,7 +312,6 @@ TEST_F(ReportDialogs, AStandaloneDesignerChoosesOneNamedConnection)
     EXPECT_EQ(zmoConnections::MaskSecrets(u"Provider=X;Password=a;b;PWD=c"_s), u"Provider=X;Password=***;b;PWD=***"_s);
     TzmoDesigner settings(nullptr);
     settings.Standalone = true;
-    Report->GetReportOptions()->ConnectionName = u"mine"_s;
     ReportData([&](TzmoReportDataForm& form) {
         EXPECT_TRUE(form.ConnectionMode());
         EXPECT_EQ(form.GetCaption(), ResourceText(5800)) << "the connections editor's caption";
@@ -321,7 +321,7 @@ TEST_F(ReportDialogs, AStandaloneDesignerChoosesOneNamedConnection)
         EXPECT_EQ(Lines(form.DatasetsLB), (QStringList{u"[ ] Books"_s, u"[x] Books"_s, u"[ ] Mine"_s}));
         Ok(form, form.OKB);
     });
-    EXPECT_EQ(Report->GetReportOptions()->ConnectionName, u"Books"_s);
+    EXPECT_EQ(Report->GetReportOptions()->GetConnectionName(), u"Books"_s);
     EXPECT_EQ(passed, QStringList{u"Provider=X;Password=a;b;PWD=c"_s});
 
     ReportData([&](TzmoReportDataForm& form) {
@@ -329,6 +329,6 @@ TEST_F(ReportDialogs, AStandaloneDesignerChoosesOneNamedConnection)
         EXPECT_EQ(Lines(form.DatasetsLB), (QStringList{u"[ ] Books"_s, u"[ ] Books"_s, u"[ ] Mine"_s}));
         Ok(form, form.OKB);
     });
-    EXPECT_TRUE(Report->GetReportOptions()->ConnectionName.isEmpty()) << "nothing checked";
+    EXPECT_TRUE(Report->GetReportOptions()->GetConnectionName().isEmpty()) << "nothing checked";
     EXPECT_EQ(passed.size(), 1) << "no connection, nothing passed";
 }

@@ -1,7 +1,10 @@
 // The named connections in the registry: reading both roots, finding by
-// name, masking passwords and rewriting the user's own key.
+// name, masking passwords and rewriting the user's own key; a report whose
+// options name a connection passes on its stored string.
 #include "ConnectionsTestStore.h"
 #include "SysUtils.h"
+#include "zmoClass.h"
+#include "zmoReportLibrary.h"
 
 #include <QTemporaryDir>
 
@@ -97,4 +100,30 @@ TEST_F(ConnectionsStore, AFailedRewriteKeepsTheStoredValues)
         GTEST_SKIP() << "this file system cannot make the file unwritable for this user";
     EXPECT_THROW(zmoConnections::WriteUserConnections({User("New", "Provider=N")}), Exception);
     EXPECT_EQ(StoredConnections(HKEY_CURRENT_USER), before);
+}
+
+TEST_F(ConnectionsStore, ATemplateNamingAConnectionPassesItsStoredString)
+{
+    InitializeReportLibrary();
+    PutConnections(HKEY_CURRENT_USER, {{"Books", "Provider=U"}});
+    PutConnections(HKEY_LOCAL_MACHINE, {{"books", "Provider=S"}});
+    TzmoReport named(nullptr);
+    named.GetReportOptions()->SetConnectionName("BOOKS");
+    TMemoryStream stream;
+    named.SaveToStream(&stream);
+
+    TzmoReport report(nullptr);
+    QStringList passed;
+    report.OnEditConnection = [&](const String& Text) {
+        passed << Text;
+        return Text;
+    };
+    stream.SetPosition(0);
+    report.LoadFromStream(&stream);
+    EXPECT_EQ(report.GetReportOptions()->GetConnectionName(), "BOOKS");
+    EXPECT_EQ(passed, QStringList{"Provider=S"}) << "the machine's entry first";
+
+    report.GetReportOptions()->SetConnectionName("Other");
+    report.GetReportOptions()->SetConnectionName(String());
+    EXPECT_EQ(passed.size(), 1) << "an unknown name or none passes nothing";
 }
