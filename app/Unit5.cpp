@@ -211,6 +211,9 @@ void TForm5::CreateGrid()
     DBGridQz1->SetFooterRowCount(1);
     DBGridQz1->GetFooterParams()->SetColor(clMenu);
 
+    // The amounts, the balance and the two totals stand on the right, as in
+    // the entry window: the same journal reads the same in both windows, and
+    // the digits of the amounts line up.
     AddColumn(QStringLiteral(u"日期"), QStringLiteral(u"日期"), 85, taLeftJustify);
     AddColumn(QStringLiteral(u"摘要"), QStringLiteral(u" 摘要"), 357, taLeftJustify);
     AddColumn(IncomeField, IncomeField, 131, taRightJustify);

@@ -397,6 +397,11 @@ TkvProcVariable* TkvScript::FindProcedure(const String& Name) const
     return dynamic_cast<TkvProcVariable*>(FindLocal(Name));
 }
 
+// A parameter beyond the elements given takes its default value, as it does
+// when a script calls the procedure with fewer arguments: left alone it
+// would keep the value of the procedure's previous call, so an event fired
+// with fewer arguments than its handler declares would see the last
+// event's sender or key.
 Integer TkvScript::AssignParameters(TkvProcVariable* Proc, const Variant& Params)
 {
     const bool isArray = VarIsArray(Params) && VarArrayDimCount(Params) == 1;

@@ -504,7 +504,12 @@ void zmoBuildShiftTree(TzmoBand* Band)
     std::stable_sort(objects.begin(), objects.end(), [](const TzmoComponent* a, const TzmoComponent* b) {
         return PositionKey(a->GetTop()) < PositionKey(b->GetTop());
     });
-    // The band's top edge, above every object.
+    // The band's top edge, above every object. It stands at the band's own
+    // place rather than at the page's left: the objects are measured where
+    // they stand on the page, and a band that does not start at the left
+    // (a vertical band, a band moved to a later column) would otherwise
+    // leave objects outside the edge's extent, which its growth would
+    // never move.
     TzmoMemoView edge(nullptr);
     edge.SetBounds(Band->AbsLeft(), Band->AbsTop() - 2, Band->GetWidth(), 1);
     objects.insert(objects.begin(), &edge);
