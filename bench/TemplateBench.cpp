@@ -4,9 +4,10 @@
 // a parent) and prepared reports of 10 to 1,000 pages beside
 // QXmlStreamReader reading them into nothing. The per_object and per_page
 // counters are the time of one object or page. Beside them, one band of
-// 1,000 to 20,000 memos prepared in one row, and 5,000 to 20,000 in rows of
-// 50 (per_memo: the time of one memo), and a memo of 1,000 to 100,000
-// unclosed "[".
+// 1,000 to 20,000 memos prepared in one row, 5,000 to 20,000 in rows of 50,
+// and 10,000 to 40,000 in rows of 50 that wrap onto each other, two to
+// eight deep (per_memo: the time of one memo), and a memo of 1,000 to
+// 100,000 unclosed "[".
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./template_bench
 #include "Forms.h"
 #include "kv_iinterpreter.h"
@@ -529,6 +530,37 @@ void BM_PrepareRowsOfMemos(benchmark::State& state)
         benchmark::Counter(double(memos), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// One master band of N memos in rows of 50 whose rows wrap onto each other:
+// row r stands at r × 10 mod 990, so every 99th row lies exactly over an
+// earlier one, and 20,000 memos stand four deep, 40,000 eight deep. Each
+// memo is linked below every memo of its column in the row under it.
+void BM_PrepareStackedRowsOfMemos(benchmark::State& state)
+{
+    const auto memos = Integer(state.range(0));
+    constexpr Integer PerRow = 50;
+    auto report = QuietReport();
+    auto* page = new TzmoReportPage(report.get());
+    page->SetName(QStringLiteral("Page1"));
+    auto* band = new TzmoMasterData(page);
+    band->SetName(QStringLiteral("MasterData1"));
+    band->SetBounds(0, 0, 700, 990);
+    band->SetRowCount(1);
+    {
+        const TzmoNameIndexScope index(report.get()); // names found at once while the memos are made
+        for (Integer m = 0; m < memos; ++m) {
+            auto* memo = new TzmoMemoView(band);
+            memo->SetName(QStringLiteral("Memo%1").arg(m + 1));
+            memo->SetBounds((m % PerRow) * 14, (m / PerRow) * 10 % 990, 14, 2);
+            memo->SetText(QString::number(m + 1));
+        }
+    }
+    for (auto _ : state)
+        if (!report->PrepareReport())
+            state.SkipWithError("not prepared");
+    state.counters["per_memo"] =
+        benchmark::Counter(double(memos), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // One page footer memo whose text opens N expressions and closes none
 // (a "[" without its "]" is text), read by the memo's expansion and by the
 // aggregate scan of the page: the time should grow with N, not N squared.
@@ -551,6 +583,12 @@ void BM_PrepareUnclosedBrackets(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PrepareRowsOfMemos)->Arg(5000)->Arg(10000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareStackedRowsOfMemos)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareBandOfMemos)->Arg(1000)->Arg(10000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareUnclosedBrackets)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlDocumentLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -313,29 +313,88 @@ private:
     std::map<Extended, Extended> FUnion;
 };
 
+// The objects of the order found by their horizontal extent: the next
+// object from a place in the order on that overlaps an area horizontally,
+// in about as many steps as the order has levels of halves. Each node of a
+// tree of halves of the order keeps the least left and the greatest right
+// of its objects; a node none of whose objects can reach into the area is
+// passed over whole.
+class TOverlapIndex {
+public:
+    // The objects for which Take answers true; the others are never found.
+    template <class TTake>
+    TOverlapIndex(const std::deque<TzmoRectArea>& Areas, TTake&& Take)
+        : FCount(Areas.size())
+    {
+        while (FLeaves < FCount)
+            FLeaves *= 2;
+        FLeast.assign(2 * FLeaves, std::numeric_limits<Extended>::infinity());
+        FMost.assign(2 * FLeaves, -std::numeric_limits<Extended>::infinity());
+        for (size_t i = 0; i < FCount; ++i)
+            if (Take(Areas[i])) {
+                FLeast[FLeaves + i] = Areas[i].Left;
+                FMost[FLeaves + i] = Areas[i].Right;
+            }
+        for (size_t node = FLeaves; node-- > 1;) {
+            FLeast[node] = std::min(FLeast[2 * node], FLeast[2 * node + 1]);
+            FMost[node] = std::max(FMost[2 * node], FMost[2 * node + 1]);
+        }
+    }
+
+    // The first object from From on that Area overlaps horizontally (its
+    // InterceptsX), or the count of objects.
+    size_t Next(size_t From, const TzmoRectArea& Area) const
+    {
+        if (From >= FCount)
+            return FCount;
+        const size_t found = Find(1, 0, FLeaves, From, Area.Left + zmoTolerance, Area.Right - zmoTolerance);
+        return std::min(found, FCount);
+    }
+
+private:
+    // An object overlaps the area when it starts before High and ends after
+    // Low, as InterceptsX measures.
+    size_t Find(size_t Node, size_t Begin, size_t End, size_t From, Extended Low, Extended High) const
+    {
+        if (End <= From || !(FLeast[Node] < High && FMost[Node] > Low))
+            return FCount;
+        if (End - Begin == 1)
+            return Begin;
+        const size_t middle = Begin + (End - Begin) / 2;
+        const size_t found = Find(2 * Node, Begin, middle, From, Low, High);
+        return found < FCount ? found : Find(2 * Node + 1, middle, End, From, Low, High);
+    }
+
+    size_t FCount;
+    size_t FLeaves = 1;
+    std::vector<Extended> FLeast; // the least left of a node's objects
+    std::vector<Extended> FMost;  // the greatest right
+};
+
 // Links every object of a band, sorted by top, to the objects directly
 // below it: C below A when they do not overlap vertically, A's top is above
 // C's, they overlap horizontally, and no object between them in the order
 // overlaps neither of them vertically while overlapping their common
 // horizontal extent.
 //
-// A scans the later objects once, and stops as soon as the settled objects
-// cover its extent so that no later object could slip through: in a page
-// of rows an object scans about the two rows below it.
+// Only the objects A overlaps horizontally can be linked below it or stand
+// between it and another: A scans those of the later objects once, and
+// stops as soon as the settled objects cover its extent so that no later
+// object could slip through. In a page of rows an object scans about its
+// own column of the two rows below it, however many objects stand over
+// each other there.
 class TShiftLinks {
 public:
     explicit TShiftLinks(const std::vector<TzmoReportComponent*>& Objects)
         : FObjects(Objects)
+        , FAreas(Objects.begin(), Objects.end())
+        , FOverlaps(FAreas, [](const TzmoRectArea&) { return true; })
+        , FFlatOverlaps(FAreas, IsFlat)
     {
-        for (const TzmoReportComponent* object : Objects)
-            FAreas.emplace_back(object);
         const size_t count = FAreas.size();
         FSameTopEnd.assign(count, count);
         for (size_t a = count - 1; a-- > 0;)
             FSameTopEnd[a] = FAreas[a + 1].Top == FAreas[a].Top ? FSameTopEnd[a + 1] : a + 1;
-        FNextFlat.assign(count, count);
-        for (size_t i = count; i-- > 0;)
-            FNextFlat[i] = IsFlat(FAreas[i]) ? i : i + 1 < FSameTopEnd[i] ? FNextFlat[i + 1] : FSameTopEnd[i];
         FSameRowsStart.assign(count, 0);
         for (size_t c = 1; c < count; ++c) {
             const TzmoRectArea& before = FAreas[c - 1];
@@ -379,9 +438,10 @@ private:
         TBlockers blockers(FAreas, FCanSettle);
         // At A's own top only flat objects lie clear of A, unless A is flat.
         const bool flatAbove = !(above.Bottom > above.Top + zmoTolerance);
-        for (size_t k = flatAbove ? A + 1 : FNextFlat[A + 1]; k < runEnd; k = flatAbove ? k + 1 : FNextFlat[k + 1])
+        const TOverlapIndex& atTop = flatAbove ? FOverlaps : FFlatOverlaps;
+        for (size_t k = atTop.Next(A + 1, above); k < runEnd; k = atTop.Next(k + 1, above))
             blockers.Consider(k, above);
-        for (size_t c = runEnd; c < FAreas.size(); ++c) {
+        for (size_t c = FOverlaps.Next(runEnd, above); c < FAreas.size(); c = FOverlaps.Next(c + 1, above)) {
             if (blockers.Settle(FLeastTopFrom[c]) && NothingSlipsThrough(above, blockers, c))
                 return;
             const TzmoRectArea& below = FAreas[c];
@@ -412,10 +472,11 @@ private:
     static constexpr Extended GapMargin = 1e-6L;
 
     const std::vector<TzmoReportComponent*>& FObjects;
-    std::deque<TzmoRectArea> FAreas;     // a deque, as areas do not move
-    std::vector<size_t> FSameTopEnd;     // the end of the run of objects at A's top
-    std::vector<size_t> FNextFlat;       // the next flat object of that run, or its end
-    std::vector<size_t> FSameRowsStart;  // the start of the run of objects on C's very rows
+    const std::deque<TzmoRectArea> FAreas; // a deque, as areas do not move
+    const TOverlapIndex FOverlaps;
+    const TOverlapIndex FFlatOverlaps;     // the flat objects alone
+    std::vector<size_t> FSameTopEnd;       // the end of the run of objects at A's top
+    std::vector<size_t> FSameRowsStart;    // the start of the run of objects on C's very rows
     std::vector<Extended> FLeastTopFrom;
     std::vector<Extended> FLeastWidthFrom;
     bool FCanSettle = false;

@@ -280,11 +280,43 @@ struct TLayoutRandom {
     Integer Below(Integer Limit) { return std::uniform_int_distribution<Integer>(0, Limit - 1)(Engine); }
 };
 
+// The band's links against the rule's, object by object.
+::testing::AssertionResult LinksFollowTheRule(TzmoBand* Band)
+{
+    std::vector<TzmoReportComponent*> objects;
+    for (TzmoComponent* object : Band->Objects())
+        objects.push_back(dynamic_cast<TzmoReportComponent*>(object));
+    std::stable_sort(objects.begin(), objects.end(), [](const TzmoComponent* a, const TzmoComponent* b) {
+        return std::llround(double(a->GetTop()) * 100) < std::llround(double(b->GetTop()) * 100);
+    });
+    std::vector<std::unique_ptr<TzmoRectArea>> areas;
+    areas.push_back(std::make_unique<TzmoRectArea>(Band->AbsLeft(), Band->AbsTop() - 2,
+                                                   Band->AbsLeft() + Band->GetWidth(), Band->AbsTop() - 1));
+    for (const TzmoReportComponent* object : objects)
+        areas.push_back(std::make_unique<TzmoRectArea>(object));
+    const std::vector<std::vector<size_t>> expected = LinksByTheRule(areas);
+
+    zmoBuildShiftTree(Band);
+    auto linkedOf = [&](const TzmoReportComponent* Object) {
+        std::vector<size_t> list;
+        for (const TzmoComponent* linked : Object->LinkedObjects())
+            list.push_back(size_t(std::find(objects.begin(), objects.end(), linked) - objects.begin()) + 1);
+        return list;
+    };
+    if (linkedOf(Band) != expected[0])
+        return ::testing::AssertionFailure() << "the band's top edge";
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (linkedOf(objects[i]) != expected[i + 1])
+            return ::testing::AssertionFailure() << "object " << i + 1;
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 // Random layouts on a coarse grid, so that edges touch, tops tie, objects
 // overlap and some are empty or inverted, each checked link by link against
-// the rule. The huge positions take the builder's pairwise path.
+// the rule; in every third layout objects stand over each other in stacks
+// of up to four. The huge positions take the builder's pairwise path.
 TEST_F(BandTree, ShiftTreeLinksWhatTheRuleLinks)
 {
     for (unsigned seed = 1; seed <= 300; ++seed) {
@@ -293,6 +325,7 @@ TEST_F(BandTree, ShiftTreeLinksWhatTheRuleLinks)
         TzmoBand* band = AddBand(Master, "MasterData1", 100);
         band->SetHeight(1000);
         const Integer count = 5 + random.Below(40);
+        const bool stacked = seed % 3 == 0;
         for (Integer i = 0; i < count; ++i) {
             auto* view = new TzmoShapeView(band);
             const Extended left = 10 * random.Below(12) + random.Pick({0, 0, 0, 0.00005L, -0.00005L});
@@ -301,29 +334,30 @@ TEST_F(BandTree, ShiftTreeLinksWhatTheRuleLinks)
                             random.Pick({0, 5, 10, 10, 20, 40, -5}));
             if (seed % 50 == 0 && i == 0)
                 view->SetLeft(1e12L);
+            for (Integer copies = stacked ? random.Below(4) : 0; copies > 0; --copies) {
+                auto* copy = new TzmoShapeView(band);
+                copy->SetBounds(view->GetLeft(), view->GetTop(), view->GetWidth(), view->GetHeight());
+            }
         }
-        std::vector<TzmoReportComponent*> objects;
-        for (TzmoComponent* object : band->Objects())
-            objects.push_back(dynamic_cast<TzmoReportComponent*>(object));
-        std::stable_sort(objects.begin(), objects.end(), [](const TzmoComponent* a, const TzmoComponent* b) {
-            return std::llround(double(a->GetTop()) * 100) < std::llround(double(b->GetTop()) * 100);
-        });
-        std::vector<std::unique_ptr<TzmoRectArea>> areas;
-        areas.push_back(std::make_unique<TzmoRectArea>(band->AbsLeft(), band->AbsTop() - 2,
-                                                       band->AbsLeft() + band->GetWidth(), band->AbsTop() - 1));
-        for (const TzmoReportComponent* object : objects)
-            areas.push_back(std::make_unique<TzmoRectArea>(object));
-        const std::vector<std::vector<size_t>> expected = LinksByTheRule(areas);
+        ASSERT_TRUE(LinksFollowTheRule(band)) << "seed " << seed;
+    }
+}
 
-        zmoBuildShiftTree(band);
-        auto linkedOf = [&](const TzmoReportComponent* Object) {
-            std::vector<size_t> list;
-            for (const TzmoComponent* linked : Object->LinkedObjects())
-                list.push_back(size_t(std::find(objects.begin(), objects.end(), linked) - objects.begin()) + 1);
-            return list;
-        };
-        ASSERT_EQ(linkedOf(band), expected[0]) << "the band's top edge, seed " << seed;
-        for (size_t i = 0; i < objects.size(); ++i)
-            ASSERT_EQ(linkedOf(objects[i]), expected[i + 1]) << "object " << i + 1 << ", seed " << seed;
+// Rows whose positions wrap onto earlier rows, so that whole rows stand
+// over each other up to five deep: boxes that touch their neighbours, boxes
+// that overlap them, and lines.
+TEST_F(BandTree, RowsStackedOverEachOtherLinkWhatTheRuleLinks)
+{
+    const struct {
+        Extended Width;
+        Extended Height;
+    } shapes[] = {{14, 2}, {20, 2}, {14, 0}};
+    for (const auto& shape : shapes) {
+        page->Clear();
+        TzmoBand* band = AddBand(Master, "MasterData1", 100);
+        band->SetHeight(100);
+        for (Integer i = 0; i < 8 * 40; ++i)
+            (new TzmoShapeView(band))->SetBounds((i % 8) * 14, (i / 8) * 10 % 90, shape.Width, shape.Height);
+        EXPECT_TRUE(LinksFollowTheRule(band)) << shape.Width << " x " << shape.Height;
     }
 }
