@@ -168,11 +168,12 @@ void TSizeGripPanelQz::SetTriangleWindow(bool Value)
     ApplyGripRegion();
 }
 
-// From the parent upwards, the first control that is a top-level window.
+// From the parent upwards, the first control whose window is no child
+// window: a form, or a popup such as a drop-down list.
 TWinControl* TSizeGripPanelQz::GetSizedWindow() const
 {
     for (TWinControl* c = GetParent(); c; c = c->GetParent())
-        if (!c->GetParent())
+        if (!c->HostWindow())
             return c;
     return nullptr;
 }

@@ -290,6 +290,24 @@ TEST(PopupListbox, ThePlacementMessageMovesTheGripToTheOuterCorner)
         }
 }
 
+// The grip of a popup list sizes the list, not the form it drops from.
+TEST(PopupListbox, ItsSizeGripSizesTheListItself)
+{
+    PopupListForm f;
+    f.Form->SetBorderStyle(bsSizeable);
+    f.Popup->SetSizeGripAlwaysShow(true);
+    f.Popup->SetSizeGripPosition(2);
+    TSizeGripPanelQz* grip = f.Popup->GetCornerPanel();
+    ASSERT_TRUE(grip->IsGripActive());
+    const TRect form = f.Form->GetBoundsRect();
+    const Integer width = f.Popup->GetWidth();
+    f.Driver.MouseDown(grip, Point(2, 2));
+    f.Driver.MouseMove(grip, Point(12, 7));
+    f.Driver.MouseUp(grip, Point(12, 7));
+    EXPECT_EQ(f.Popup->GetWidth(), width + 10);
+    EXPECT_EQ(f.Form->GetBoundsRect(), form);
+}
+
 TEST(PopupListbox, TopLevelOwnedByTheEditAndNeverFocused)
 {
     PopupListForm f;
