@@ -669,6 +669,8 @@ public:
     virtual void SetDataSource(TDataSource* Value);
     virtual void BeginButtonPress(Integer Value, TEditButtonControlQz* Control);
     virtual void EndButtonPress();
+    // Every button control of the buttons box released.
+    void ReleaseButtonControls();
     virtual void UpdateFocusedMode(bool Value);
     virtual void ChangeValue(const Variant& Value);
     virtual void UpdateReadOnlyState();
@@ -792,8 +794,6 @@ private:
     TDataSet* LinkedDataSet() const { return FDataLink->GetDataSet(); }
     void SetTextRect();
     void ButtonsChanged();
-    // Every button control of the buttons box released.
-    void ReleaseButtonControls();
     bool HandleMRUListMessage(TMessage& Message);
     bool PointOverButtonsOrImage(const TPoint& ClientPoint);
     void UpdateImageWidth();

@@ -242,9 +242,9 @@ void TCustomDBEditQz::CreateMemoDropDownForm(TCustomForm*& Form, bool& FreeFormO
 
 namespace {
 
-// The call context of an edit's button: the edit's value goes in, the
-// result comes back through the edit's value setter, and every button
-// control of the edit is released when the form closes.
+// The call context of an edit's button: the edit's value goes in, every
+// button control of the edit is released when the form closes, and then
+// the result comes back through the edit's value setter.
 void FillCallContext(TDropDownFormCallParamsQz* Params, TCustomDBEditQz* Edit, TEditButtonQz* Button,
                      TEditButtonControlQz* Control, TFieldDataLinkQz* DataLink, TField* Field)
 {
@@ -256,12 +256,12 @@ void FillCallContext(TDropDownFormCallParamsQz* Params, TCustomDBEditQz* Edit, T
     Params->ValueSetter = [Edit](const Variant& Value) { Edit->IntfSetValue(Value); };
     // The edit's handler is told the form its parameters name (none when a
     // registered class or the shared memo editor supplied it).
+    Params->OnReleaseButtonControls = [Edit] {
+        Edit->EndButtonPress();
+        Edit->ReleaseButtonControls();
+    };
     Params->OnCloseDropDownForm = [Edit, Params](TControl* EditControl, TEditButtonQz* Button, bool Accept,
                                                  TCustomForm*, TDynVarsQz* DynParams) {
-        Edit->EndButtonPress();
-        for (Integer i = 0; i < Edit->GetButtonsBox()->GetButtonCount(); ++i)
-            if (TEditButtonControlQz* control = Edit->GetButtonsBox()->Entry(i).Control)
-                control->SetAlwaysDown(false);
         if (Edit->OnCloseDropDownForm)
             Edit->OnCloseDropDownForm(EditControl, Button, Accept, Params->GetDropDownForm(), DynParams);
     };

@@ -573,6 +573,7 @@ void TCustomDBImageQz::ShowDropDownForm(TObject* Sender, bool TopButton, bool& A
         const Variant value(GetText());
         params->ValueGetter = [value] { return value; };
         params->OnOpenDropDownForm = OnOpenDropDownForm;
+        params->OnReleaseButtonControls = [this] { ReleaseButton(FButtonControl); };
         params->OnCloseDropDownForm = [this](TControl* EditControl, TEditButtonQz* Button, bool Accept,
                                              TCustomForm* Form, TDynVarsQz* DynParams) {
             ImageDropDownFormClosed(EditControl, Button, Accept, Form, DynParams);
@@ -589,7 +590,6 @@ void TCustomDBImageQz::ShowDropDownForm(TObject* Sender, bool TopButton, bool& A
 void TCustomDBImageQz::ImageDropDownFormClosed(TControl* EditControl, TEditButtonQz* Button, bool Accept,
                                                TCustomForm* Form, TDynVarsQz* DynParams)
 {
-    ReleaseButton(FButtonControl);
     if (OnCloseDropDownForm)
         OnCloseDropDownForm(EditControl, Button, Accept, Form, DynParams);
 }

@@ -1171,6 +1171,9 @@ public:
     TWinControl* EditControl = nullptr;
     TEditControlShowDropDownFormEventQz OnOpenDropDownForm;
     TEditControlCloseDropDownFormEventQz OnCloseDropDownForm;
+    // Releases the owner's button controls when the form closes, before the
+    // result is written back.
+    std::function<void()> OnReleaseButtonControls;
     TDataLink* DataLink = nullptr;
     TField* Field = nullptr;
     std::function<void(const Variant& Value)> ValueSetter;

@@ -130,6 +130,8 @@ void TDropDownFormCallParamsQz::DropDownFormClosed(TCustomForm* Form, bool Accep
     auto* callSys = dynamic_cast<TEditControlDropDownFormSysParams*>(SysParams);
     TWinControl* control = callSys ? callSys->EditControl : GetEditControl();
     try {
+        if (OnReleaseButtonControls)
+            OnReleaseButtonControls();
         if (Accept)
             AssignBackDynParams(DynParams);
         Form->Hide();

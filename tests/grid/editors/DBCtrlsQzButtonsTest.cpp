@@ -364,6 +364,29 @@ TEST(EditDropDown, AFailureOnTheWayOpenReleasesTheButton)
     }
 }
 
+// The buttons are released before the result is written back: a result
+// that cannot be written leaves the button working.
+TEST(EditDropDown, AFailedWriteBackLeavesTheButtonReleased)
+{
+    DropDownFixture f;
+    f.Bind("NAME");
+    f.ClickButton();
+    ASSERT_TRUE(f.FormShown());
+    TDropDownFormCallParamsQz* params = f.Button->GetDropDownFormParams();
+    params->SetAssignBackFieldNames(QStringLiteral("Missing"));
+    f.Driver.Exceptions.clear();
+    LastForm->SetModalResult(mrOk);
+    LastForm->Close();
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Driver.Exceptions, (std::vector<String>{u"Field 'Missing' not found"_qs}));
+    EXPECT_FALSE(f.ButtonControl()->GetAlwaysDown());
+    params->SetAssignBackFieldNames({});
+    f.ClickButton();
+    EXPECT_TRUE(f.FormShown()) << "the button opens the form again";
+    LastForm->Close();
+    f.Driver.ProcessEvents();
+}
+
 TEST(EditDropDown, TheResultComesBackThroughTheEditsValue)
 {
     DropDownFixture f;
