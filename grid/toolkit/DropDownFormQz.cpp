@@ -258,6 +258,9 @@ bool TCustomDropDownFormQz::Execute(TWinControl* Control, TDynVarsQz* DynParams,
     FDynParams = DynParams;
     if (GetVisible())
         Hide();
+    // The drop-down places itself: the form's designed position is not
+    // applied over it.
+    SetPosition(poDesigned);
     FOpenedDown = PlaceAtRect(GetControlScreenRect(Control), Align);
     PlaceGrips(Control->GetClientOrigin().Y);
     InitForm(DynParams);
@@ -292,6 +295,7 @@ void TCustomDropDownFormQz::ExecuteNomodal(const TRect& ScreenRect, TDropDownFor
     });
     if (GetVisible())
         Hide();
+    SetPosition(poDesigned);
     FOpenedDown = PlaceAtRect(ScreenRect, Align);
     PlaceGrips(ScreenRect.Top);
     UpdateFormElements();
@@ -333,7 +337,9 @@ Integer TCustomDropDownFormQz::ShowModal()
     SetDropDownMode(false);
     SetBorderStyle(bsDialog);
     SetClientSize(client.Width(), client.Height());
+    // Centred at every showing, not only at the form's first.
     SetPosition(poScreenCenter);
+    SetBounds((Screen->GetWidth() - GetWidth()) / 2, (Screen->GetHeight() - GetHeight()) / 2, GetWidth(), GetHeight());
     SetBorderIcons({biSystemMenu, biMinimize, biMaximize});
     InitForm(FDynParams);
     const Integer result = TForm::ShowModal();

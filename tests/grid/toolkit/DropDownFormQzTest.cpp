@@ -358,6 +358,38 @@ TEST(DropDownForm, ShowModalIsACentredDialogAndTheNextDropDownIsBorderlessAgain)
     f.Form->Close();
 }
 
+// A form designed screen-centred drops down under its rectangle also the
+// first time it shows, and as a dialog it is centred at every showing.
+TEST(DropDownForm, ADropDownStandsUnderItsRectAndADialogIsCentredEveryTime)
+{
+    TPoint placed;
+    {
+        FormFixture plain;
+        plain.Open();
+        placed = plain.Form->GetBoundsRect().TopLeft();
+        plain.Form->Close();
+    }
+    FormFixture f;
+    f.Form->SetPosition(poScreenCenter);
+    f.Open();
+    EXPECT_EQ(f.Form->GetBoundsRect().TopLeft(), placed);
+    f.Form->Close();
+    f.Driver.ProcessEvents();
+
+    std::vector<TPoint> corners;
+    f.Driver.OnModal([&](TCustomForm& form) {
+        corners.push_back(form.GetBoundsRect().TopLeft());
+        form.SetModalResult(mrCancel);
+    });
+    for (int i = 0; i < 2; ++i) {
+        f.Form->ShowModal();
+        f.Form->SetBounds(5, 5, f.Form->GetWidth(), f.Form->GetHeight());
+    }
+    ASSERT_EQ(corners.size(), 2u);
+    EXPECT_EQ(corners[1], corners[0]);
+    EXPECT_EQ(corners[1].X, (Screen->GetWidth() - f.Form->GetWidth()) / 2);
+}
+
 TEST(DropDownForm, TheClassicFrameIsDarkThenTwoLightLines)
 {
     FormFixture f;
