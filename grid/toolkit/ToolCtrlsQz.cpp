@@ -89,18 +89,32 @@ String VarArrayToDisplayText(const Variant& V)
 
 namespace {
 
-// What the platform's field classes carry of a field's display settings.
-// Numeric fields have a display format; precision is the default 15 digits;
-// currency fields show money.
+// What the platform's field classes carry of a field's display settings:
+// numeric fields have a display format, float and BCD fields their own
+// precision and Currency flag.
 String FieldDisplayFormat(const TField* Field)
 {
     const auto* numeric = dynamic_cast<const TNumericField*>(Field);
     return numeric ? numeric->GetDisplayFormat() : String();
 }
 
-Integer FieldPrecision(const TField*) { return 15; }
+Integer FieldPrecision(const TField* Field)
+{
+    if (const auto* floatField = dynamic_cast<const TFloatField*>(Field))
+        return floatField->GetPrecision();
+    if (const auto* bcd = dynamic_cast<const TBCDField*>(Field))
+        return bcd->GetPrecision();
+    return 15;
+}
 
-bool FieldShowsCurrency(const TField* Field) { return Field->GetDataType() == ftCurrency; }
+bool FieldShowsCurrency(const TField* Field)
+{
+    if (const auto* floatField = dynamic_cast<const TFloatField*>(Field))
+        return floatField->GetCurrency();
+    if (const auto* bcd = dynamic_cast<const TBCDField*>(Field))
+        return bcd->GetCurrency();
+    return false;
+}
 
 String FirstFormat(const String& Format, const TField* Field)
 {

@@ -360,6 +360,7 @@ TWordField::TWordField(TComponent* AOwner) : TIntegerField(AOwner)
 TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner)
 {
     SetDataType(ftCurrency);
+    SetCurrency(true);
 }
 
 TBCDField::TBCDField(TComponent* AOwner, TFieldType DataType) : TNumericField(AOwner)

@@ -63,7 +63,8 @@ TEST(FieldText, DefaultFormsByTypeFollowTheLocale)
 {
     FormatSettingsGuard guard;
     TTypedField<TDateTimeField> date(ftDate), time(ftTime), dateTime(ftDateTime);
-    TTypedField<TFloatField> money(ftCurrency), bcd(ftBCD);
+    TCurrencyField money(nullptr);
+    TTypedField<TFloatField> bcd(ftBCD);
     TTypedField<TIntegerField> small(ftSmallint), autoInc(ftAutoInc);
     const Variant noon = VarFromDateTime(March5Noon);
 
@@ -83,6 +84,38 @@ TEST(FieldText, DefaultFormsByTypeFollowTheLocale)
     FormatSettings.LongTimeFormat = "hh'时'nn";
     EXPECT_EQ(FormatValueAsFieldText(Variant(1234.5), &money, ""), "￥1,234.500");
     EXPECT_EQ(FormatValueAsFieldText(noon, &time, ""), "12时00");
+}
+
+// Money or not, and how many digits, is the field's own Currency flag and
+// Precision, whatever its data type.
+TEST(FieldText, CurrencyAndPrecisionAreTheFieldsOwn)
+{
+    FormatSettingsGuard guard;
+    TFloatField real(nullptr);
+    TTypedField<TFloatField> plainMoney(ftCurrency);
+    TBCDField bcd(nullptr);
+    const struct {
+        const char* Name;
+        TField* Field;
+        bool Currency;
+        Integer Precision;
+        const char* Text;
+    } cases[] = {
+        {"float as money", &real, true, 15, "￥1,234.50"},
+        {"float to 4 digits", &real, false, 4, "1235"},
+        {"currency type without the flag", &plainMoney, false, 15, "1234.5"},
+        {"BCD as money", &bcd, true, 15, "￥1,234.50"},
+    };
+    for (const auto& c : cases) {
+        if (auto* field = dynamic_cast<TFloatField*>(c.Field)) {
+            field->SetCurrency(c.Currency);
+            field->SetPrecision(c.Precision);
+        } else if (auto* decimal = dynamic_cast<TBCDField*>(c.Field)) {
+            decimal->SetCurrency(c.Currency);
+            decimal->SetPrecision(c.Precision);
+        }
+        EXPECT_EQ(FormatValueAsFieldText(Variant(1234.5), c.Field, ""), c.Text) << c.Name;
+    }
 }
 
 TEST(FieldTypes, NumericTypesAreTheSmallIntegerFloatAndDecimalOnes)
