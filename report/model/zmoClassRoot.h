@@ -313,10 +313,10 @@ private:
     // loads (a parent template loads inside its child's).
     std::vector<String> FLoadingTemplates;
     Integer FLoadDepth = 0;
-    // The errors the loads of this outermost load have shown, and whether a
-    // parent template's password was refused inside it.
+    // The errors the loads of this outermost load have shown, and whether
+    // its password, or a parent template's inside it, was refused.
     QStringList FShownLoadErrors;
-    bool FParentRefused = false;
+    bool FPasswordRefused = false;
     // Loading a template may make the report trusted again.
     bool FMayBeTrusted = true;
 };

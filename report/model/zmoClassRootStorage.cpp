@@ -257,7 +257,7 @@ void TzmoReport::LoadFromStream(TStream* Stream)
     if (outermost) {
         FErrors->Clear();
         FShownLoadErrors.clear();
-        FParentRefused = false;
+        FPasswordRefused = false;
     }
     TzmoEngineOptions engine;
     engine.Assign(FEngineOptions.get());
@@ -302,12 +302,12 @@ void TzmoReport::LoadFromStream(TStream* Stream)
     // A parent template, read inside its child's load, asks its own
     // password and shows its own errors here like any template; the child
     // opens only when its parent did.
-    if (!FParentRefused && (Reloading || FEngineOptions->Unattended || FReportOptions->CheckPassword())) {
+    if (!FPasswordRefused && (Reloading || FEngineOptions->Unattended || FReportOptions->CheckPassword())) {
         ShowLoadErrors();
         return;
     }
     Clear();
-    FParentRefused = !outermost;
+    FPasswordRefused = true;
 }
 
 void TzmoReport::ShowLoadErrors()
@@ -504,7 +504,13 @@ bool TzmoReport::InheritFromTemplate(const String& TemplateName)
     TzmoReport old(nullptr);
     old.CopyQuietly(this);
     const String folder = QFileInfo(GetApplicationFolder()).canonicalFilePath();
+    FPasswordRefused = false;
     SetParentReport(QDir(folder).relativeFilePath(CanonicalPath(TemplateName)));
+    // A template whose password the user did not give is not inherited.
+    if (FPasswordRefused) {
+        CopyQuietly(&old);
+        return false;
+    }
     const TzmoNameIndexScope index(this);
 
     bool clash = false;

@@ -570,6 +570,22 @@ TEST_F(Template, AChildReadsItsProtectedParentAsAnyLoadReadsATemplate)
         EXPECT_TRUE(shown[1].contains(childError) && !shown[1].contains(parentError)) << "then the child's own";
         EXPECT_EQ(Errors(*child), (QStringList{childError, parentError}));
     }
+
+    // Inheriting from the protected template asks its password too; refused,
+    // the report stays as it was.
+    for (const auto& c : cases) {
+        TFakePasswordForm::Asked = 0;
+        TFakePasswordForm::Answer = c.Answer;
+        auto report = NewReport();
+        auto* page = new TzmoReportPage(report.get());
+        page->SetName("Page2");
+        (new TzmoShapeView(page))->SetName("Mine");
+        EXPECT_EQ(report->InheritFromTemplate(app.filePath("parent.zmt")), c.Opens);
+        EXPECT_EQ(TFakePasswordForm::Asked, 1);
+        EXPECT_EQ(report->GetParentReport(), c.Opens ? "parent.zmt" : "");
+        EXPECT_EQ(report->FindObject("Logo") != nullptr, c.Opens);
+        EXPECT_TRUE(report->FindObject("Mine"));
+    }
     SetMessageBoxHook(nullptr);
 }
 
