@@ -994,7 +994,8 @@ public:
     void MoveRowOfRecord(Integer Index, Integer OtherIndex);
     virtual void FooterRowKeyDown(Word& Key, TShiftState Shift);
     // Painting of grouped rows.
-    virtual void PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow);
+    virtual void PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow,
+                                      bool BottomLines);
     virtual void PaintGroupDataCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect,
                                     Integer DataRow, TGroupDataTreeNodeQz* Node);
     virtual void PaintGroupFooterIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow);

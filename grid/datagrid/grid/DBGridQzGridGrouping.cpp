@@ -134,9 +134,10 @@ void TCustomDBGridQz::DataGroupFooterMenuItemClick(TObject* Sender)
 // ---------------------------------------------------------------------------
 // Painting, done by the painter
 
-void TCustomDBGridQz::PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow)
+void TCustomDBGridQz::PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow,
+                                           bool BottomLines)
 {
-    FGroupRowPainter->PaintGroupDataIndent(Rect, Node, DataRow);
+    FGroupRowPainter->PaintGroupDataIndent(Rect, Node, DataRow, BottomLines);
 }
 
 void TCustomDBGridQz::PaintGroupFooterIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow)

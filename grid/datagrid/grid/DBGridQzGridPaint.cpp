@@ -291,7 +291,7 @@ Integer TCustomDBGridQz::PaintUnderDataRow(Integer ACol, TGridCellTypeQz AreaKin
         return bottom;
     TRect strips = below;
     if (IsGroupingActive() && DataRow < FGroupedRows->GetFlatVisibleCount()) {
-        PaintGroupDataIndent(strips, FGroupedRows->GetFlatNode(DataRow), DataRow);
+        PaintGroupDataIndent(strips, FGroupedRows->GetFlatNode(DataRow), DataRow, true);
         strips.Left = std::min(strips.Right, strips.Left + GetGroupingIndent());
     }
     if (TreeView()) {

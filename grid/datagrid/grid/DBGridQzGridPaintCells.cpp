@@ -71,7 +71,8 @@ TRect TCustomDBGridQz::PaintDataRowIndents(const TRect& Rect, TColumnQz* Column,
     TRect content = Rect;
     const bool firstColumn = IsFirstVisibleBar(Column);
     if (GroupNode && firstColumn && !IsRowPanelActive()) {
-        PaintGroupDataIndent(Rect, GroupNode, DataRow);
+        // The open detail panel's row goes on below its data row.
+        PaintGroupDataIndent(Rect, GroupNode, DataRow, ARow != FRowDetailView->GetRowDetailPanelRow());
         content.Left = std::min(content.Right, content.Left + GetGroupingIndent());
     }
     if (const Integer treeIndent = firstColumn ? GetCellTreeIndent() : 0; treeIndent > 0) {

@@ -17,7 +17,10 @@ class IDBGridGroupRowPainterQz {
 public:
     virtual ~IDBGridGroupRowPainterQz() = default;
 
-    virtual void PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow) = 0;
+    // BottomLines False leaves out the strips' lines at the bottom of Rect:
+    // the row goes on below it (the row that holds the open detail panel).
+    virtual void PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow,
+                                      bool BottomLines) = 0;
     virtual void PaintGroupDataCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect,
                                     Integer DataRow, TGroupDataTreeNodeQz* Node) = 0;
     virtual void PaintGroupFooterIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow) = 0;

@@ -84,7 +84,7 @@ TColor TDBGridGroupRowPainterQz::GroupBottomLineColor()
 }
 
 void TDBGridGroupRowPainterQz::PaintGroupStrips(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow,
-                                                Integer Levels, Integer Left)
+                                                Integer Levels, Integer Left, bool BottomLines)
 {
     TCanvas* canvas = FGrid->GetCanvas();
     TDBGridQzDataGroupsQz* grouping = FGrid->GetDataGrouping();
@@ -107,7 +107,7 @@ void TDBGridGroupRowPainterQz::PaintGroupStrips(const TRect& Rect, TGroupDataTre
         if (!lines)
             continue;
         Line(canvas, lineParams->GetDataVertColor(), strip.Right - 1, strip.Top, strip.Right - 1, strip.Bottom);
-        if (!next || next->GetLevel() <= level || footerBelow)
+        if (BottomLines && (!next || next->GetLevel() <= level || footerBelow))
             Line(canvas, lineParams->GetDataHorzColor(), strip.Left, strip.Bottom - 1, strip.Right,
                  strip.Bottom - 1);
     }
@@ -116,14 +116,15 @@ void TDBGridGroupRowPainterQz::PaintGroupStrips(const TRect& Rect, TGroupDataTre
 // ---------------------------------------------------------------------------
 // Data and footer rows
 
-void TDBGridGroupRowPainterQz::PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow)
+void TDBGridGroupRowPainterQz::PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow,
+                                                    bool BottomLines)
 {
     const Integer indent = FGrid->GetGroupingIndent();
     if (indent <= 0)
         return;
     Fill(FGrid->GetCanvas(), TRect(Rect.Left, Rect.Top, Rect.Left + indent, Rect.Bottom), FGrid->GetColor());
     const Integer levels = indent / Step;
-    PaintGroupStrips(Rect, Node, DataRow, levels, Rect.Left);
+    PaintGroupStrips(Rect, Node, DataRow, levels, Rect.Left, BottomLines);
 }
 
 void TDBGridGroupRowPainterQz::PaintGroupFooterIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node,

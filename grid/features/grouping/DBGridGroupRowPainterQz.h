@@ -14,7 +14,8 @@ class TDBGridGroupRowPainterQz : public IDBGridGroupRowPainterQz {
 public:
     explicit TDBGridGroupRowPainterQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
 
-    void PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow) override;
+    void PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow,
+                              bool BottomLines) override;
     void PaintGroupDataCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect, Integer DataRow,
                             TGroupDataTreeNodeQz* Node) override;
     void PaintGroupFooterIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow) override;
@@ -29,9 +30,9 @@ public:
 private:
     // Levels strips of 18 pixels from Left, one per enclosing group from
     // tree level 1, each in its level's colour, with the lines of the row
-    // rules.
+    // rules (the bottom lines only with BottomLines).
     void PaintGroupStrips(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow, Integer Levels,
-                          Integer Left);
+                          Integer Left, bool BottomLines = true);
     TGroupDataTreeNodeQz* NextFlatNode(Integer DataRow);
     TColor GroupBottomLineColor();
     // The first footer's values inside a group row; the x where the values

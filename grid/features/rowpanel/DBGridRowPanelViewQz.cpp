@@ -307,7 +307,7 @@ void TDBGridRowPanelViewQz::PaintRowPanelRow(Integer ACol, Integer ARow, TGridCe
             strips.Left = area.Right = Rect.Right - indent;
         else
             area.Left = Rect.Left + indent;
-        FGrid->PaintGroupDataIndent(strips, node, DataRow);
+        FGrid->PaintGroupDataIndent(strips, node, DataRow, true);
     }
     const TColor fill = AreaKind.Kind == 0 ? FGrid->GetColumnDefValues()->GetTitle()->GetColor() : FGrid->GetColor();
     canvas->GetBrush()->SetStyle(bsSolid);

@@ -496,3 +496,32 @@ TEST(GroupPaint, AGroupFootersBottomLineIsNotTheFooterBandsLast)
     EXPECT_TRUE(visible);
     EXPECT_EQ(color, clSilver);
 }
+
+// On the row that holds the open detail panel the grouping strips go on
+// below the data row, without a line under the data row.
+TEST(GroupPaint, TheStripsOfTheDetailPanelsRowGoOnBelowItsDataRow)
+{
+    GroupedGrid g;
+    g.AddLevel("QTY")->SetColor(clRed);
+    g.Group();
+    // A record row that closes its group: its strips have their bottom.
+    Integer row = -1;
+    for (Integer i = 0; i + 1 < g.Tree()->GetFlatVisibleCount() && row < 0; ++i) {
+        TGroupDataTreeNodeQz* node = g.Tree()->GetFlatVisibleNode(i);
+        if (node->GetNodeType() == dntDataRecordQz && g.Tree()->GetFlatVisibleNode(i + 1)->GetLevel() < node->GetLevel())
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    g.Grid->GetGroupedRows()->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(row), true);
+    TRowDetailPanelQz* panel = g.Grid->GetRowDetailPanel();
+    panel->SetActive(true);
+    panel->SetVisible(true);
+    g.Driver.ProcessEvents();
+    ASSERT_TRUE(panel->GetVisible());
+    const QImage image = g.Driver.Grab(g.Grid);
+    const TRect cell = g.Grid->CellRect(g.Grid->GetIndicatorColCount(), g.Grid->GetRow());
+    const Integer dataBottom = cell.Top + g.Grid->GetDataRowHeight();
+    ASSERT_GT(cell.Bottom, dataBottom + 10);
+    EXPECT_EQ(image.pixel(cell.Left + 9, dataBottom - 1), Rgb(clRed)) << "no line under the data row";
+    EXPECT_EQ(image.pixel(cell.Left + 9, dataBottom + 5), Rgb(clRed)) << "the strip goes on";
+}
