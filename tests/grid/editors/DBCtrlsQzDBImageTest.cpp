@@ -448,6 +448,42 @@ TEST(DBImage, TheEditButton)
     EXPECT_EQ(f.Driver.ModalCaptions.back(), "Picture Editor");
 }
 
+namespace {
+
+// A drop-down form class the registry can name; the last one made.
+class TImageTestFormQz : public TCustomDropDownFormQz {
+    T_CLASS(TImageTestFormQz, TCustomDropDownFormQz)
+public:
+    explicit TImageTestFormQz(TComponent* AOwner) : TCustomDropDownFormQz(AOwner) { Last = this; }
+    static inline TImageTestFormQz* Last = nullptr;
+};
+
+} // namespace
+
+// The button is released before the form's result is written back: a
+// result that cannot be written leaves the button working.
+TEST(DBImage, AFailedWriteBackLeavesTheButtonReleased)
+{
+    ImageForm f;
+    RegisterClass(TImageTestFormQz::StaticClass());
+    const auto unregister = qScopeGuard([] { UnRegisterClass(TImageTestFormQz::StaticClass()); });
+    TEditButtonQz* button = f.Control->GetEditButton();
+    button->SetVisible(true);
+    TDropDownFormCallParamsQz* params = button->GetDropDownFormParams();
+    params->SetDropDownFormClassName(QStringLiteral("TImageTestFormQz"));
+    params->SetAssignBackFieldNames(QStringLiteral("Missing"));
+    TEditButtonControlQz* control = f.Control->GetButtonControl();
+    f.Driver.Click(control, TPoint(3, 3));
+    TCustomForm* form = TImageTestFormQz::Last;
+    ASSERT_TRUE(control->GetAlwaysDown());
+    ASSERT_NE(form, nullptr);
+    form->SetModalResult(mrOk);
+    form->Close();
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Driver.Exceptions, (std::vector<String>{u"Field 'Missing' not found"_qs}));
+    EXPECT_FALSE(control->GetAlwaysDown());
+}
+
 // The picture control and the rich edit handle their label as the edit
 // does: caption from the field, visibility with the control, placed by the
 // location.
