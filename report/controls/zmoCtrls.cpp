@@ -243,7 +243,12 @@ TzmoCustomComboBox::TzmoCustomComboBox(TComponent* AOwner) : TCustomComboBox(AOw
 {
     SetStyle(csDropDown);
     SetWidth(100);
-    SetItemHeight(FontHeight(GetFont()));
+    SetItemHeight(ItemHeightForFont());
+}
+
+Integer TzmoCustomComboBox::ItemHeightForFont() const
+{
+    return FontHeight(GetFont());
 }
 
 void TzmoCustomComboBox::PublishProperties(TPropPublisher& p)
@@ -392,7 +397,7 @@ void TzmoCustomComboBox::CMEnabledChanged(TMessageView& Message)
 void TzmoCustomComboBox::CMFontChanged(TMessageView& Message)
 {
     inherited::Dispatch(Message.Message);
-    SetItemHeight(FontHeight(GetFont()));
+    SetItemHeight(ItemHeightForFont());
     if (HandleAllocated())
         RecreateWnd();
 }
@@ -543,8 +548,7 @@ TzmoFontComboBox::TzmoFontComboBox(TComponent* AOwner)
     SetWidth(150);
     TextIndent = 16;
     SetReadOnly(true);
-    if (FTrueTypeMark && FTrueTypeMark->GetHeight() + 1 > GetItemHeight())
-        SetItemHeight(FTrueTypeMark->GetHeight() + 1);
+    SetItemHeight(ItemHeightForFont());
     FFontSetListener = AddFontSetListener([this] { RunGuarded([&] { Repopulate(); }); });
 }
 
@@ -644,20 +648,33 @@ void TzmoFontComboBox::DropDown()
     FPreview->Show();
 }
 
+Integer TzmoFontComboBox::ItemHeightForFont() const
+{
+    const Integer height = inherited::ItemHeightForFont();
+    if (FTrueTypeMark && FTrueTypeMark->GetHeight() + 1 >= height)
+        return FTrueTypeMark->GetHeight() + 1;
+    return height;
+}
+
 void TzmoFontComboBox::CloseUp()
 {
     if (FPreview)
         FPreview->Hide();
     inherited::CloseUp();
+    if (!FPopulating)
+        PostMessage(GetHandle(), WM_USER + 2, 0, 0);
+}
+
+void TzmoFontComboBox::WMListClosed(TMessageView&)
+{
+    if (!FPopulating)
+        RememberChoice();
 }
 
 void TzmoFontComboBox::Select()
 {
     inherited::Select();
-    if (FPopulating)
-        return;
-    RememberChoice();
-    if (OnClick && !GetComponentState().Contains(csReading))
+    if (OnClick && !FPopulating && !GetComponentState().Contains(csReading))
         OnClick(this);
 }
 

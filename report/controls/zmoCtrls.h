@@ -145,6 +145,9 @@ protected:
     void PaintCombo(TCanvas* Canvas) override;
     // Paints the image area left of the text; the base fills it.
     virtual void PaintImage(TCanvas* Canvas, const TRect& Rect);
+    // The list rows' height for the control's font: the base's is the
+    // font's height.
+    virtual Integer ItemHeightForFont() const;
     void CloseUp() override;
     void DoEnter() override;
     void DoExit() override;
@@ -263,21 +266,30 @@ protected:
     void Select() override;
     void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State) override;
     void PaintImage(TCanvas* Canvas, const TRect& Rect) override;
+    // The font's height, or the true-type mark's height + 1 when that is
+    // not smaller.
+    Integer ItemHeightForFont() const override;
 
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(WM_USER + 1, TMessageView, WMListToTop)
+        MESSAGE_HANDLER(WM_USER + 2, TMessageView, WMListClosed)
     END_MESSAGE_MAP
 
 private:
     // Posted when the list opens on one of the first rows: the list shows
     // from its top, the recent fonts first.
     void WMListToTop(TMessageView&) { SetListIndex(0); }
+    // Posted when the list closes, so that the choice it closed on is the
+    // box's selection by then.
+    void WMListClosed(TMessageView&);
     String RegistryKey() const;
     // Fills the list without click events; a text not listed selects the
     // first entry.
     void Repopulate();
     // The chosen font goes to the top of the recent block, which keeps at
-    // most five; the block is written back to the registry.
+    // most five; the block is written back to the registry. Only a closing
+    // list does this: a choice by the keys or the wheel on the closed box
+    // leaves the block alone.
     void RememberChoice();
     void WriteMRU();
     TBitmap* MarkOf(Integer FontType) const;

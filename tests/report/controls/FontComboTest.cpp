@@ -1,5 +1,6 @@
-// The font combo: its recent-font block in the registry and refilling when
-// the installed fonts change.
+// The font combo: its recent-font block in the registry, which changes only
+// when the list closes, refilling when the installed fonts change, and its
+// rows' height.
 #include "zmoCtrls.h"
 
 #include "GuiDriver.h"
@@ -29,12 +30,21 @@ protected:
         Driver.ProcessEvents();
         return combo;
     }
-    // Chooses the entry at Index as a user does.
+    // Chooses the entry at Index as a person does: a click into the box,
+    // F4 opens the list, the arrow keys go to the row and Enter closes the
+    // list on it.
     void Choose(TzmoFontComboBox* Combo, Integer Index)
     {
-        auto* combo = static_cast<QComboBox*>(Combo->Widget());
-        combo->setCurrentIndex(Index);
-        emit combo->activated(Index);
+        Driver.Click(Combo, Point(20, 5));
+        Driver.PressKey(VK_F4);
+        Driver.ProcessEvents();
+        auto* list = static_cast<QComboBox*>(Combo->Widget())->view();
+        ASSERT_TRUE(list->isVisible());
+        for (Integer row = list->currentIndex().row(); row != Index; row += row < Index ? 1 : -1)
+            Driver.PressKey(row < Index ? VK_DOWN : VK_UP);
+        Driver.PressKey(VK_RETURN);
+        Driver.ProcessEvents();
+        ASSERT_FALSE(Combo->GetDroppedDown());
     }
     // Index of the name in the alphabetical part, below the recent block.
     static Integer ListedIndex(TzmoFontComboBox* Combo, const String& Name)
@@ -101,6 +111,48 @@ TEST_F(FontCombo, RecentFontsGoToTheTopAndAtMostFiveStay)
 
     TzmoFontComboBox* again = NewCombo();
     EXPECT_EQ(Block(again), Block(combo)) << "the next combo reads the block back";
+}
+
+// Up, Down and PgDn on the closed box choose fonts one after the other;
+// only the font the list closes on joins the recent block.
+TEST_F(FontCombo, TheClosedBoxsKeysLeaveTheRecentBlock)
+{
+    TzmoFontComboBox* combo = NewCombo();
+    ASSERT_GE(combo->GetItems()->GetCount(), 7);
+    Choose(combo, 5);
+    Choose(combo, 5);
+    const std::vector<String> block = Block(combo);
+    ASSERT_EQ(block.size(), 2u);
+    ASSERT_EQ(combo->GetItemIndex(), 0);
+    Clicks = 0;
+    for (Integer i = 0; i < 3; ++i)
+        Driver.PressKey(VK_DOWN);
+    Driver.PressKey(VK_UP);
+    Driver.PressKey(VK_NEXT);
+    EXPECT_EQ(combo->GetItemIndex(), 3);
+    EXPECT_EQ(Clicks, 5) << "each step is a choice";
+    EXPECT_EQ(Block(combo), block);
+    EXPECT_EQ(Stored(), (std::vector<String>{block[0], block[1], "", "", ""}));
+
+    const String chosen = combo->GetText();
+    Choose(combo, 3);
+    EXPECT_EQ(Block(combo), (std::vector<String>{chosen, block[0], block[1]}));
+    EXPECT_EQ(Stored(), (std::vector<String>{chosen, block[0], block[1], "", ""}));
+    EXPECT_EQ(combo->GetText(), chosen);
+}
+
+TEST_F(FontCombo, RowsAreAsHighAsTheFontOrTheTrueTypeMark)
+{
+    TzmoFontComboBox* combo = NewCombo();
+    TBitmap mark;
+    mark.LoadFromResourceName(0, QStringLiteral("ZMOTRUETYPE_FNT"));
+    for (const Integer size : {4, 30}) {
+        TBitmap measure;
+        measure.GetCanvas()->GetFont()->SetSize(size);
+        const Integer fontHeight = measure.GetCanvas()->TextHeight(QStringLiteral("Wg"));
+        combo->GetFont()->SetSize(size);
+        EXPECT_EQ(combo->GetItemHeight(), std::max(fontHeight, mark.GetHeight() + 1)) << size;
+    }
 }
 
 TEST_F(FontCombo, StoredEntriesAreCheckedAgainstTheInstalledFonts)
