@@ -353,9 +353,10 @@ void TzmoDesignerForm::NotifyPosition(const TzmoPositionRect& R)
             size = pair(width, height);
     }
     FStatus->ShowPosition(position, size, scale);
-    // The rulers' markers; their white strips stay the page's.
-    LeftRuler->SetPosition(R.Top);
-    TopRuler->SetPosition(R.Left);
+    // The rulers' markers, in the rulers' units like the texts; their white
+    // strips stay the page's.
+    LeftRuler->SetPosition(top);
+    TopRuler->SetPosition(left);
     if (!Page)
         UpdateCodePosition();
 }

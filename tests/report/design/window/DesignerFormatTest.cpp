@@ -356,16 +356,19 @@ TEST_F(DesignerFormat, PositionTextsInTheCurrentUnits)
             return QString::fromLatin1(A).replace(u'.', FormatSettings.DecimalSeparator) + QStringLiteral("; ") +
                    QString::fromLatin1(B).replace(u'.', FormatSettings.DecimalSeparator);
         };
+        // The rulers mark Left and Top in their units, as the texts show them.
         struct Case {
             Integer Units;
             const char* Selected;
             TzmoPositionRect Rect;
             String Position, Size;
+            Extended RulerLeft, RulerTop;
         } cases[] = {
-            {2, "Title", {10, 20, 30, 40}, texts("10.00", "20.00"), texts("30.00", "40.00")},
-            {1, "Title", {96, 48, 192, 96}, texts("1.00", "0.50"), texts("2.00", "1.00")},
-            {3, "Title", {100, 40, 30, 40}, texts("10.00", "2.00"), texts("3.00", "2.00")},
-            {2, "Page1", {10, 20, 30, 40}, texts("10.00", "20.00"), String()},
+            {2, "Title", {10, 20, 30, 40}, texts("10.00", "20.00"), texts("30.00", "40.00"), 10, 20},
+            {0, "Title", {75.5906, 37.7953, 37.7953, 18.89765}, texts("2.00", "1.00"), texts("1.00", "0.50"), 2, 1},
+            {1, "Title", {96, 48, 192, 96}, texts("1.00", "0.50"), texts("2.00", "1.00"), 1, 0.5},
+            {3, "Title", {100, 40, 30, 40}, texts("10.00", "2.00"), texts("3.00", "2.00"), 10, 2},
+            {2, "Page1", {10, 20, 30, 40}, texts("10.00", "20.00"), String(), 10, 20},
         };
         for (const Case& c : cases) {
             Select(Form, {c.Selected});
@@ -373,8 +376,8 @@ TEST_F(DesignerFormat, PositionTextsInTheCurrentUnits)
             Form.NotifyPosition(c.Rect);
             EXPECT_EQ(Form.Status()->PositionText(), c.Position) << c.Units << c.Selected;
             EXPECT_EQ(Form.Status()->SizeText(), c.Size) << c.Units << c.Selected;
-            EXPECT_EQ(Form.TopRuler->GetPosition(), c.Rect.Left) << "the top ruler marks the left edge";
-            EXPECT_EQ(Form.LeftRuler->GetPosition(), c.Rect.Top);
+            EXPECT_NEAR(Form.TopRuler->GetPosition(), c.RulerLeft, 1e-9) << "the top ruler marks the left edge";
+            EXPECT_NEAR(Form.LeftRuler->GetPosition(), c.RulerTop, 1e-9) << c.Units;
             EXPECT_EQ(Form.TopRuler->GetSize(), 0) << "its white strip stays the page's";
         }
         EXPECT_EQ(Form.StatusBar->GetPanels()->Items(0)->GetText(), zmoResources()->Get(QStringLiteral("dsPix")));
