@@ -264,6 +264,9 @@ public:
     // A band of the class the tag names (tag mod 100; 100 and more:
     // vertical) on the shown page, selected; nil when no page is shown.
     TzmoBand* InsertBand(Integer Tag);
+    // A new band's height (a vertical band's width) by the current units:
+    // 0.6 cm, 0.3 inch, 20 pixels or one line of characters.
+    Extended NewBandSize() const;
     // The Alignment palette.
     void AlignLeftsBClick();
     void AlignHorzCentersBClick();

@@ -520,20 +520,15 @@ void TzmoDesignerForm::InsertBandClick(TObject* Sender)
         InsertBand(static_cast<TMenuItem*>(Sender)->GetTag());
 }
 
-namespace {
-
-// The new band's height (or a vertical band's width) by units.
-Extended BandSize(Integer Units)
+Extended TzmoDesignerForm::NewBandSize() const
 {
-    switch (Units) {
+    switch (CurrentUnits) {
     case 0: return 6 * jq01cm;
     case 1: return 0.3 * jq1in;
     case 2: return 20;
     default: return 17;
     }
 }
-
-} // namespace
 
 TzmoBand* TzmoDesignerForm::InsertBand(Integer Tag)
 {
@@ -550,7 +545,7 @@ TzmoBand* TzmoDesignerForm::CreateBand(Integer Tag)
     auto* band = ObjectCast<TzmoBand>(TzmoComponent::DesignCreate(BandClass(Tag), Page, 0));
     band->CreateUniqueName();
     band->SetVertical(Tag >= 100);
-    const Extended size = BandSize(CurrentUnits);
+    const Extended size = NewBandSize();
     if (band->GetVertical()) {
         band->SetLeft(size);
         band->SetWidth(size);

@@ -16,21 +16,6 @@ constexpr Integer MaxRecentFiles = 8;
 
 String ResourceText(const char* Key) { return zmoResources()->Get(QString::fromLatin1(Key)); }
 
-// The height of a new report's bands: about one line of text.
-Extended DefaultBandHeight(Integer Units)
-{
-    switch (Units) {
-    case 0:
-        return 6 * jq01cm; // 0.6 cm
-    case 1:
-        return 3 * 9.6; // 0.3 inch
-    case 2:
-        return 20;
-    default:
-        return 17; // a character line
-    }
-}
-
 } // namespace
 
 String TzmoDesignerFiles::ReportTitleName() const
@@ -98,7 +83,7 @@ void TzmoDesignerFiles::NewReport()
         return;
     TzmoReport* report = FForm->Report;
     const Extended captionHeight = FForm->Workspace()->BandCaptionHeight;
-    const Extended bandHeight = DefaultBandHeight(FForm->Units);
+    const Extended bandHeight = FForm->NewBandSize();
     FForm->PressSelectTool();
     FForm->Lock();
     report->Clear();

@@ -365,33 +365,37 @@ TEST_F(DesignerFile, OpenIsRefusedWhileDebugging)
     EXPECT_TRUE(FileDialogs.empty());
 }
 
-// New Report by the units shown: band places and heights, the page-number
-// memo at the right of the printable width, the empty program; the page
-// and language from the settings component when there is one.
+// New Report by the units shown (those of the page on view, which may
+// differ from the units the user chose): band places and heights, the
+// page-number memo at the right of the printable width, the empty program;
+// the page and language from the settings component when there is one.
 TEST_F(DesignerFile, NewReportBuildsTheStarterPageByUnits)
 {
     struct Case {
         const char* Name;
-        Integer Units;
+        Integer Shown, Chosen;
         Extended BandHeight;
     };
     const std::vector<Case> cases = {
-        {"centimetres", 0, 6 * 3.77953},
-        {"inches", 1, 28.8},
-        {"pixels", 2, 20},
-        {"characters", 3, 17},
+        {"centimetres", 0, 2, 6 * 3.77953},
+        {"inches", 1, 0, 28.8},
+        {"pixels", 2, 1, 20},
+        {"characters", 3, 0, 17},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Build();
         Report->FileName = Path("old.zmt");
         Design([&](TzmoDesignerForm& Form) {
-            Form.SetUnits(c.Units);
-            Form.Units = c.Units;
-            const Extended g = Form.Workspace()->BandCaptionHeight;
+            // The new page then shows in the chosen units; without the grid
+            // its bands keep their sizes.
+            Form.SetGridAlign(false);
+            Form.SetUnits(c.Shown);
+            Form.Units = c.Chosen;
             Change(Form, QStringLiteral("Changed"));
             Driver.AnswerMessageBoxes({IDNO});
             static_cast<TAction*>(Form.FindComponent(QStringLiteral("NewReportCmd")))->Execute();
+            const Extended g = Form.Workspace()->BandCaptionHeight;
             EXPECT_TRUE(Report->FileName.isEmpty());
             EXPECT_EQ(Form.GetCaption(), QStringLiteral("Brevane - Untitled.zmt"));
             EXPECT_FALSE(Form.GetModified());
