@@ -159,7 +159,7 @@ void TzmoDesignerFiles::OpenReport(const String& FileName, bool UseEvent)
         return;
     }
     TOpenDialog dialog(nullptr);
-    dialog.SetFilter(ResourceText("dsRepFilter"));
+    dialog.SetFilter(FForm->OpenFilter());
     if (settings)
         dialog.SetInitialDir(settings->OpenDir);
     if (!dialog.Execute() || !MayReplaceReport(UseEvent))

@@ -11,6 +11,7 @@
 #include "zmoRes.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 namespace {
 
@@ -346,6 +347,26 @@ TEST_F(DesignerFile, OpenThroughTheDialogAndThroughTheEvent)
         Form.Close();
     });
     EXPECT_EQ(FileDialogs.size(), 2u) << "the event road shows no dialog";
+}
+
+// The open dialog offers the open filter text, not the save dialog's.
+TEST_F(DesignerFile, TheOpenDialogHasItsOwnFilter)
+{
+    const String openText = zmoResources()->Get(QStringLiteral("2471"));
+    const String saveText = zmoResources()->Get(QStringLiteral("dsRepFilter"));
+    zmoResources()->Add(QStringLiteral("2471"), QStringLiteral("Open me (*.zmt)|*.zmt"));
+    zmoResources()->Add(QStringLiteral("dsRepFilter"), QStringLiteral("Save me (*.zmt)|*.zmt"));
+    const auto restore = qScopeGuard([&] {
+        zmoResources()->Add(QStringLiteral("2471"), openText);
+        zmoResources()->Add(QStringLiteral("dsRepFilter"), saveText);
+    });
+    Design([&](TzmoDesignerForm& Form) {
+        static_cast<TAction*>(Form.FindComponent(QStringLiteral("OpenCmd")))->Execute();
+        Form.SaveReport(true, false);
+        Form.Close();
+    });
+    EXPECT_EQ(FileDialogs, (std::vector<String>{QStringLiteral("Open me (*.zmt)|*.zmt"),
+                                                QStringLiteral("Save me (*.zmt)|*.zmt")}));
 }
 
 TEST_F(DesignerFile, OpenIsRefusedWhileDebugging)
