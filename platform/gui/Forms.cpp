@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
 TApplication* Application = new TApplication(nullptr);
 TScreen* Screen = new TScreen(nullptr);
@@ -197,6 +199,71 @@ BOOL EnableWindow(HWND wnd, BOOL enable)
     if (!enable && window == QApplication::activeWindow())
         ActivateModalWindowLater();
     return wasDisabled;
+}
+
+namespace {
+
+QWindow* TopLevelWindowOf(HWND wnd)
+{
+    TWinControl* control = wnd ? FindControl(wnd) : nullptr;
+    if (!control)
+        return nullptr;
+    QWidget* window = control->Widget()->window();
+    window->winId(); // makes the window system's window
+    return window->windowHandle();
+}
+
+HWND HandleOfWindow(const QWindow* Window)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == Window)
+            if (TWinControl* control = ControlOfWidget(widget))
+                return control->GetHandle();
+    return 0;
+}
+
+// Qt names a window's owner to the window system only when the window
+// shows; a shown one is told here.
+void NameShownOwner(const QWindow* Window, const QWindow* Owner)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !Window->isVisible())
+        return;
+    const xcb_window_t window = xcb_window_t(Window->winId());
+    if (Owner) {
+        const xcb_window_t owner = xcb_window_t(Owner->winId());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32,
+                            1, &owner);
+    } else {
+        xcb_delete_property(connection, window, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
+    xcb_flush(connection);
+}
+
+} // namespace
+
+HWND GetWindowOwner(HWND wnd)
+{
+    const QWindow* window = TopLevelWindowOf(wnd);
+    return window ? HandleOfWindow(window->transientParent()) : 0;
+}
+
+HWND SetWindowOwner(HWND wnd, HWND owner)
+{
+    QWindow* window = TopLevelWindowOf(wnd);
+    if (!window)
+        return 0;
+    const HWND previous = HandleOfWindow(window->transientParent());
+    QWindow* ownerWindow = TopLevelWindowOf(owner);
+    window->setTransientParent(ownerWindow);
+    // A window manager keeps a dialog without an owner above all the
+    // program's windows: it is a plain window while it has none.
+    const Qt::WindowType type = window->type();
+    if (type == Qt::Dialog || type == Qt::Window)
+        window->setFlags((window->flags() & ~Qt::WindowType_Mask) | (ownerWindow ? Qt::Dialog : Qt::Window));
+    NameShownOwner(window, ownerWindow);
+    return previous;
 }
 
 namespace {

@@ -284,6 +284,14 @@ BOOL IsWindowEnabled(HWND wnd);
 // the previous state (nonzero: it was disabled). A modal loop that ends
 // enables the windows it disabled.
 BOOL EnableWindow(HWND wnd, BOOL enable);
+// The window that owns the top-level window of wnd, 0 for none. The window
+// system keeps an owned window (a modal form's, a dialog's) above its owner.
+HWND GetWindowOwner(HWND wnd);
+// Makes owner (0: none) the owner of the top-level window of wnd, also
+// while it shows; the previous owner. A dialog without an owner is a window
+// of its own, which other windows can come in front of; given an owner
+// again it is a dialog of that window.
+HWND SetWindowOwner(HWND wnd, HWND owner);
 BOOL ShowWindow(HWND wnd, Integer cmdShow);
 // Places of SetWindowPos in the z-order: above the other windows, above
 // them and staying there, or no longer staying above (a top-level window

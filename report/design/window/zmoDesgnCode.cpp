@@ -40,11 +40,12 @@ TToolButton* NewCodeButton(TzmoDesignerForm* Form, const char* Name, Integer Ima
 
 // While a Run prepares the report, the designer takes its input back from
 // the run's modal preview, so that Terminate Script stays at hand; it gives
-// it up again when the preparation ends. The report's own progress handlers
-// still run.
+// it up again when the preparation ends, run to its end or terminated, and
+// Ended runs then, while the preview may still show. The report's own
+// progress handlers still run.
 class TInputWhilePreparing {
 public:
-    TInputWhilePreparing(TzmoReport* Report, HWND Designer)
+    TInputWhilePreparing(TzmoReport* Report, HWND Designer, std::function<void()> Ended)
         : FReport(Report)
         , FHostStart(Report->OnProgressStart)
         , FHostStop(Report->OnProgressStop)
@@ -55,7 +56,10 @@ public:
             if (Type == ptRunning)
                 FDisabled = EnableWindow(Designer, true);
         };
-        Report->OnProgressStop = [this, Designer](TzmoReport* Sender, TzmoProgressType Type, Integer Progress) {
+        Report->OnProgressStop = [this, Designer, Ended = std::move(Ended)](TzmoReport* Sender, TzmoProgressType Type,
+                                                                           Integer Progress) {
+            if (Type == ptRunning)
+                Ended();
             if (Type == ptRunning && std::exchange(FDisabled, false))
                 EnableWindow(Designer, false);
             if (FHostStop)
@@ -75,6 +79,38 @@ private:
     TzmoProgressEvent FHostStart;
     TzmoProgressEvent FHostStop;
     bool FDisabled = false;
+};
+
+// For a pause the designer stands in front of the run's modal windows (its
+// preview), which the window system otherwise keeps above the window they
+// belong to; they belong to it again when the run goes on.
+class TInFrontOfTheRun {
+public:
+    explicit TInFrontOfTheRun(TCustomForm* Designer) : FDesigner(Designer->GetHandle())
+    {
+        for (Integer i = 0; i < Screen->FormCount(); ++i) {
+            TCustomForm* form = Screen->Forms(i);
+            if (form != Designer && form->Modal() && form->HandleAllocated() &&
+                GetWindowOwner(form->GetHandle()) == FDesigner) {
+                FReleased.push_back(form->GetHandle());
+                SetWindowOwner(form->GetHandle(), 0);
+            }
+        }
+        Designer->Show();
+    }
+    ~TInFrontOfTheRun()
+    {
+        // A window closed during the pause has gone.
+        for (HWND window : FReleased)
+            if (IsWindow(window))
+                SetWindowOwner(window, FDesigner);
+    }
+    TInFrontOfTheRun(const TInFrontOfTheRun&) = delete;
+    TInFrontOfTheRun& operator=(const TInFrontOfTheRun&) = delete;
+
+private:
+    HWND FDesigner;
+    std::vector<HWND> FReleased;
 };
 
 // A member text of the script engine as the completion list shows it,
@@ -273,7 +309,8 @@ void TzmoDesignerForm::RunScriptBClick(TObject* Sender)
         FCodeEditor->SetActiveLine(-1);
         DebuggingChanged();
     });
-    const TInputWhilePreparing input(Report, GetHandle());
+    // The script no longer runs once the preparation ends: its line mark goes.
+    const TInputWhilePreparing input(Report, GetHandle(), [this] { FCodeEditor->SetActiveLine(-1); });
     PreviewReport();
 }
 
@@ -333,29 +370,34 @@ void TzmoDesignerForm::ScriptRunLine(const String& Position)
     const bool wasDisabled = EnableWindow(GetHandle(), true);
     const bool formWasDisabled = !GetEnabled();
     SetEnabled(true);
-    // To the front and active (the window system answers through events),
-    // then the editor takes the focus.
-    Show();
-    Application->ProcessMessages();
-    if (FCodeEditor->CanFocus())
-        FCodeEditor->SetFocus();
-    FCodeEditor->SetActiveLine(line);
-    FCodeEditor->SetCaretPos(at.x(), line);
-    if (auto* watches = static_cast<TzmoWatchForm*>(WatchWindow))
-        watches->UpdateWatches();
-    Paused = true;
-    // Waits for events: Run, Trace Into, Run to cursor and Terminate
-    // clear Paused; a run terminated elsewhere (the preview closed) ends
-    // the pause too.
-    while (Paused && !Report->GetTerminated() && !Application->Terminated())
-        Application->HandleMessage();
-    Paused = false;
+    {
+        // To the front and active (the window system answers through
+        // events), then the editor takes the focus.
+        const TInFrontOfTheRun front(this);
+        Application->ProcessMessages();
+        if (FCodeEditor->CanFocus())
+            FCodeEditor->SetFocus();
+        FCodeEditor->SetActiveLine(line);
+        FCodeEditor->SetCaretPos(at.x(), line);
+        if (auto* watches = static_cast<TzmoWatchForm*>(WatchWindow))
+            watches->UpdateWatches();
+        Paused = true;
+        // Waits for events: Run, Trace Into, Run to cursor and Terminate
+        // clear Paused; a run terminated elsewhere (the preview closed)
+        // ends the pause too.
+        while (Paused && !Report->GetTerminated() && !Application->Terminated())
+            Application->HandleMessage();
+        Paused = false;
+    }
     if (formWasDisabled)
         SetEnabled(false);
     if (wasDisabled)
         EnableWindow(GetHandle(), false);
-    // The remembered form may have gone during the pause.
+    // The remembered form, unless it went during the pause, comes back to
+    // the front, active.
     for (Integer i = 0; i < Screen->FormCount(); ++i)
-        if (Screen->Forms(i) == active && active->CanFocus())
+        if (Screen->Forms(i) == active && active->CanFocus()) {
+            active->Show();
             active->SetFocus();
+        }
 }

@@ -72,7 +72,8 @@ protected:
 
 // Acts at every pause of a run: records the running line and takes the
 // next step (Run when the steps are used up). The timer fires inside the
-// pause's event loop and does nothing while the script is not paused.
+// pause's event loop and does nothing while the script is not paused, nor
+// while a step that serves events is under way.
 class PauseActor {
 public:
     using TStep = std::function<void(TzmoDesignerForm&)>;
@@ -80,14 +81,16 @@ public:
     {
         FTimer.setInterval(0);
         QObject::connect(&FTimer, &QTimer::timeout, [this, &Form] {
-            if (!Form.Paused)
+            if (!Form.Paused || FActing)
                 return;
+            FActing = true;
             Lines.push_back(Form.CodeEditor()->GetActiveLine());
             const size_t step = Lines.size() - 1;
             if (step < FSteps.size())
                 FSteps[step](Form);
             else
                 Form.RunScriptBClick(Form.RunScriptB);
+            FActing = false;
         });
         FTimer.start();
     }
@@ -96,6 +99,7 @@ public:
 private:
     std::vector<TStep> FSteps;
     QTimer FTimer;
+    bool FActing = false;
 };
 
 const PauseActor::TStep RunOn = [](TzmoDesignerForm& F) { F.RunScriptBClick(F.RunScriptB); };
@@ -350,51 +354,101 @@ TEST_F(DesignerCode, APauseEnablesTheDesignerBehindTheModalPreview)
     EXPECT_EQ(enabled, std::vector<bool>{true});
 }
 
+// The mark on the running line goes as soon as the run ends, run to its end
+// or terminated, while the run's preview still shows.
+TEST_F(DesignerCode, TheRunningLineMarkGoesWhenTheRunEnds)
+{
+    Report->OldStyleProgress = false;
+    for (const auto& [name, step] : {std::pair{"run on", RunOn}, {"terminated", StopOn}}) {
+        TzmoDesignerForm* designer = nullptr;
+        std::vector<Integer> paused;
+        Integer markWhileShown = 0;
+        Driver.OnModal([&](TCustomForm& Form) {
+            if (auto* form = dynamic_cast<TzmoDesignerForm*>(&Form)) {
+                designer = form;
+                form->SetPage(nullptr);
+                form->CodeEditor()->AddBreakpoint(5, String());
+                PauseActor actor(*form, {step});
+                form->RunScriptBClick(form->RunScriptB);
+                paused = actor.Lines;
+                form->Close();
+                return;
+            }
+            // The preview: the report is prepared once it is up.
+            Driver.Advance(60);
+            Driver.ProcessEvents();
+            markWhileShown = designer->CodeEditor()->GetActiveLine();
+        });
+        Report->DesignReport();
+        Driver.OnModal(nullptr);
+        EXPECT_EQ(paused, std::vector<Integer>{5}) << name;
+        EXPECT_EQ(markWhileShown, -1) << name;
+    }
+}
+
 // On a real X server under a window manager (run under xvfb-run with openbox
 // and the xcb platform; skipped elsewhere): the run's modal preview belongs
-// to the designer, so it stays on top and active through a pause, which
-// brings the designer to the front, and a click on the designer.
+// to the designer, so it stays on top and active, also after a click on the
+// designer; only while the run pauses the designer stands in front of it,
+// active, so that the paused line shows and F7 reaches it.
 class DesignerCodeX11 : public DesignerCode {};
 
-TEST_F(DesignerCodeX11, TheRunsPreviewStaysOnTopOfTheDesigner)
+TEST_F(DesignerCodeX11, TheRunsPreviewStaysOnTopOfTheDesignerButForAPause)
 {
     using namespace X11Desktop;
     if (!OnX11() || !WindowManagerRuns())
         GTEST_SKIP() << "needs a real X server with a window manager";
     Report->OldStyleProgress = false;
     TzmoDesignerForm* designer = nullptr;
+    TCustomForm* preview = nullptr;
+    std::vector<bool> designerInFront;
     bool looked = false;
+    const auto onTopAndActive = [](TCustomForm* Upper, TCustomForm* Lower, int TimeoutMs = 5000) {
+        return WaitFor(
+            [=] {
+                return StackedAbove(Upper->Widget()->winId(), Lower->Widget()->winId()) &&
+                       ActiveWindow() == Upper->Widget()->winId() && QApplication::activeWindow() == Upper->Widget();
+            },
+            TimeoutMs);
+    };
     Driver.OnModal([&](TCustomForm& Form) {
         if (auto* form = dynamic_cast<TzmoDesignerForm*>(&Form)) {
             designer = form;
             ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == form->Widget(); }));
             form->SetPage(nullptr);
             form->CodeEditor()->AddBreakpoint(5, String());
-            PauseActor actor(*form, {});
+            PauseActor actor(*form, {[&](TzmoDesignerForm& F) {
+                                         designerInFront.push_back(onTopAndActive(&F, preview));
+                                         XDoTool({QStringLiteral("key"), QStringLiteral("F7")}, [&] { return !F.Paused; });
+                                     },
+                                     [&](TzmoDesignerForm& F) {
+                                         designerInFront.push_back(onTopAndActive(&F, preview));
+                                         F.RunScriptBClick(F.RunScriptB);
+                                     }});
             form->RunScriptBClick(form->RunScriptB);
-            EXPECT_EQ(actor.Lines, std::vector<Integer>{5});
+            EXPECT_EQ(actor.Lines, (std::vector<Integer>{5, 6})) << "F7 traced into the next line";
             form->Close();
             return;
         }
-        // The preview: the report is prepared once it is up, pausing on the way.
+        // The preview, maximised over the designer: the report is prepared
+        // once it is up, pausing on the way.
+        preview = &Form;
+        Form.SetWindowState(wsMaximized);
+        ASSERT_TRUE(onTopAndActive(preview, designer));
         Driver.Advance(60);
         Driver.ProcessEvents();
-        QWidget* preview = Form.Widget();
-        QWidget* behind = designer->Widget();
-        const auto onTopAndActive = [&] {
-            return StackedAbove(preview->winId(), behind->winId()) && ActiveWindow() == preview->winId() &&
-                   QApplication::activeWindow() == preview;
-        };
-        EXPECT_TRUE(WaitFor(onTopAndActive)) << "after the pause";
-        // Both fill the screen: the preview makes room for a click beside it.
+        EXPECT_TRUE(onTopAndActive(preview, designer)) << "after the run";
+        // The preview makes room for a click beside it.
+        Form.SetWindowState(wsNormal);
         Form.SetBounds(100, 100, 500, 400);
-        const QPoint free = Uncovered(*behind, *preview);
+        const QPoint free = Uncovered(*designer->Widget(), *preview->Widget());
         ASSERT_FALSE(free.isNull()) << "a part of the designer to click";
-        ASSERT_TRUE(ClickOn(*behind, free));
-        EXPECT_TRUE(WaitFor(onTopAndActive, 3000)) << "after a click on the designer";
+        ASSERT_TRUE(ClickOn(*designer->Widget(), free));
+        EXPECT_TRUE(onTopAndActive(preview, designer, 3000)) << "after a click on the designer";
         looked = true;
     });
     Report->DesignReport();
     Driver.OnModal(nullptr);
     EXPECT_TRUE(looked);
+    EXPECT_EQ(designerInFront, (std::vector<bool>{true, true}));
 }
