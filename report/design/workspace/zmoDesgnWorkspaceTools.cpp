@@ -98,6 +98,21 @@ String NameFromTreeText(const String& Text)
     return name;
 }
 
+// Whether a memo dropped from the data tree may not take Name: an object of
+// the report has it, or a data set of the report by its own name or the one
+// the tree shows (a tree text may give no more than that).
+bool NameTaken(const TzmoReport* Report, const String& Name)
+{
+    if (Report->FindObject(Name))
+        return true;
+    for (Integer i = 0; i < Report->DataSets()->GetCount(); ++i) {
+        const TzmoDataSet* dataSet = Report->DataSets()->Items(i)->GetDataSet();
+        if (dataSet && (SameText(dataSet->GetName(), Name) || SameText(dataSet->GetUserName(), Name)))
+            return true;
+    }
+    return false;
+}
+
 bool CheckedBox(TCheckBox* Box)
 {
     return Box && Box->GetChecked();
@@ -813,7 +828,7 @@ void TDesignerWorkspace::DropFromTree()
 
     TzmoCustomMemoView* data = newMemo();
     const String name = NameFromTreeText(text);
-    if (name == QStringLiteral("Memo") || designer->Report->FindObject(name)) {
+    if (name == QStringLiteral("Memo") || NameTaken(designer->Report, name)) {
         data->SetNameStem(name);
         data->CreateUniqueName();
     } else {

@@ -112,6 +112,32 @@ TEST_F(DesignerDrops, WhatTheTreeItemAndItsBoxesMake)
     }
 }
 
+// A field of Chinese letters adds nothing to the name the tree text gives:
+// what is left is the data set's own name, which the memo must not take.
+TEST_F(DesignerDrops, ADroppedMemoTakesNoNameAnotherObjectHas)
+{
+    auto journal = std::make_unique<TzmoUserDataSet>(nullptr);
+    journal->SetName(QStringLiteral("zmoDBDataset1"));
+    journal->SetUserName(QStringLiteral("zmoDBDataset1"));
+    journal->GetFields()->SetText(QStringLiteral("摘要"));
+    Report->DataSets()->Add(journal.get());
+    const String text = QStringLiteral("<zmoDBDataset1.\"摘要\">");
+    std::vector<TzmoMemoView*> memos;
+    for (const TPoint at : {Point(300, 300), Point(300, 340)}) {
+        Dropped.clear();
+        DropItem(text, true, true, false, at);
+        ASSERT_EQ(Dropped.size(), 1u);
+        memos.push_back(Dropped[0]);
+    }
+    for (TzmoMemoView* memo : memos) {
+        EXPECT_EQ(memo->GetDataSet(), journal.get());
+        EXPECT_TRUE(memo->GetName().startsWith(QStringLiteral("zmoDBDataset1")));
+        EXPECT_NE(memo->GetName().toLower(), QStringLiteral("zmodbdataset1"));
+    }
+    EXPECT_NE(memos[0]->GetName(), memos[1]->GetName());
+    Report.reset();
+}
+
 TEST_F(DesignerDrops, DropsAreRefusedWhenInsertingIsRestricted)
 {
     TzmoDesigner settings(nullptr);
