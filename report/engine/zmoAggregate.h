@@ -29,7 +29,7 @@ public:
     Variant Result() const;
 
     Byte Kind = akSum;
-    TzmoObjectRef<TzmoDataBand> Band;
+    TObjectRef<TzmoDataBand> Band;
     bool CountInvisible = false;
     bool RunningTotal = false;
     String Expression;
@@ -44,7 +44,7 @@ public:
     Variant PrevOutputValue = Null();
     String SourceMemoName;
     String OriginalText;
-    TzmoObjectRef<TzmoBand> HostBand;
+    TObjectRef<TzmoBand> HostBand;
     TzmoReport* Report = nullptr;
     Integer TempCount = 0;
     Variant TempValue = Null();

@@ -32,7 +32,7 @@ void zmoClearMemoValues(const TzmoBand* Band);
 class TzmoHeaderListItem : public TObject {
     T_CLASS(TzmoHeaderListItem, TObject)
 public:
-    TzmoObjectRef<TzmoBand> Band;
+    TObjectRef<TzmoBand> Band;
     // BaseX when the item was added.
     Extended X = 0;
     // Added while a keep-together block was open.

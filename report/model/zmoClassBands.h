@@ -47,9 +47,9 @@ public:
     // data band's SubBands are its details of the next level; the first
     // group header of a run of them holds the whole run.
     std::vector<TzmoBand*> SubBands;
-    TzmoObjectRef<TzmoBand> Header;
-    TzmoObjectRef<TzmoBand> Footer;
-    TzmoObjectRef<TzmoBand> Group;
+    TObjectRef<TzmoBand> Header;
+    TObjectRef<TzmoBand> Footer;
+    TObjectRef<TzmoBand> Group;
     Integer LineNo = 0;
     Integer LineThrough = 0;
     bool HasVBands = false;
@@ -62,7 +62,7 @@ protected:
     bool AlwaysWritesTop() const override { return true; }
 
 private:
-    TzmoObjectRef<TzmoChild> FChild;
+    TObjectRef<TzmoChild> FChild;
     bool FVertical = false;
 };
 
@@ -162,7 +162,7 @@ private:
     Integer FColumns = 0;
     Extended FColumnWidth = 0;
     Extended FColumnGap = 0;
-    TzmoObjectRef<TzmoDataSet> FDataSet;
+    TObjectRef<TzmoDataSet> FDataSet;
     String FDataSetName;
     Integer FRowCount = 0;
     Integer FCurColumn = 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Classes.h"
+#include "ObjectRef.h"
 #include "ComErrors.h"
 #include "Graphics.h"
 #include "Printers.h"
@@ -69,21 +70,6 @@ class TzmoCustomProgress;
 class TzmoCustomDatabase;
 class TCustomIniFile;
 class TTimer;
-
-// A reference to an object that reads nil once the object is freed: it
-// keeps the object's handle, which is never reused.
-template <class T>
-class TzmoObjectRef {
-public:
-    TzmoObjectRef() = default;
-    TzmoObjectRef(T* Object) : FHandle(ObjectToHandle(Object)) {}
-    T* Get() const { return FHandle ? ObjectCast<T>(TryHandleToObject(FHandle)) : nullptr; }
-    operator T*() const { return Get(); }
-    T* operator->() const { return Get(); }
-
-private:
-    Integer FHandle = 0;
-};
 
 // Collects the attributes in which an object differs from its template:
 // ' name="value"' each.
@@ -300,8 +286,8 @@ public:
     TzmoObjectStyle ObjectStyle;
     String AliasName;
     String Description;
-    TzmoObjectRef<TzmoComponent> TwinComponent;
-    TzmoObjectRef<TzmoComponent> MovedFromBand;
+    TObjectRef<TzmoComponent> TwinComponent;
+    TObjectRef<TzmoComponent> MovedFromBand;
     TzmoFloatRect SavedBounds;
 
 protected:
@@ -371,7 +357,7 @@ public:
     Extended ShiftAmount = 0;
 
 private:
-    std::vector<TzmoObjectRef<TzmoComponent>> FLinkedObjects;
+    std::vector<TObjectRef<TzmoComponent>> FLinkedObjects;
 };
 
 // A non-visual object of a dialog or data page, drawn at design time as a

@@ -111,7 +111,7 @@ public:
     void SetDataSetName(const String& Value);
 
 private:
-    TzmoObjectRef<TzmoDataSet> FDataSet;
+    TObjectRef<TzmoDataSet> FDataSet;
     String FDataSetName;
 };
 

@@ -167,7 +167,7 @@ private:
     std::unique_ptr<TzmoFormat> FDisplayFormat;
     Integer FRotation = 0;
     String FStyle;
-    TzmoObjectRef<TzmoCustomMemoView> FFlowTo;
+    TObjectRef<TzmoCustomMemoView> FFlowTo;
 };
 
 class TzmoMemoView : public TzmoCustomMemoView {

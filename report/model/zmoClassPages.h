@@ -111,9 +111,9 @@ private:
     std::unique_ptr<TStringList> FHGuides;
     std::unique_ptr<TStringList> FVGuides;
     std::unique_ptr<TzmoPictureView> FBackground;
-    TzmoObjectRef<TzmoDataSet> FDataSet;
+    TObjectRef<TzmoDataSet> FDataSet;
     String FDataSetName;
-    TzmoObjectRef<TzmoSubreport> FSubReport;
+    TObjectRef<TzmoSubreport> FSubReport;
 };
 
 // Prints another report page inside a band.
@@ -132,7 +132,7 @@ public:
     bool PrintOnParent = false;
 
 private:
-    TzmoObjectRef<TzmoReportPage> FPage;
+    TObjectRef<TzmoReportPage> FPage;
 };
 
 // Holds the non-visual data components.

@@ -274,7 +274,7 @@ private:
 
     String FVersion;
     String FParentReport;
-    TzmoObjectRef<TzmoDataSet> FDataSet;
+    TObjectRef<TzmoDataSet> FDataSet;
     String FDataSetName;
     std::unique_ptr<TzmoEngineOptions> FEngineOptions;
     std::unique_ptr<TzmoPreviewOptions> FPreviewOptions;
@@ -301,8 +301,8 @@ private:
     std::unique_ptr<TStringList> FDrillState;
     std::unique_ptr<TzmoReportDataSets> FDesignerDataSets;
     std::unique_ptr<TzmoCustomProgress> FProgressForm;
-    TzmoObjectRef<TzmoCustomPreview> FPreview;
-    TzmoObjectRef<TzmoCustomPreviewForm> FPreviewForm;
+    TObjectRef<TzmoCustomPreview> FPreview;
+    TObjectRef<TzmoCustomPreviewForm> FPreviewForm;
 
     void AddHostFunctions();
     bool LookupSystemName(const String& Name, Variant& Value);

@@ -86,7 +86,7 @@ private:
     String FURL;
     String FSavedTagStr;
     String FSavedURL;
-    TzmoObjectRef<TzmoDataSet> FDataSet;
+    TObjectRef<TzmoDataSet> FDataSet;
     String FDataSetName;
     String FDataField;
 };

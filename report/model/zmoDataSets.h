@@ -104,11 +104,11 @@ private:
     // Listed's answers by the exact name asked, until the field list
     // changes: the engine asks for the same names on every record.
     QHash<String, TListedField> FListedFields;
-    TzmoObjectRef<TDataSet> FDataSet;
-    TzmoObjectRef<TDataSource> FDataSource;
+    TObjectRef<TDataSet> FDataSet;
+    TObjectRef<TDataSource> FDataSource;
     TBookmark FBookmark;
     bool FRangeEnded = false;
-    TzmoObjectRef<TDataSet> FHookedDataSet;
+    TObjectRef<TDataSet> FHookedDataSet;
     TDataSetNotifyEvent FSavedAfterOpen;
     TDataSetNotifyEvent FSavedBeforeClose;
 };

@@ -55,6 +55,6 @@ public:
     TzmoNameIndexScope& operator=(const TzmoNameIndexScope&) = delete;
 
 private:
-    TzmoObjectRef<TzmoReport> FReport;
+    TObjectRef<TzmoReport> FReport;
     std::unique_ptr<TzmoNameIndex> FIndex;
 };

@@ -107,9 +107,9 @@ TClass TemplateClass(const String& ClassName)
     return cls && ClassInheritsFrom(cls, TzmoComponent::StaticClass()) ? cls : nullptr;
 }
 
-std::vector<TzmoObjectRef<TComponent>>& ReferenceTargets()
+std::vector<TObjectRef<TComponent>>& ReferenceTargets()
 {
-    static std::vector<TzmoObjectRef<TComponent>> targets;
+    static std::vector<TObjectRef<TComponent>> targets;
     return targets;
 }
 
@@ -581,7 +581,7 @@ void TzmoXMLSerializer::ReadResolved(const std::function<void(std::vector<TzmoCo
     std::vector<TzmoComponent*> loaded;
     // Objects made here may be freed before the end (a parent template
     // reloads the report): they are kept by handle.
-    std::vector<TzmoObjectRef<TzmoComponent>> refs;
+    std::vector<TObjectRef<TzmoComponent>> refs;
     try {
         Read(loaded);
     } catch (...) {
@@ -937,7 +937,7 @@ void zmoRegisterReferenceTarget(TComponent* Component)
 
 void zmoUnregisterReferenceTarget(TComponent* Component)
 {
-    std::erase_if(ReferenceTargets(), [Component](const TzmoObjectRef<TComponent>& ref) {
+    std::erase_if(ReferenceTargets(), [Component](const TObjectRef<TComponent>& ref) {
         TComponent* c = ref.Get();
         return !c || c == Component;
     });

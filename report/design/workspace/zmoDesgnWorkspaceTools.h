@@ -123,8 +123,8 @@ private:
     bool FGuideVertical = false;
     TzmoVirtualGuides FVirtualGuides;
     // Objects freed meanwhile (by Delete, undo or another page) read nil.
-    std::vector<TzmoObjectRef<TzmoComponent>> FSnapshot;
-    TzmoObjectRef<TzmoCustomMemoView> FFieldListMemo;
+    std::vector<TObjectRef<TzmoComponent>> FSnapshot;
+    TObjectRef<TzmoCustomMemoView> FFieldListMemo;
     TzmoPopupForm* FPopup = nullptr;
     TListBox* FFieldList = nullptr;
     bool FPopupShown = false;

@@ -340,7 +340,7 @@ TEST_F(TreeFixture, ReferencesReadNilOnceTheirObjectIsFreed)
     Memo2->MovedFromBand = Band;
     Memo2->AddLinkedObject(Memo1);
     Memo2->AddLinkedObject(copy);
-    TzmoObjectRef<TzmoView> weak(Memo1);
+    TObjectRef<TzmoView> weak(Memo1);
     const std::vector<TzmoComponent*> before = Report.AllObjects();
 
     new TzmoMemoView(Band);

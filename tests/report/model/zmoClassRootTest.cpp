@@ -312,7 +312,7 @@ TEST_F(ReportRoot, RestoreAfterRunUndoesTheRunAndKeepsThePassword)
     report->GetReportOptions()->SetPassword(QStringLiteral("秘密"));
     const String stored = report->GetReportOptions()->GetPassword();
     shape->SetTagStr(QStringLiteral("designed"));
-    TzmoObjectRef<TzmoComponent> before(report->FindObject(QStringLiteral("Shape1")));
+    TObjectRef<TzmoComponent> before(report->FindObject(QStringLiteral("Shape1")));
     FakeConfig().OnRun = [](TzmoReport* Report) {
         static_cast<TzmoView*>(Report->FindObject(QStringLiteral("Shape1")))->SetTagStr(QStringLiteral("run"));
     };

@@ -166,7 +166,7 @@ TEST_F(WorkspaceKeys, AltShowsTheMemoUnderThePointer)
 
 TEST_F(WorkspaceKeys, DeleteHonoursRestrictionsAndInheritance)
 {
-    TzmoObjectRef<TzmoComponent> memo2(Memo2), line(Line);
+    TObjectRef<TzmoComponent> memo2(Memo2), line(Line);
     Memo1->SetRestrictions(TzmoRestrictions{rfDontDelete});
     Select({Memo1, Memo2, Line});
     Press(VK_DELETE);
@@ -193,7 +193,7 @@ TEST_F(WorkspaceKeys, DeleteHonoursRestrictionsAndInheritance)
     EXPECT_EQ(Child->FindObject(QStringLiteral("Plain")), plain);
 
     // A band goes with its views; the emptied selection is the page.
-    TzmoObjectRef<TzmoComponent> memo1(Memo1), master(Master);
+    TObjectRef<TzmoComponent> memo1(Memo1), master(Master);
     Memo1->SetRestrictions(TzmoRestrictions());
     Select({Master});
     Workspace->DeleteObjects();
@@ -258,7 +258,7 @@ TEST_F(WorkspaceKeys, ClickDragWidenWalkDeleteAndMoveIntoTheFooter)
     EXPECT_NEAR(Memo1->GetWidth(), 100 + jq01cm, 1e-6);
     Press(VK_TAB);
     EXPECT_EQ(Selection(), L{Memo2});
-    TzmoObjectRef<TzmoComponent> memo2(Memo2);
+    TObjectRef<TzmoComponent> memo2(Memo2);
     Press(VK_DELETE);
     EXPECT_EQ(memo2.Get(), nullptr);
     EXPECT_EQ(Selection(), L{Page});
