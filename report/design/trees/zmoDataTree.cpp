@@ -215,6 +215,7 @@ void TzmoDataTreeForm::FillDataTree()
     TTreeNodes* nodes = DataTree->Items();
     nodes->BeginUpdate();
     nodes->Clear();
+    FDataSets.clear();
     if (datasets.GetCount() == 0) {
         nodes->EndUpdate();
         NoDataL->SetCaption(Text("dtNoData") + QStringLiteral(".\r\n\r\n") + Text("dtNoData1"));
@@ -233,6 +234,7 @@ void TzmoDataTreeForm::FillDataTree()
             // The fields read before the failure are still listed.
         }
         TTreeNode* node = AddNode(DataTree, root, Report->GetAlias(dataset), DatasetImage, dataset);
+        FDataSets.emplace_back(dataset);
         for (Integer j = 0; j < fields.GetCount(); ++j)
             AddNode(DataTree, node, fields.GetStrings(j), FieldImage, dataset);
     }
@@ -390,12 +392,14 @@ String TzmoDataTreeForm::GetFieldText()
     if (!node || node->Count() > 0)
         return String();
     switch (FActiveTab) {
-    case DataTab:
-        // A field: a node under a dataset's node.
-        if (node->Level() != 2 || !node->Data)
+    case DataTab: {
+        // A field: a node under a dataset's node, whose dataset may be
+        // gone since the tree was filled.
+        TzmoDataSet* dataset = node->Level() == 2 ? DataSetOf(node->Parent()) : nullptr;
+        if (!dataset)
             return String();
-        return u'<' + Report->GetAlias(static_cast<TzmoDataSet*>(node->Data)) + QStringLiteral(".\"") + node->Text +
-               QStringLiteral("\">");
+        return u'<' + Report->GetAlias(dataset) + QStringLiteral(".\"") + node->Text + QStringLiteral("\">");
+    }
     case VariablesTab: return u'<' + node->Text + u'>';
     case FunctionsTab: {
         // A call skeleton: as many empty arguments as the declaration has
@@ -409,6 +413,15 @@ String TzmoDataTreeForm::GetFieldText()
     }
     default: return String();
     }
+}
+
+TzmoDataSet* TzmoDataTreeForm::DataSetOf(TTreeNode* Node) const
+{
+    const TTreeNode* root = Node->Parent();
+    for (Integer i = 0; root && i < root->Count() && size_t(i) < FDataSets.size(); ++i)
+        if (root->Item(i) == Node)
+            return FDataSets[size_t(i)].Get();
+    return nullptr;
 }
 
 void TzmoDataTreeForm::UpdateSelection()

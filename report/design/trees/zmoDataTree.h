@@ -9,6 +9,7 @@
 
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
+#include "ObjectRef.h"
 #include "Splitter.h"
 #include "StdCtrls.h"
 #include "TreeView.h"
@@ -87,7 +88,12 @@ private:
     void ShowFunctionHint(TTreeNode* Node);
     void TreeDblClick(TObject* Sender);
 
+    // The dataset of a dataset's node; nil once it is freed.
+    TzmoDataSet* DataSetOf(TTreeNode* Node) const;
+
     std::unique_ptr<TkvXMLDocument> FMemberTree;
+    // The datasets listed, in the order of their nodes.
+    std::vector<TObjectRef<TzmoDataSet>> FDataSets;
     Integer FActiveTab = DataTab;
     bool FFirstFill = true;
     bool FUpdating = false;

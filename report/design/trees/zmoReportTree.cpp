@@ -7,6 +7,7 @@
 #include "zmoObjectRegistry.h"
 #include "zmoRes.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -102,7 +103,7 @@ bool TzmoReportTreeForm::NodesList(const std::vector<TListed>& Listed) const
         return false;
     for (std::size_t i = 0; i < Listed.size(); ++i) {
         const TTreeNode* parent = FNodes[i]->Parent();
-        if (Listed[i].Object != FObjects[i] || Listed[i].Parent != (parent ? parent->Data : nullptr))
+        if (Listed[i].Object != FObjects[i].Get() || Listed[i].Parent != (parent ? parent->Data : nullptr))
             return false;
     }
     return true;
@@ -159,7 +160,7 @@ void TzmoReportTreeForm::UpdateItems()
 TTreeNode* TzmoReportTreeForm::NodeOf(const TzmoComponent* Object) const
 {
     for (size_t i = 0; i < FObjects.size(); ++i)
-        if (FObjects[i] == Object)
+        if (FObjects[i].Get() == Object)
             return FNodes[i];
     return nullptr;
 }
@@ -180,8 +181,13 @@ void TzmoReportTreeForm::TreeChange(TTreeNode* Node)
 {
     if (FUpdating || !Node || !FDesigner)
         return;
+    // A node whose object is gone selects nothing.
+    const auto listed = std::find(FNodes.begin(), FNodes.end(), Node);
+    TzmoComponent* object = listed != FNodes.end() ? FObjects[size_t(listed - FNodes.begin())].Get() : nullptr;
+    if (!object)
+        return;
     FDesigner->SelectedObjects()->Clear();
-    FDesigner->SelectedObjects()->Add(Node->Data);
+    FDesigner->SelectedObjects()->Add(object);
     if (OnSelectionChanged)
         OnSelectionChanged(this);
 }

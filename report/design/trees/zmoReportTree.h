@@ -54,7 +54,8 @@ private:
     TzmoDesignerWindow* FDesigner;
     TzmoReport* FRoot;
     // Parallel: the object of every node and its node, in the order added.
-    std::vector<TzmoComponent*> FObjects;
+    // An object freed since the tree was built reads nil.
+    std::vector<TObjectRef<TzmoComponent>> FObjects;
     std::vector<TTreeNode*> FNodes;
     // Set while the tree selects a node itself.
     bool FUpdating = false;

@@ -234,6 +234,7 @@ void TzmoDesignerForm::CreateLayout()
 
     ActionList = new TActionList(this);
     ActionList->SetName(QStringLiteral("ActionList"));
+    ActionList->OnExecute = [this](TBasicAction*, bool&) { EndInplaceEdit(); };
     Timer = new TTimer(this);
     Timer->SetName(QStringLiteral("Timer"));
     Timer->SetInterval(1000);
@@ -738,19 +739,27 @@ void TzmoDesignerForm::ComponentModified(TObject* Sender)
 void TzmoDesignerForm::SelectionChanged(TObject* Sender)
 {
     if (auto* reportTree = static_cast<TzmoReportTreeForm*>(ReportTree)) {
-        // An object the tree picked on another page shows that page.
+        // An object the tree picked on another page shows that page; while
+        // the page may not change (a script is being debugged) the page
+        // stays selected instead.
         auto* first = SelectedObjects()->GetCount() ? static_cast<TzmoComponent*>(SelectedObjects()->GetItems(0))
                                                     : nullptr;
         if (Sender == reportTree && first && first != Report && Page && first->Page() &&
             first->Page() != Page) {
-            SetPage(first->Page());
+            if (TabChangesAllowed())
+                SetPage(first->Page());
+            else
+                first = Page;
             SelectedObjects()->Clear();
             SelectedObjects()->Add(first);
         }
         reportTree->UpdateSelection();
     }
+    // The status bar's position and size follow the selection too.
     if (FWorkspace && Sender != FWorkspace)
         FWorkspace->UpdateView();
+    else if (FWorkspace && Page && !FWorkspace->ButtonDown)
+        FWorkspace->NotifySelection();
     // The object list again first: a delete anywhere else leaves freed
     // objects in the inspector's combo.
     if (TzmoObjectInspector* inspector = Sender != Inspector ? ObjectInspector(Inspector) : nullptr) {

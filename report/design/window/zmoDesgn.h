@@ -109,6 +109,10 @@ public:
     // Objects become the page's objects, the report and the page; the
     // page alone is selected; the workspace and tools work again.
     void ReloadObjects();
+    // Text typed into a memo on the page goes back to it. Every command,
+    // a page change, a run and closing do this first: nothing typed is
+    // lost, and no edit outlives its memo.
+    void EndInplaceEdit();
     // As ReloadObjects, but the selection is not yet told around.
     void ListPageObjects();
     // The tabs' captions anew, the shown page's tab still chosen.
@@ -468,6 +472,9 @@ private:
     void CreatePageControls();
     void TabMouseDown(TMouseButton Button, Integer X, Integer Y);
     void DialogFormModify();
+    // A new last page of the report's kind with a unique name and the
+    // default margins and paper.
+    TzmoReportPage* AddReportPage();
     // The page editor dialog; True with OK.
     bool EditPageSettings(TzmoReportPage* Page);
     void UpdatePaletteState();

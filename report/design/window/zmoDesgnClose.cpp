@@ -11,6 +11,7 @@ bool TzmoDesignerForm::CloseQuery()
 {
     if (Debugging)
         return false;
+    EndInplaceEdit();
     if (!inherited::CloseQuery())
         return false;
     if (FCodeEditor)

@@ -291,6 +291,7 @@ void TzmoDesignerForm::RunScriptBClick(TObject* Sender)
         ResumeScript();
         return;
     }
+    EndInplaceEdit();
     if (Sender == RunScriptB && !breakpoints)
         script->OnRunLine = nullptr;
     else

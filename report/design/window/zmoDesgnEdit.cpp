@@ -315,10 +315,10 @@ void TzmoDesignerForm::PasteCmdExecute()
         return;
     FObjectClipboard->Paste();
     FWorkspace->BringToFront();
-    if (auto* inspector = static_cast<TzmoObjectInspector*>(Inspector)) {
-        inspector->SetObjects(Objects());
-        inspector->UpdateProperties();
-    }
+    // Every window lists the pasted objects and names the same selection.
+    if (ReportTree)
+        static_cast<TzmoReportTreeForm*>(ReportTree)->UpdateItems();
+    SelectionChanged(nullptr);
     auto* first = static_cast<TzmoComponent*>(SelectedObjects()->GetItems(0));
     if (ObjectCast<TzmoDialogComponent>(first))
         SetModified(true);

@@ -138,18 +138,18 @@ void TzmoDesignerForm::InsertObject()
     if (TzmoDesigner* settings = zmoCurrentDesigner(); settings && settings->OnInsertObject)
         settings->OnInsertObject(object);
 
-    if (auto* subreport = ObjectCast<TzmoSubreport>(object)) {
-        const Integer pages = Report->PagesCount();
-        NewPageCmdExecute();
-        if (Report->PagesCount() > pages) {
-            subreport->SetPage(static_cast<TzmoReportPage*>(Report->Pages(Report->PagesCount() - 1)));
-            ReloadPages(Report->PagesCount() - 1);
-        }
-    } else {
-        SetModified(true);
-        if (EditAfterInsert && !ObjectCast<TzmoDialogControl>(object) && !ObjectCast<TzmoDialogComponent>(object))
-            EditSelected();
+    // A subreport gets its page, shown, before the change is recorded: undo
+    // and redo give the subreport back with its page.
+    auto* subreport = ObjectCast<TzmoSubreport>(object);
+    if (subreport && IsAllowed(drDontCreatePage)) {
+        Lock();
+        subreport->SetPage(AddReportPage());
+        ReloadPages(Report->PagesCount() - 1);
     }
+    SetModified(true);
+    if (!subreport && EditAfterInsert && !ObjectCast<TzmoDialogControl>(object) &&
+        !ObjectCast<TzmoDialogComponent>(object))
+        EditSelected();
     FWorkspace->BringToFront();
 }
 

@@ -124,6 +124,7 @@ void TzmoDesignerForm::PreviewReport()
 {
     if (!IsAllowed(drDontPreviewReport))
         return;
+    EndInplaceEdit();
     SaveTabScroll();
     Report->SetScriptText(FCodeEditor->GetLines());
     if (!Report->PrepareScript()) {

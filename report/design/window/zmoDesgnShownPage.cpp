@@ -11,6 +11,7 @@
 #include "zmoEditPage.h"
 #include "zmoInsp.h"
 #include "zmoPageTabs.h"
+#include "zmoReportTree.h"
 #include "zmoRes.h"
 
 namespace {
@@ -133,6 +134,7 @@ void TzmoDesignerForm::ReloadTabCaptions()
 
 void TzmoDesignerForm::SetPage(TzmoPage* Value)
 {
+    EndInplaceEdit();
     Page = Value;
     FWorkspace->Page = Page;
     // Until they are rebuilt the lists may still hold objects already gone.
@@ -193,6 +195,12 @@ void TzmoDesignerForm::SetPage(TzmoPage* Value)
     RestoreTabScroll();
 }
 
+void TzmoDesignerForm::EndInplaceEdit()
+{
+    if (FWorkspace)
+        FWorkspace->EndInplaceEdit();
+}
+
 void TzmoDesignerForm::ReloadObjects()
 {
     ListPageObjects();
@@ -209,13 +217,20 @@ void TzmoDesignerForm::ListPageObjects()
     SelectedObjects()->Clear();
     SelectedObjects()->Add(Page);
     FWorkspace->Page = Page;
-    FWorkspace->Unlock();
+    // While a script runs the workspace and the inspector stay locked: the
+    // engine uses the objects.
+    if (ChangesAllowed())
+        FWorkspace->Unlock();
     FWorkspace->AdjustBands();
     if (auto* inspector = static_cast<TzmoObjectInspector*>(Inspector)) {
-        inspector->Unlock();
+        if (ChangesAllowed())
+            inspector->Unlock();
         inspector->SetObjects(Objects());
     }
+    // Every list of the report's objects is made anew with the objects.
     UpdateDataTree();
+    if (ReportTree)
+        static_cast<TzmoReportTreeForm*>(ReportTree)->UpdateItems();
 }
 
 void TzmoDesignerForm::AttachDialogForm(bool Attach)
@@ -261,6 +276,7 @@ void TzmoDesignerForm::TabChanging(TObject*, bool& AllowChange)
         AllowChange = false;
         return;
     }
+    EndInplaceEdit();
     if (TabControl->GetTabIndex() == 0 && FCodeEditor->Modified) {
         SetModified(true);
         FCodeEditor->Modified = false;
@@ -321,11 +337,17 @@ void TzmoDesignerForm::NewPageCmdExecute()
     if (!IsAllowed(drDontCreatePage) || !ChangesAllowed())
         return;
     Lock();
+    AddReportPage();
+    ReloadPages(Report->PagesCount() - 1);
+    SetModified(true);
+}
+
+TzmoReportPage* TzmoDesignerForm::AddReportPage()
+{
     TzmoReportPage* page = Report->DotMatrixReport ? new TzmoDMPPage(Report) : new TzmoReportPage(Report);
     page->CreateUniqueName();
     page->SetDefaults();
-    ReloadPages(Report->PagesCount() - 1);
-    SetModified(true);
+    return page;
 }
 
 void TzmoDesignerForm::NewDialogCmdExecute()

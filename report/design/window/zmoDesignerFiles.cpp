@@ -36,6 +36,7 @@ Integer TzmoDesignerFiles::AskSave()
 
 bool TzmoDesignerFiles::MayReplaceReport(bool UseEvent)
 {
+    FForm->EndInplaceEdit();
     if (!FForm->GetModified())
         return true;
     switch (AskSave()) {

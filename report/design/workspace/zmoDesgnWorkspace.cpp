@@ -120,20 +120,32 @@ void TzmoDesignerWorkspace::SetParent(TWinControl* AParent)
 
 void TzmoDesignerWorkspace::Lock()
 {
+    InplaceMemo->Drop();
     Locked = true;
     InsertingState = 0;
     Mode = wmNone;
 }
 
+void TzmoDesignerWorkspace::EndInplaceEdit()
+{
+    if (InplaceMemo->GetVisible())
+        InplaceMemo->Finish();
+}
+
 void TzmoDesignerWorkspace::UpdateView()
 {
     Invalidate();
-    Notify(SelectedCount() > 0 ? SelectionBounds() : TzmoPositionRect());
+    NotifySelection();
 }
 
 void TzmoDesignerWorkspace::UpdateObjects(TList* Changed)
 {
     InvalidateObjects(Changed);
+    NotifySelection();
+}
+
+void TzmoDesignerWorkspace::NotifySelection()
+{
     Notify(SelectedCount() > 0 ? SelectionBounds() : TzmoPositionRect());
 }
 
@@ -547,8 +559,7 @@ void TzmoDesignerWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, In
         IgnoreNextMouseDown = false;
         return;
     }
-    if (InplaceMemo->GetVisible())
-        InplaceMemo->Finish();
+    EndInplaceEdit();
     const std::vector<Pointer> before = SelectionCopy();
     if (TCustomForm* form = GetParentForm(this))
         form->SetActiveControl(ObjectCast<TzmoReportPage>(Page) ? GetParent() : nullptr);

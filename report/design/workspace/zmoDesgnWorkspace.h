@@ -98,9 +98,11 @@ public:
     void Edit(TzmoCustomMemoView* View);
     // A changed text and size go back to the view; the memo hides.
     void Finish();
+    // The memo hides and what was typed is dropped.
+    void Drop();
     // Grows the memo to hold its lines.
     void AutoGrow();
-    TzmoCustomMemoView* MemoView() const { return FView; }
+    TzmoCustomMemoView* MemoView() const { return FView.Get(); }
 
 protected:
     // Esc drops the edit.
@@ -109,7 +111,8 @@ protected:
 
 private:
     TzmoDesignerWorkspace* FWorkspace;
-    TzmoCustomMemoView* FView = nullptr;
+    // Nil once the view is freed: nothing typed is written then.
+    TObjectRef<TzmoCustomMemoView> FView;
     Integer FStartWidth = 0;
     Integer FStartHeight = 0;
 };
@@ -119,14 +122,21 @@ class TzmoDesignerWorkspace : public TPanel {
 public:
     explicit TzmoDesignerWorkspace(TComponent* AOwner);
 
-    // Called by the designer window.
+    // Called by the designer window. Lock drops an edit in place: the
+    // objects may be freed next.
     void Lock();
+    // An edit in place goes back to its memo before anything else happens
+    // to the report.
+    void EndInplaceEdit();
     void Unlock() { Locked = false; }
     // The whole area repainted.
     void UpdateView();
     // Repaints what a change of Changed may have altered, as
     // InvalidateObjects decides.
     void UpdateObjects(TList* Changed);
+    // Tells OnNotifyPosition the selection's bounds (nothing selected:
+    // none).
+    void NotifySelection();
     void SetScale(Extended S);
     void SetPageDimensions(Integer AWidth, Integer AHeight, const TRect& Margins);
     void SetOrigin(const TPoint& P);
@@ -223,8 +233,8 @@ public:
     TzmoFloatRect SelectionRect;
     // A scaled group's current and starting bounds.
     TzmoFloatRect ScaleRect[2];
-    TzmoBand* EdgeBand = nullptr;
-    TzmoCustomMemoView* MemoToEdit = nullptr;
+    TObjectRef<TzmoBand> EdgeBand;
+    TObjectRef<TzmoCustomMemoView> MemoToEdit;
     Integer PageWidth = 0;
     Integer PageHeight = 0;
     Integer MarginLeft = 0;

@@ -278,6 +278,7 @@ void TzmoDesignerWorkspace::DeleteObjects()
 {
     if (SelectedCount() == 0)
         return;
+    EndInplaceEdit();
     // An inherited object cannot go; then nothing goes, so no list keeps a
     // freed object and the command leaves no half-done deletion behind.
     for (Integer i = 0; i < SelectedObjects->GetCount(); ++i) {

@@ -710,13 +710,14 @@ void TInplaceMemo::AutoGrow()
 
 void TInplaceMemo::Finish()
 {
-    if (FView && GetModified()) {
+    TzmoCustomMemoView* view = FView.Get();
+    if (view && GetModified()) {
         const Extended scale = FWorkspace->Scale;
-        FView->SetText(GetWideText(this));
+        view->SetText(GetWideText(this));
         if (GetWidth() != FStartWidth)
-            FView->SetWidth((GetWidth() + 5) / scale);
+            view->SetWidth((GetWidth() + 5) / scale);
         if (GetHeight() != FStartHeight)
-            FView->SetHeight((GetHeight() + 5) / scale);
+            view->SetHeight((GetHeight() + 5) / scale);
         FWorkspace->Modified = true;
         FWorkspace->DoModify();
     }
@@ -726,12 +727,19 @@ void TInplaceMemo::Finish()
     FWorkspace->SetCursor(crDefault);
 }
 
+void TInplaceMemo::Drop()
+{
+    if (!GetVisible())
+        return;
+    SetModified(false);
+    Finish();
+}
+
 void TInplaceMemo::KeyDown(Word& Key, TShiftState Shift)
 {
     if (Key == VK_ESCAPE) {
         Key = 0;
-        SetModified(false);
-        Finish();
+        Drop();
         return;
     }
     TUnicodeMemo::KeyDown(Key, Shift);

@@ -607,8 +607,7 @@ void TDesignerWorkspace::TextUp(Integer X, Integer Y)
     TzmoFloatRect& s = SelectionRect;
     s = MakeFloatRect(std::min(s.Left, s.Right), std::min(s.Top, s.Bottom), std::max(s.Left, s.Right),
                       std::max(s.Top, s.Bottom));
-    if (InplaceMemo->GetVisible())
-        InplaceMemo->Finish();
+    EndInplaceEdit();
     MemoToEdit = nullptr;
     if (s.Right - s.Left >= 5 && s.Bottom - s.Top >= 5) {
         const auto logical = [this](Extended Pixels, Extended Step) {

@@ -8,6 +8,9 @@
 #include "zmoClassBands.h"
 #include "zmoClassMemo.h"
 #include "zmoCodeUtils.h"
+#include "zmoDesgnWorkspace.h"
+#include "zmoInsp.h"
+#include "zmoReportTree.h"
 #include "zmoRes.h"
 #include "X11Desktop.h"
 
@@ -235,6 +238,45 @@ TEST_F(DesignerCode, RunsPauseWhereTheyShould)
             EXPECT_EQ(Form.CodeEditor()->Breakpoints().size(), c.Breakpoints.size()) << c.Name << ": F4 removed";
         });
     }
+}
+
+// While a run is paused the shown page stays, also when the report tree
+// picks an object of another page: the engine still uses the objects, so
+// the workspace and the inspector stay locked.
+TEST_F(DesignerCode, APauseKeepsThePageWhenTheTreePicksAnotherOne)
+{
+    auto* page2 = new TzmoReportPage(Report.get());
+    page2->SetName(QStringLiteral("Page2"));
+    auto* band = new TzmoMasterData(page2);
+    band->SetName(QStringLiteral("MasterData2"));
+    (new TzmoMemoView(band))->SetName(QStringLiteral("Far"));
+    Design([&](TzmoDesignerForm& Form) {
+        TzmoPage* shown = Form.Page;
+        ASSERT_NE(shown, nullptr);
+        auto* tree = static_cast<TzmoReportTreeForm*>(Form.ReportTree);
+        std::map<String, bool> during;
+        PauseActor actor(Form, {[&](TzmoDesignerForm& F) {
+            TTreeNode* node = tree->NodeOf(Report->FindObject(QStringLiteral("Far")));
+            ASSERT_NE(node, nullptr);
+            tree->Tree->SetTopItem(node);
+            const TRect r = tree->Tree->NodeRect(node, true);
+            Driver.Click(tree->Tree, Point(r.Left + 2, (r.Top + r.Bottom) / 2));
+            during["page kept"] = F.Page == shown;
+            during["page selected"] = F.SelectedObjects()->GetCount() == 1 &&
+                                      F.SelectedObjects()->GetItems(0) == shown;
+            during["workspace locked"] = F.Workspace()->Locked;
+            during["inspector locked"] = static_cast<TzmoObjectInspector*>(F.Inspector)->Rows.Locked;
+            F.RunScriptBClick(F.RunScriptB);
+        }});
+        Form.RunScriptBClick(Form.StepScriptB);
+        ASSERT_EQ(actor.Lines.size(), 1u);
+        EXPECT_TRUE(during["page kept"]);
+        EXPECT_TRUE(during["page selected"]);
+        EXPECT_TRUE(during["workspace locked"]);
+        EXPECT_TRUE(during["inspector locked"]);
+        EXPECT_FALSE(Form.Workspace()->Locked) << "after the run";
+        Form.Close();
+    });
 }
 
 // F5 toggles a breakpoint at the caret, F9 runs, F7 traces into the next

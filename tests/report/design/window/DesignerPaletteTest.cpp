@@ -361,6 +361,45 @@ TEST_F(DesignerPalette, SubreportMakesItsPageAndShowsIt)
     });
 }
 
+// The insertion is recorded once the subreport has its page: Undo and
+// Redo give it back with the page; where pages may not be made the
+// subreport alone is recorded.
+TEST_F(DesignerPalette, SubreportIsRecordedWithItsPage)
+{
+    const auto execute = [](TzmoDesignerForm& Form, const char* Name) {
+        static_cast<TCustomAction*>(Form.FindComponent(QString::fromLatin1(Name)))->Execute();
+    };
+    Design([&](TzmoDesignerForm& form) {
+        form.ReloadPages(1);
+        Draw(form, TzmoSubreport::StaticClass(), 40, 40, 200, 60);
+        ASSERT_EQ(Report->PagesCount(), 5);
+        execute(form, "UndoCmd");
+        EXPECT_EQ(Report->FindObject(QStringLiteral("Subreport1")), nullptr);
+        EXPECT_EQ(Report->PagesCount(), 4);
+        execute(form, "RedoCmd");
+        auto* subreport = ObjectCast<TzmoSubreport>(Report->FindObject(QStringLiteral("Subreport1")));
+        ASSERT_TRUE(subreport);
+        ASSERT_EQ(Report->PagesCount(), 5);
+        EXPECT_EQ(subreport->GetPage(), Report->Pages(4));
+        EXPECT_EQ(form.TabControl->GetTabs()->GetStrings(5), QStringLiteral("Subreport1"));
+        form.SetModified(false);
+    });
+
+    TzmoDesigner settings(nullptr);
+    settings.Restrictions = {drDontCreatePage};
+    Design([&](TzmoDesignerForm& form) {
+        form.ReloadPages(1);
+        const Integer states = form.UndoBuffer()->UndoCount();
+        const Integer pages = Report->PagesCount();
+        Draw(form, TzmoSubreport::StaticClass(), 40, 40, 200, 60);
+        ASSERT_NE(Report->FindObject(QStringLiteral("Subreport2")), nullptr);
+        EXPECT_EQ(Report->PagesCount(), pages);
+        EXPECT_EQ(form.UndoBuffer()->UndoCount(), states + 1);
+        EXPECT_TRUE(form.GetModified());
+        form.SetModified(false);
+    });
+}
+
 TEST_F(DesignerPalette, ToolbarWizardMarksTheReportWhenItChangedIt)
 {
     Design([&](TzmoDesignerForm& form) {
