@@ -840,14 +840,17 @@ void TCustomDBComboBoxQz::CloseUp(bool Accept)
     if (listFocused)
         SetFocus();
     FDroppedDown = false;
-    if (CloseUpHook)
-        CloseUpHook(this, Accept);
-    if (Accept && !GetReadOnly() && GetDataLink()->Edit()) {
-        SetItemIndexInternal(FListBox->GetItemIndex());
-        if (GetFocusedMode())
-            SelectAll();
+    {
+        // A data set that refuses the edit must not leave the button latched.
+        const auto release = qScopeGuard([this] { EndButtonPress(); });
+        if (CloseUpHook)
+            CloseUpHook(this, Accept);
+        if (Accept && !GetReadOnly() && GetDataLink()->Edit()) {
+            SetItemIndexInternal(FListBox->GetItemIndex());
+            if (GetFocusedMode())
+                SelectAll();
+        }
     }
-    EndButtonPress();
     if (OnCloseUp)
         OnCloseUp(this, Accept);
 }

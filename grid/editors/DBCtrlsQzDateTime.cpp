@@ -383,20 +383,23 @@ void TCustomDBDateTimeEditQz::CloseUp(bool Accept)
     FCalendar->SetVisible(false);
     TEditButtonControlQz* mainControl = GetButtonsBox()->GetButtonCount() > 0 ? GetButtonsBox()->Entry(0).Control : nullptr;
     PostMessage(GetHandle(), PopupClosedMessageQz, WPARAM(mainControl ? mainControl->GetTag() : 0), 0);
-    if (Accept && !GetReadOnly() && GetDataLink()->Edit()) {
-        TDateTime day = DateOf(FCalendar->GetCalendarDate());
-        if (!IsNoValue(FValue))
-            ReplaceTimePart(day, VarToDateTime(FValue));
-        Variant value = FValue;
-        if (IsMasked())
-            ApplyDateTimeParts(DecodeDateTimeParts(day), FElements, value, true);
-        else
-            value = VarFromDateTime(day);
-        InternalSetValue(value);
-        if (Focused())
-            SelectAll();
+    {
+        // A data set that refuses the edit must not leave the button latched.
+        const auto release = qScopeGuard([this] { EndButtonPress(); });
+        if (Accept && !GetReadOnly() && GetDataLink()->Edit()) {
+            TDateTime day = DateOf(FCalendar->GetCalendarDate());
+            if (!IsNoValue(FValue))
+                ReplaceTimePart(day, VarToDateTime(FValue));
+            Variant value = FValue;
+            if (IsMasked())
+                ApplyDateTimeParts(DecodeDateTimeParts(day), FElements, value, true);
+            else
+                value = VarFromDateTime(day);
+            InternalSetValue(value);
+            if (Focused())
+                SelectAll();
+        }
     }
-    EndButtonPress();
     if (OnCloseUp)
         OnCloseUp(this, Accept);
 }

@@ -611,6 +611,9 @@ void TCustomDBNumberEditQz::CloseUp(bool Accept)
     TEditButtonControlQz* mainControl =
         GetButtonsBox()->GetButtonCount() > 0 ? GetButtonsBox()->Entry(0).Control : nullptr;
     PostMessage(GetHandle(), PopupClosedMessageQz, WPARAM(mainControl ? mainControl->GetTag() : 0), 0);
+    // The button is released after the close-up event, also when the data
+    // set refuses the edit.
+    const auto release = qScopeGuard([this] { EndButtonPress(); });
     if (Accept && !GetReadOnly() && GetDataLink()->Edit()) {
         const Variant result = FCalculator->GetValue();
         switch (VarType(result)) {

@@ -203,6 +203,26 @@ TEST(DBComboBox, TheListOpensAcceptsWithEnterAndCancelsOtherwise)
     }
 }
 
+// A data set that refuses the edit when the list accepts leaves the button
+// free: the list opens again.
+TEST(DBComboBox, ARefusedEditOnAcceptingReleasesTheButton)
+{
+    KeyCombo f;
+    f.Customers->BeforeEdit = [](TDataSet*) { throw Exception(QStringLiteral("locked")); };
+    f.Enter();
+    f.Driver.PressKey(VK_DOWN, {ssAlt});
+    ASSERT_TRUE(f.Control->GetDroppedDown());
+    f.Driver.PressKey(VK_DOWN);
+    f.Driver.Exceptions.clear();
+    f.Driver.PressKey(VK_RETURN);
+    EXPECT_EQ(f.Driver.Exceptions, (std::vector<String>{QStringLiteral("locked")}));
+    EXPECT_FALSE(f.Control->GetDroppedDown());
+    EXPECT_FALSE(f.Control->GetButtonPressed());
+    EXPECT_EQ(f.Field("CUST_ID")->GetAsInteger(), 10);
+    f.Driver.PressKey(VK_DOWN, {ssAlt});
+    EXPECT_TRUE(f.Control->GetDroppedDown()) << "the button opens the list again";
+}
+
 TEST(DBComboBox, APressOnAPickListOpensItAndTheNextClickClosesIt)
 {
     FruitCombo f(true);

@@ -223,6 +223,26 @@ TEST(DBDateTimeEdit, TheCalendarOpensAtTheValueAndAcceptingKeepsTheTime)
     EXPECT_EQ(f.ClosedMessages(), 1);
 }
 
+// A data set that refuses the edit when the calendar accepts leaves the
+// button free: the calendar opens again.
+TEST(DBDateTimeEdit, ARefusedEditOnAcceptingReleasesTheButton)
+{
+    DateEditForm f;
+    f.Bind("BORN");
+    f.Customers->BeforeEdit = [](TDataSet*) { throw Exception(QStringLiteral("locked")); };
+    f.Enter();
+    f.Driver.PressKey(VK_DOWN, TShiftState{ssAlt});
+    ASSERT_TRUE(f.Control->GetDroppedDown());
+    f.Driver.Exceptions.clear();
+    f.Driver.PressKey(VK_RETURN);
+    EXPECT_EQ(f.Driver.Exceptions, (std::vector<String>{QStringLiteral("locked")}));
+    EXPECT_FALSE(f.Control->GetDroppedDown());
+    EXPECT_FALSE(f.Control->GetButtonPressed());
+    EXPECT_FALSE(f.MainButton()->GetAlwaysDown());
+    f.Driver.PressKey(VK_DOWN, TShiftState{ssAlt});
+    EXPECT_TRUE(f.Control->GetDroppedDown()) << "the button opens the calendar again";
+}
+
 TEST(DBDateTimeEdit, EscapeAndFocusLossCloseTheCalendarChangingNothing)
 {
     DateEditForm f;

@@ -239,6 +239,27 @@ TEST(DBNumberEdit, TheCalculatorOpensWithTheValueAndItsResultArrivesClamped)
     EXPECT_EQ(f.ClosedMessages(), 1);
 }
 
+// A data set that refuses the edit when the calculator accepts leaves the
+// button free: the calculator opens again.
+TEST(DBNumberEdit, ARefusedEditOnAcceptingReleasesTheButton)
+{
+    NumberEditForm f;
+    f.Bind("PRICE");
+    f.Control->GetEditButton()->SetVisible(true);
+    f.Customers->BeforeEdit = [](TDataSet*) { throw Exception(QStringLiteral("locked")); };
+    f.Enter();
+    f.Driver.PressKey(VK_DOWN, TShiftState{ssAlt});
+    ASSERT_TRUE(f.Control->GetDroppedDown());
+    f.Driver.Exceptions.clear();
+    f.Driver.PressKey(VK_RETURN);
+    EXPECT_EQ(f.Driver.Exceptions, (std::vector<String>{QStringLiteral("locked")}));
+    EXPECT_FALSE(f.Control->GetDroppedDown());
+    EXPECT_FALSE(f.Control->GetButtonPressed());
+    EXPECT_FALSE(f.ButtonControl(0)->GetAlwaysDown());
+    f.Driver.PressKey(VK_DOWN, TShiftState{ssAlt});
+    EXPECT_TRUE(f.Control->GetDroppedDown()) << "the button opens the calculator again";
+}
+
 TEST(DBNumberEdit, EscapeAndFocusLossCancelTheCalculator)
 {
     NumberEditForm f;
