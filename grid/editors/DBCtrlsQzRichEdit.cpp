@@ -529,6 +529,9 @@ void TCustomDBRichEditQz::FillCallContext(TEditButtonQz* Button, TEditButtonCont
     params->EditButtonControl = Control;
     params->EditControl = this;
     params->OnOpenDropDownForm = OnOpenDropDownForm;
+    // The buttons are released before the result is written back, so that
+    // a result the field refuses leaves them working.
+    params->OnReleaseButtonControls = [this] { ReleaseButtonControls(); };
     params->OnCloseDropDownForm = [this](TControl* EditControl, TEditButtonQz* Button, bool Accept,
                                          TCustomForm* Form, TDynVarsQz* DynParams) {
         RichDropDownClosed(EditControl, Button, Accept, Form, DynParams);
@@ -546,12 +549,17 @@ void TCustomDBRichEditQz::RunButtonDropDown(TEditButtonQz* Button, TEditButtonCo
     Button->GetDropDownFormParams()->ShowDropDownForm(Handled);
 }
 
-void TCustomDBRichEditQz::RichDropDownClosed(TControl* EditControl, TEditButtonQz* Button, bool Accept,
-                                             TCustomForm* Form, TDynVarsQz* DynParams)
+void TCustomDBRichEditQz::ReleaseButtonControls()
 {
     for (Integer i = 0; i < FButtonsBox->GetButtonCount(); ++i)
         if (TEditButtonControlQz* control = FButtonsBox->Entry(i).Control)
             control->SetAlwaysDown(false);
+}
+
+void TCustomDBRichEditQz::RichDropDownClosed(TControl* EditControl, TEditButtonQz* Button, bool Accept,
+                                             TCustomForm* Form, TDynVarsQz* DynParams)
+{
+    ReleaseButtonControls();
     if (OnCloseDropDownForm)
         OnCloseDropDownForm(EditControl, Button, Accept, Form, DynParams);
 }

@@ -74,6 +74,7 @@ public:
     // Fills a button's call context: this control's RTF text goes in and
     // comes back through SetRtfText.
     void FillCallContext(TEditButtonQz* Button, TEditButtonControlQz* Control);
+    void ReleaseButtonControls();
     void RichDropDownClosed(TControl* EditControl, TEditButtonQz* Button, bool Accept, TCustomForm* Form,
                             TDynVarsQz* DynParams);
 

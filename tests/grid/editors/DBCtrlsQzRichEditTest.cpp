@@ -252,3 +252,30 @@ TEST(DBRichEdit, ADropDownButtonOpensTheSharedEditorUnderIt)
     EXPECT_FALSE(window->GetVisible());
     EXPECT_FALSE(control->GetAlwaysDown()) << "closing releases the button";
 }
+
+// The buttons are released before the editor's result is written back: a
+// result that cannot be written leaves the button working.
+TEST(DBRichEdit, AFailedWriteBackLeavesTheButtonReleased)
+{
+    RichForm f;
+    TEditButtonQz* button = f.Control->GetEditButtons()->Add();
+    button->SetWidth(18);
+    button->GetDropDownFormParams()->SetAssignBackFieldNames(QStringLiteral("Missing"));
+    TEditButtonControlQz* control = f.Control->GetButtonsBox()->Entry(0).Control;
+    TRichEditWinQz* window = TRichEditWinQz::GetInstance();
+    f.Driver.MouseDown(control, TPoint(3, 3));
+    f.Driver.MouseUp(control, TPoint(3, 3));
+    ASSERT_TRUE(window->GetVisible());
+    f.Driver.Exceptions.clear();
+    window->SetModalResult(mrOk);
+    window->Close();
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Driver.Exceptions, (std::vector<String>{QStringLiteral("Field 'Missing' not found")}));
+    EXPECT_FALSE(control->GetAlwaysDown());
+    button->GetDropDownFormParams()->SetAssignBackFieldNames({});
+    f.Driver.MouseDown(control, TPoint(3, 3));
+    f.Driver.MouseUp(control, TPoint(3, 3));
+    EXPECT_TRUE(window->GetVisible()) << "the button opens the editor again";
+    window->Close();
+    f.Driver.ProcessEvents();
+}
