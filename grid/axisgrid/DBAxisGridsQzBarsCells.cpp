@@ -614,7 +614,8 @@ TField* TAxisBarQz::SteppableField()
         if (field->GetKeyFields().isEmpty())
             return nullptr;
         field->GetDataSet()->GetFieldList(keys, field->GetKeyFields());
-        if (!AllFieldsCanModify(keys))
+        // Key names of separators alone name no key field to step.
+        if (keys.empty() || !AllFieldsCanModify(keys))
             return nullptr;
         field = keys.front();
     }

@@ -373,6 +373,13 @@ TEST(AxisBarCell, StepValue)
     EXPECT_TRUE(g.Field("ACTIVE")->GetAsBoolean());
     g.Items->Cancel();
 
+    // A lookup whose key names are separators alone has no key to step.
+    TTestBar* customer = g.Bar("CUSTOMER");
+    g.Field("CUSTOMER")->SetKeyFields(";");
+    customer->StepValue(1);
+    EXPECT_EQ(g.Field("CUST_ID")->GetAsInteger(), 1);
+    g.Field("CUSTOMER")->SetKeyFields("CUST_ID");
+
     // Nothing steps in a read-only grid.
     g.Grid.SetReadOnly(true);
     price->OnUpdateData = nullptr;
