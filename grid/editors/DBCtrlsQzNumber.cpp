@@ -622,6 +622,9 @@ void TCustomDBNumberEditQz::CloseUp(bool Accept)
         case varSingle:
         case varDouble:
         case varCurrency:
+            // The result keeps the edit's limits and places, as a typed,
+            // stepped or pasted value does: no value outside them reaches
+            // the field.
             InternalSetValue(Variant(double(ClampAndRound(result.AsDouble()))));
             if (Focused())
                 SelectAll();
@@ -631,7 +634,6 @@ void TCustomDBNumberEditQz::CloseUp(bool Accept)
     }
     if (OnCloseUp)
         OnCloseUp(this, Accept);
-    EndButtonPress();
 }
 
 void TCustomDBNumberEditQz::EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled)
