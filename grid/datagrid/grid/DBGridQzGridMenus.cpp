@@ -170,8 +170,9 @@ void TCustomDBGridQz::BuildGlobalPopupMenu(TPopupMenu*& Menu, const TDBGridCellC
             if (!Menu)
                 Menu = GetTitleParams()->GetPopupMenu();
         }
+        // The menu assigned to the column, not its default picture-cell menu.
         if (!Menu)
-            Menu = Context.Column->GetPopupMenu();
+            Menu = Context.Column->GetAssignedPopupMenu();
     }
     if (!Menu)
         Menu = GetPopupMenu();

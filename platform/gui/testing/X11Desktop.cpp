@@ -120,10 +120,10 @@ QStringList MoveTo(int X, int Y)
     return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(X), QString::number(Y)};
 }
 
-bool ClickOn(const QWidget& Window, const QPoint& At, int TimeoutMs)
+bool ClickOn(const QWidget& Window, const QPoint& At, int TimeoutMs, int Button)
 {
     TReleaseCounter releases(Window);
-    return XDoTool(MoveTo(At.x(), At.y()) + QStringList{QStringLiteral("click"), QStringLiteral("1")},
+    return XDoTool(MoveTo(At.x(), At.y()) + QStringList{QStringLiteral("click"), QString::number(Button)},
                    [&] { return releases.Count > 0; }, TimeoutMs);
 }
 

@@ -29,10 +29,11 @@ bool XDoTool(const QStringList& Arguments, const std::function<bool()>& Done = [
              int TimeoutMs = 5000);
 // xdotool's arguments that move the mouse to a screen point.
 QStringList MoveTo(int X, int Y);
-// Clicks at a screen point with xdotool and serves events until Window has
-// been sent the click's release (also when the program then drops it, as
-// for a disabled window); false if it was not within the timeout.
-bool ClickOn(const QWidget& Window, const QPoint& At, int TimeoutMs = 5000);
+// Clicks Button (1 left, 3 right) at a screen point with xdotool and serves
+// events until Window has been sent the click's release (also when the
+// program then drops it, as for a disabled window); false if it was not
+// within the timeout.
+bool ClickOn(const QWidget& Window, const QPoint& At, int TimeoutMs = 5000, int Button = 1);
 // A point of Window (screen coordinates, inside its client area) that
 // Cover's frame does not cover; a null point when there is none.
 QPoint Uncovered(const QWidget& Window, const QWidget& Cover);

@@ -87,8 +87,10 @@ TEST(DBGridMenus, ARightClickOpensTheMenuOfWhatWasClicked)
     auto* columnMenu = new TOpenedMenu(f.Form.get(), "column");
     auto* gridMenu = new TOpenedMenu(f.Form.get(), "grid");
     TOpenedMenu* menus[] = {titleMenu, paramsMenu, columnMenu, gridMenu};
-    // A data cell of a column without its own menu gets the column's cell
-    // menu; the indicator column has no column.
+    int shown = 0;
+    SetPopupMenuHook([&](TPopupMenu&, QMenu&) { ++shown; });
+    // A data cell of a column without a menu of its own gets the grid's;
+    // the indicator column has no column.
     struct Case {
         const char* Name;
         Integer Col, Row;
@@ -99,7 +101,9 @@ TEST(DBGridMenus, ARightClickOpensTheMenuOfWhatWasClicked)
         {"titles of the grid", 1, 0, false, true, true, true, paramsMenu},
         {"title of a column", 1, 0, false, false, true, true, columnMenu},
         {"data cell", 1, 1, true, true, true, true, columnMenu},
-        {"cell menu of the column", 1, 1, true, true, false, true, nullptr},
+        {"column without a menu", 1, 1, true, true, false, true, gridMenu},
+        {"data cell, nothing assigned", 1, 1, false, false, false, false, nullptr},
+        {"title, nothing assigned", 1, 0, false, false, false, false, nullptr},
         {"indicator", 0, 1, true, true, true, true, gridMenu},
         {"none", 0, 1, true, true, true, false, nullptr},
     };
@@ -110,7 +114,9 @@ TEST(DBGridMenus, ARightClickOpensTheMenuOfWhatWasClicked)
         f.Grid->SetPopupMenu(c.GridMenu ? gridMenu : nullptr);
         for (TOpenedMenu* menu : menus)
             menu->Opened = 0;
+        shown = 0;
         f.Driver.Click(f.Grid, f.CellPoint(c.Col, c.Row), mbRight);
+        EXPECT_EQ(shown, c.Opened ? 1 : 0) << c.Name << ": menus shown";
         for (TOpenedMenu* menu : menus) {
             EXPECT_EQ(menu->Opened, menu == c.Opened ? 1 : 0) << c.Name;
             if (menu == c.Opened)
