@@ -172,8 +172,10 @@ void TDBAxisGridQzCenter::TextCellButtonAction(TCustomDBAxisGridQz* Grid, TAxisB
                                               TDynVarsQz* DynParams) {
             editor->OpenFormForwarder(EditControl, Button, Form, DynParams);
         };
-        params->OnCloseDropDownForm = [editor](TControl* EditControl, TEditButtonQz* Button, bool Accept,
-                                               TCustomForm* Form, TDynVarsQz* DynParams) {
+        // The toolkit's close names no button: the column's event gets
+        // the one whose form closed.
+        params->OnCloseDropDownForm = [editor, Button](TControl* EditControl, TEditButtonQz*, bool Accept,
+                                                       TCustomForm* Form, TDynVarsQz* DynParams) {
             editor->CloseFormForwarder(EditControl, Button, Accept, Form, DynParams);
         };
         params->ShowDropDownForm(Handled);

@@ -1028,8 +1028,10 @@ void TDBAxisGridInplaceEdit::ShowDropDownForm(TEditButtonQz* Button, TEditButton
     params->OnGetDropDownForm = nullptr;
     params->OnOpenDropDownForm = [this](TControl* EditControl, TEditButtonQz* Button, TCustomForm*& Form,
                                         TDynVarsQz* DynParams) { OpenFormForwarder(EditControl, Button, Form, DynParams); };
-    params->OnCloseDropDownForm = [this](TControl* EditControl, TEditButtonQz* Button, bool Accept, TCustomForm* Form,
-                                         TDynVarsQz* DynParams) {
+    // The toolkit's close names no button; the column's event gets the
+    // one whose form closed (nil for the main button).
+    params->OnCloseDropDownForm = [this, Button](TControl* EditControl, TEditButtonQz*, bool Accept,
+                                                 TCustomForm* Form, TDynVarsQz* DynParams) {
         CloseFormForwarder(EditControl, Button, Accept, Form, DynParams);
     };
     params->ShowDropDownForm(Handled);

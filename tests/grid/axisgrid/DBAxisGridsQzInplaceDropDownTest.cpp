@@ -457,6 +457,36 @@ TEST(AxisGridDropDown, TheColumnsFormWritesBackOnAccepting)
     UnRegisterClass(TAxisFormQz::StaticClass());
 }
 
+// The column's close event names the button whose form closed: none for
+// the main button, the extra button for its own form.
+TEST(AxisGridDropDown, TheColumnsCloseEventGetsTheButtonWhoseFormClosed)
+{
+    RegisterClass(TAxisFormQz::StaticClass());
+    const auto unregister = qScopeGuard([] { UnRegisterClass(TAxisFormQz::StaticClass()); });
+    for (const Integer entry : {0, 1}) {
+        DropDownGrid g;
+        TTestBar* name = g.Grid.Bar(1);
+        name->GetDropDownFormParams()->SetDropDownFormClassName("TAxisFormQz");
+        TEditButtonQz* extra = name->GetEditButtons()->Add();
+        extra->SetVisible(true);
+        extra->GetDropDownFormParams()->SetDropDownFormClassName("TAxisFormQz");
+        std::vector<TEditButtonQz*> closed;
+        name->OnCloseDropDownForm = [&](TCustomDBAxisGridQz*, TAxisBarQz*, TEditButtonQz* Button, bool,
+                                        TCustomForm*, TDynVarsQz*) { closed.push_back(Button); };
+        TDBAxisGridInplaceEdit* editor = g.Open(1);
+        ASSERT_EQ(editor->GetButtonsBox()->GetButtonCount(), 2);
+        TAxisFormQz::Shown = nullptr;
+        bool autoRepeat = false;
+        bool handled = false;
+        editor->EditButtonDown(editor->GetButtonsBox()->Entry(entry).Control, true, autoRepeat, handled);
+        ASSERT_NE(TAxisFormQz::Shown, nullptr) << entry;
+        TAxisFormQz::Shown->SetModalResult(mrCancel);
+        TAxisFormQz::Shown->Close();
+        EXPECT_EQ(closed, (std::vector<TEditButtonQz*>{entry == 0 ? nullptr : extra})) << entry;
+        g.Form.Driver.ProcessEvents();
+    }
+}
+
 // The lookup list is told its settings in the order it relies on, takes
 // the chosen key on closing, and the cell writes it.
 TEST(AxisGridDropDown, TheLookupListIsFilledInItsOrderAndWritesTheKey)
