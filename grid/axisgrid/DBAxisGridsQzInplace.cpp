@@ -633,12 +633,12 @@ Variant TDBAxisGridInplaceEdit::ListKeyValue(TAxisBarQz* Bar)
     return list->GetFieldValues(Bar->GetLookupData()->GetLookupKeyFieldNames());
 }
 
-// The editor shows Text with what follows the typed prefix selected.
+// The editor shows Text with what follows the typed prefix selected: the
+// anchor at the end, the caret after the prefix.
 void TDBAxisGridInplaceEdit::ShowCompletedText(const String& Text, Integer TypedLength)
 {
     SetText(Text);
-    SetSelStart(TypedLength);
-    SetSelLength(Text.size() - TypedLength);
+    Perform(EM_SETSEL, WPARAM(Text.size()), LPARAM(TypedLength));
     GetAxisGrid()->SetEditText(GetText());
 }
 

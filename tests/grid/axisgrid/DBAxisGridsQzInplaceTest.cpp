@@ -302,7 +302,8 @@ TEST(AxisGridEditor, CommaInAFloatCellIsTheDecimalSeparator)
     EXPECT_EQ(editor->GetText(), QStringLiteral("3") + FormatSettings.DecimalSeparator + "5");
 }
 
-// Typing a and b into an empty list cell whose list holds Abel.
+// Typing a and b into an empty list cell whose list holds Abel; a completed
+// text keeps the caret after what was typed.
 TEST(AxisGridEditor, TypedTextCompletesFromTheLookupList)
 {
     const struct {
@@ -326,6 +327,7 @@ TEST(AxisGridEditor, TypedTextCompletesFromTheLookupList)
         g.Type("ab");
         EXPECT_EQ(editor->GetText(), c.Text) << c.IgnoreCase << c.Limit;
         EXPECT_EQ(editor->GetSelLength(), c.SelLength) << c.Text;
+        EXPECT_EQ(editor->GetCaretPos(), std::min<Integer>(2, String(c.Text).size())) << "after the typed prefix";
         EXPECT_EQ(VarIsNull(g.Grid.GetEditValue()), c.KeyNull) << c.Text;
         if (!c.KeyNull)
             EXPECT_EQ(g.Grid.GetEditValue(), Variant("Abel"));
