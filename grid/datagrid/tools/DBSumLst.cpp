@@ -28,10 +28,11 @@ TField* SumField(TDataSet* DataSet, const TDBSum* Sum)
     return Sum->GetFieldName().isEmpty() ? nullptr : DataSet->FindField(Sum->GetFieldName());
 }
 
-// A sum or average over a field the data set does not have stays 0.
+// An item naming a field the data set does not have: the recompute raised
+// the data set's error for it, and the record events leave it at 0.
 bool SumsNothing(const TDBSum* Sum, TField* Field)
 {
-    return !Field && Sum->GetGroupOperation() != goCount;
+    return !Field && !Sum->GetFieldName().isEmpty();
 }
 
 } // namespace
@@ -504,12 +505,12 @@ void TDBSumListProducer::WalkDataSet()
         walk = walk || FSumCollection->SumAt(i)->Counts();
     if (!walk)
         return;
+    // A name the data set lacks raises its field-not-found error.
     std::vector<std::pair<TDBSum*, TField*>> items;
     for (Integer i = 0; i < FSumCollection->GetCount(); ++i) {
         TDBSum* sum = FSumCollection->SumAt(i);
-        TField* field = SumField(FDataSet, sum);
-        if (sum->Counts() && !SumsNothing(sum, field))
-            items.emplace_back(sum, field);
+        if (sum->Counts())
+            items.emplace_back(sum, sum->GetFieldName().isEmpty() ? nullptr : FDataSet->FieldByName(sum->GetFieldName()));
     }
     const TBookmark place = FDataSet->GetBookmark();
     FDataSet->DisableControls();

@@ -181,10 +181,8 @@ TEST(GridFooterText, SumsAndAveragesAreFormattedByFieldType)
         {"B", fvtSum, "", "", u"6.75"_qs},
         {"B", fvtSum, "", "0.0", u"6.8"_qs},
         {"B", fvtAvg, "0.000", "", u"1.688"_qs},
-        // other types and unknown fields
+        // other types
         {"D", fvtSum, "", "", u"0"_qs},
-        {"NOPE", fvtSum, "", "", u"0"_qs},
-        {"NOPE", fvtAvg, "0.00", "", u"0"_qs},
     };
     TColumnQz* column = d.AddColumn("I");
     TColumnFooterQz* footer = column->GetFooter();
@@ -196,6 +194,25 @@ TEST(GridFooterText, SumsAndAveragesAreFormattedByFieldType)
         footer->SetDisplayFormat(c.FooterFormat);
         EXPECT_EQ(d.FooterText(column), c.Expected) << c.Field << ' ' << c.Type << " '" << c.FooterFormat << "' '"
                                                     << c.FieldFormat << "'";
+    }
+}
+
+// A sum over a field the data set lacks shows 0; the sum list, when
+// active, refuses the field with the data set's error.
+TEST(GridFooterText, ASumOverAMissingFieldShowsZero)
+{
+    TGuiDriver driver;
+    for (const TFooterValueType type : {fvtSum, fvtAvg}) {
+        FooterData d;
+        d.Grid->GetSumList()->SetActive(false);
+        TColumnQz* column = d.AddColumn("I");
+        TColumnFooterQz* footer = column->GetFooter();
+        footer->SetValueType(type);
+        footer->SetDisplayFormat("0.00");
+        footer->SetFieldName("NOPE");
+        EXPECT_EQ(d.FooterText(column), u"0"_qs) << type;
+        EXPECT_THROW(d.Grid->GetSumList()->SetActive(true), EDatabaseError) << type;
+        EXPECT_EQ(d.FooterText(column), u"0"_qs) << type;
     }
 }
 

@@ -158,20 +158,24 @@ TEST_F(SumListFixture, FailedRecomputeResetsAndReports)
     EXPECT_FALSE(Data->ControlsDisabled());
 }
 
-// A footer may name a field the data set does not have: its sum stays 0
-// through a recompute and through edits, and the other sums go on.
-TEST_F(SumListFixture, SumsOfAMissingFieldStayZero)
+// A footer that names a field the data set does not have raises the data
+// set's error, whatever it counts; the results stay 0 through later edits.
+TEST_F(SumListFixture, ASumOfAMissingFieldRaisesTheDataSetsError)
 {
-    TDBSum* missing = AddSum(goAvg, "Missing");
-    EXPECT_EQ(Raw(missing), 0);
-    EXPECT_EQ(Raw(Sum), 40000);
-    Data->First();
-    Data->Edit();
-    Data->FieldByName("Amount")->SetAsFloat(5);
-    Data->Post();
-    Data->Delete();
-    EXPECT_EQ(Raw(missing), 0);
-    EXPECT_EQ(Raw(Sum), 30000);
+    for (const TGroupOperation operation : {goSum, goAvg, goCount}) {
+        SCOPED_TRACE(int(operation));
+        TDBSum* missing = AddSum(operation, "");
+        EXPECT_THROW(missing->SetFieldName("Missing"), EDatabaseError);
+        EXPECT_EQ(Results(), (std::vector<Int64>{0, 0, 0, 0}));
+        Data->First();
+        Data->Edit();
+        Data->FieldByName("Amount")->SetAsFloat(5);
+        Data->Post();
+        EXPECT_EQ(Raw(missing), 0);
+        delete missing;
+        Producer.RecomputeSums();
+        ASSERT_EQ(Raw(Sum), 80000) << "the others count again";
+    }
 }
 
 TEST_F(SumListFixture, HooksChainAndRestoreTheApplicationsHandlers)
