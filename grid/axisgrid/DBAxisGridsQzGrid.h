@@ -255,6 +255,10 @@ protected:
                                         TAlignment Alignment, bool WordWrap, const TRect& Rect)
     {
     }
+    // Whether a flat 3D cell without themes fills the pixel column left of
+    // every edit button; the axis grid fills it beside the main button
+    // only, the data grid beside each.
+    virtual bool FillsBesideEveryEditButton() const { return false; }
     // Remembers whether the focus lies in the grid.
     void StoreFocusContained() { FFocusContained = ContainsFocus(); }
     // Overrides of the base grid.

@@ -202,11 +202,18 @@ void TCustomDBAxisGridQz::DrawCellEditButtons(Integer ACol, Integer ARow, TAxisC
     const bool linkActive = GetDataLink()->GetActive();
     const Integer bottom = FullRect.Top + CellEditButtonsHeight(Bar, FullRect.Height());
     const TGridCoord named = EditButtonCellOf(Bar, ACol, ARow);
+    const bool fillBeside = flat && Is3D && !ThemesEnabledQz();
+    auto fillLeftOf = [&](const TRect& Button) {
+        canvas->GetBrush()->SetColor(color);
+        canvas->FillRect(TRect{Button.Left - 1, FullRect.Top, Button.Left, FullRect.Bottom});
+    };
     Integer left = Rect.Right;
     for (const TCellEditButtonSlotQz& slot : CellEditButtonSlots(Bar, MainKind != aesSimple, flat, OnePixel)) {
         TRect r{left, FullRect.Top, left + slot.Width, bottom};
         left += slot.Width;
         if (TEditButtonQz* button = slot.Button) {
+            if (fillBeside && FillsBesideEveryEditButton())
+                fillLeftOf(r);
             TEditButtonImagesQz* images = button->GetImages();
             DrawEditButton(Bar, canvas, images->GetIndexForState(ebisNormalQz),
                            images->GetImagesForState(ebisNormalQz), transparency, button->GetGlyph(), color,
@@ -216,10 +223,8 @@ void TCustomDBAxisGridQz::DrawCellEditButtons(Integer ACol, Integer ARow, TAxisC
         }
         if (Is3D)
             OffsetRect(r, 1, -1);
-        if (flat && Is3D && !ThemesEnabledQz()) {
-            canvas->GetBrush()->SetColor(color);
-            canvas->FillRect(TRect{r.Left - 1, FullRect.Top, r.Left, FullRect.Bottom});
-        }
+        if (fillBeside)
+            fillLeftOf(r);
         DrawEditButton(Bar, canvas, -1, nullptr, transparency, nullptr, color, linkActive, flat, IsMouseInRect(r),
                        IsCellEditButtonPressed(named.Col, named.Row, slot.Part), FullRect, r,
                        MainButtonStyle(MainKind));

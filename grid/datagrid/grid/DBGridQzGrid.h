@@ -920,6 +920,8 @@ public:
     // The search object's found-text highlights.
     void DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text, Integer DX, Integer DY, TAlignment Alignment,
                                 bool WordWrap, const TRect& Rect) override;
+    // Beside the extra edit buttons too.
+    bool FillsBesideEveryEditButton() const override { return true; }
 
     // Hints: the font of a cell's tooltip, made on first use.
     TFont* GetCellHintFont();

@@ -10,6 +10,7 @@
 #include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
+#include "DBAxisGridsQzHelpers_p.h"
 #include "DBGridQzHelpers_p.h"
 #include "GridFormFixture.h"
 #include "HeldEditButtonChecks.h"
@@ -1246,6 +1247,27 @@ TEST(DBGridPaint, RequiredMarkOnlyOnTheCurrentRowWhileEditing)
     f.Driver.ProcessEvents();
     EXPECT_TRUE(redUnderline());
     f.Items.Items->Cancel();
+}
+
+// A flat 3D cell without themes shows the cell's colour in the pixel
+// column left of each of its edit buttons, the extra ones too.
+TEST(DBGridPaint, AFlat3DCellFillsThePixelColumnLeftOfEachEditButton)
+{
+    ItemsGridForm f;
+    TColumnQz* name = f.NameWithEditButtons();
+    name->SetColor(clYellow);
+    f.Grid->SetFlat(true);
+    f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() + TDBGridQzOptions{dghData3D});
+    f.Lay();
+    const QImage image = f.Grab();
+    const TRect cell = f.Cell(2, 2);
+    const std::vector<TCellEditButtonSlotQz> buttons = CellEditButtonSlots(name, true, true, 1);
+    ASSERT_EQ(buttons.size(), 2u);
+    const Integer main = cell.Right - buttons[0].Width - buttons[1].Width;
+    const Integer extra = cell.Right - buttons[1].Width;
+    const Integer middle = (cell.Top + cell.Bottom) / 2;
+    EXPECT_EQ(image.pixel(main, middle), Rgb(clYellow)) << "left of the main button";
+    EXPECT_EQ(image.pixel(extra - 1, middle), Rgb(clYellow)) << "left of the extra button";
 }
 
 TEST(DBGridPaint, EditButtonTransparency)
