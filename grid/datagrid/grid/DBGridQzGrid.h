@@ -649,6 +649,9 @@ private:
     // Options.
     void KeepFirstSortMarker();
     void SyncColumnOptions(TDBGridOptions NewOptions, TDBGridQzOptions& NewOptionsQz);
+    // Painting.
+    void PaintThemedTitleCellBackground(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect,
+                                        TColor Color);
 
     TDBGridOptions FOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines,
                             dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit};

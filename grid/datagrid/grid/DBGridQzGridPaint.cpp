@@ -527,10 +527,27 @@ bool TCustomDBGridQz::PaintTitleCellBackground(Integer ACol, Integer ARow, bool&
         ColorsChanged = GetCellDrawColors(ACol, ARow, canvas->GetFont(), color,
                                           IsGridCellSelected(ACol, ARow, String(), DataCol), State, titleKind, ARow,
                                           DataCol);
-        FillRectWith(canvas, Rect, color);
+        if (IsCellFillThemed(1, 0) && GetStyle())
+            PaintThemedTitleCellBackground(ACol, ARow, State, Rect, color);
+        else
+            FillRectWith(canvas, Rect, color);
         return ColorsChanged;
     }
     return FFilterRowView->PaintFilterCell(ACol, ARow, ColorsChanged, State, Rect, DataCol);
+}
+
+// The style's themed header background, with the filter row's lines.
+void TCustomDBGridQz::PaintThemedTitleCellBackground(Integer ACol, Integer ARow, TGridDrawState State,
+                                                     const TRect& Rect, TColor Color)
+{
+    TDBGridCellFrameParamsQz params;
+    params.Color = Color;
+    params.FillStyle = GetTitleActualFillStyle();
+    params.Draw3D = IsDrawCell3D(ACol, ARow, State, Rect);
+    params.HorzLineColor = GetSTFilter()->GetHorzLineColor();
+    params.VertLineColor = GetSTFilter()->GetVertLineColor();
+    TRect content;
+    GetStyle()->PaintFixedCellFrame(this, GetCanvas(), Rect, true, content, params);
 }
 
 // ---------------------------------------------------------------------------
@@ -560,6 +577,7 @@ void TCustomDBGridQz::DrawCellButtonFace(const TRect& Rect, bool Highlighted, TA
     DrawThemedElement(Flag ? 1 : GetCellButtonStyle(), Rect, clDefault, false, false, clip, Highlighted, false);
 }
 
+// The style's frame adjustment.
 void TCustomDBGridQz::AdjustFrameRect(TRect& Rect, bool WidenRight, bool WidenBottom)
 {
     TCustomDBAxisGridQz::AdjustFrameRect(Rect, WidenRight, WidenBottom);

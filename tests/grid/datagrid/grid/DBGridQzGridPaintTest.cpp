@@ -727,6 +727,37 @@ TEST(DBGridPaint, ThemedFooterFillShowsTheThemesFace)
     }
 }
 
+// Under themes a cell of the filter row without a filter of its own takes
+// the theme's header face when the titles are filled by the theme; a
+// solid title fill keeps the title's colour.
+TEST(DBGridPaint, AFilterRowCellWithoutAFilterTakesTheThemedTitleFill)
+{
+    ThemeServices()->SetEnabledForTesting(true);
+    const auto off = qScopeGuard([] { ThemeServices()->SetEnabledForTesting(false); });
+    const struct {
+        TGridCellFillStyleQz FillStyle;
+        bool MostlyYellow;
+    } cases[] = {{cfstSolidQz, true}, {cfstThemedQz, false}};
+    for (const auto& c : cases) {
+        ItemsGridForm f;
+        f.Grid->GetTitleParams()->SetFillStyle(c.FillStyle);
+        TColumnQz* name = f.Grid->GetColumns()->GetColumn(1);
+        name->GetTitle()->SetColor(clYellow);
+        name->GetSTFilter()->SetVisible(false);
+        f.Grid->GetSTFilter()->SetVisible(true);
+        f.Grid->UpdateRowCount();
+        f.Lay();
+        ASSERT_EQ(f.Grid->GetTopDataOffset(), 2);
+        const QImage image = f.Grab();
+        const TRect cell = f.Cell(2, 1);
+        Integer yellow = 0;
+        for (Integer y = cell.Top; y < cell.Bottom; ++y)
+            for (Integer x = cell.Left; x < cell.Right; ++x)
+                yellow += image.pixel(x, y) == Rgb(clYellow) ? 1 : 0;
+        EXPECT_EQ(yellow > cell.Width() * cell.Height() / 2, c.MostlyYellow) << c.FillStyle;
+    }
+}
+
 // With record numbers on, the indicator's first footer cell shows the
 // record count, unless the extra panel beside the horizontal bar shows it.
 TEST(DBGridPaint, FooterIndicatorShowsTheCountOnlyWhereThePanelDoesNot)
