@@ -580,7 +580,7 @@ void TCustomDBGridQz::DrawCellButtonFace(const TRect& Rect, bool Highlighted, TA
 // The style's frame adjustment.
 void TCustomDBGridQz::AdjustFrameRect(TRect& Rect, bool WidenRight, bool WidenBottom)
 {
-    TCustomDBAxisGridQz::AdjustFrameRect(Rect, WidenRight, WidenBottom);
+    AdjustThemedTitleRect(GetStyle(), Rect, WidenRight, WidenBottom);
 }
 
 bool TCustomDBGridQz::GetDefaultDrawFocusFrame()

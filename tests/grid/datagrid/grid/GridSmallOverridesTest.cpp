@@ -3,9 +3,12 @@
 #include "SearchGridFixture.h"
 #include "DBGridQzEdit.h"
 #include "IDBGridRowPanelViewQz.h"
+#include "DBGridQzStyle.h"
 #include "Themes.h"
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -129,6 +132,19 @@ TEST(GridSmallOverrides, OneRuleARow)
              const bool focused = g.Grid->IsThemedSelectionState(1, 1, {gdFocused}, 0, 0);
              ThemeServices()->SetEnabledForTesting(false);
              return focused && !g.Grid->IsThemedSelectionState(1, 1, {gdFocused}, 0, 0);
+         }},
+        {"frame adjustment by the style: the split button's element grows all round",
+         [](OverridesGrid& g) {
+             TDBGridQzStyle* style = g.Grid->GetStyle();
+             const TGridThemeTitleFillElementQz element = style->GetThemeTitleFillElement();
+             const auto restore = qScopeGuard([&] { style->SetThemeTitleFillElement(element); });
+             TRect plain(10, 10, 20, 20);
+             style->SetThemeTitleFillElement(gtfeHeaderItemQz);
+             g.Grid->AdjustFrameRect(plain, true, true);
+             TRect split(10, 10, 20, 20);
+             style->SetThemeTitleFillElement(gtfeSplitButtonQz);
+             g.Grid->AdjustFrameRect(split, true, true);
+             return plain == TRect(10, 10, 22, 22) && split == TRect(9, 9, 21, 21);
          }},
         {"indicator-title press fires the event",
          [](OverridesGrid& g) {
