@@ -7,13 +7,6 @@
 
 #include <QScopeGuard>
 
-namespace {
-
-const TColor IncSearchBackground = clYellow;
-const TColor IncSearchText = clBlack;
-
-} // namespace
-
 void TDBGridDataCellPainterQz::ResetDuplicateMarks()
 {
     FDuplicateMarks.clear();
@@ -152,8 +145,8 @@ void TDBGridDataCellPainterQz::PaintIncSearchText(TColumnQz* Column, const TRect
         return;
     TCanvas* canvas = Grid.GetCanvas();
     canvas->GetFont()->Assign(Params->Font);
-    canvas->GetFont()->SetColor(IncSearchText);
-    canvas->GetBrush()->SetColor(IncSearchBackground);
+    canvas->GetFont()->SetColor(IncSearchHighlightFontColor);
+    canvas->GetBrush()->SetColor(IncSearchHighlightColor);
     const String shown = Params->Text.left(typed.size());
     TAlignment alignment = Params->Alignment;
     Integer rightMargin = 0;

@@ -1,11 +1,14 @@
 // The incremental search: the buffer, its time-out, Backspace, the
-// directions, the options handed to the locate hook, and what ends it.
+// directions, the options handed to the locate hook, what ends it, and
+// the highlighted prefix.
 #include "SearchGridFixture.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
 #include "DBGridQzHelpers_p.h"
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 
 TEST(GridIncSearch, AnUnmatchedCharacterIsDroppedAndTheRecordStaysOnTheLongestPrefix)
 {
@@ -182,4 +185,27 @@ TEST(GridIncSearch, ARaisingHookRestoresTheCursorAndUnlocksPainting)
     EXPECT_EQ(Screen->GetCursor(), crHourGlass);
     StopWaitCursor();
     EXPECT_EQ(Screen->GetCursor(), crDefault);
+}
+
+// The typed prefix is written over the found cell in the unit's highlight
+// font colour, whatever it was set to.
+TEST(GridIncSearch, TheMatchedPrefixTakesTheHighlightFontColour)
+{
+    const TColor text = IncSearchHighlightFontColor;
+    const auto restore = qScopeGuard([&] { IncSearchHighlightFontColor = text; });
+    IncSearchHighlightFontColor = clRed;
+    SearchGrid g({"pen", "ink"});
+    g.Grid->SetFocus();
+    g.Driver.ProcessEvents();
+    g.Grid->IncrementalSearch("in", 1500, 2);
+    ASSERT_EQ(g.Name(), "ink");
+    g.Grid->Invalidate();
+    const QImage image = g.Driver.Grab(g.Grid);
+    // Red letters on the selection's dark blue, smoothed at their edges.
+    const TRect cell = g.Grid->CellRect(1, g.Grid->GetRow());
+    Integer reddish = 0;
+    for (Integer y = cell.Top; y < cell.Bottom; ++y)
+        for (Integer x = cell.Left; x < cell.Right; ++x)
+            reddish += qRed(image.pixel(x, y)) > 150 && qGreen(image.pixel(x, y)) < 100;
+    EXPECT_GT(reddish, 4);
 }
