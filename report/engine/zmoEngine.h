@@ -133,6 +133,7 @@ private:
     };
 
     // The run
+    void ForgetRepeatedValues();
     bool RunReport(); // the checks, the dialogs and the passes
     bool RunDialogs();
     void RunPass();

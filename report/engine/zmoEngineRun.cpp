@@ -102,11 +102,22 @@ bool TzmoEngine::Run()
     CurVColumn = 0;
     ParentNullBand = nullptr;
     FAggregates->Clear();
+    ForgetRepeatedValues();
     // Closing the data sets fires their events, which may raise: it runs
     // as ordinary code, and the page list is finished even then.
     const auto stopped = qScopeGuard([this] { Running = false; });
     return RunThen([this] { return RunReport(); },
                    [this] { RunThen([this] { Report->DataSets()->Finalize(); }, [this] { PreviewPages->Finish(); }); });
+}
+
+// A memo that suppresses repeated values starts each run and each pass with
+// none: the last value of the first pass, or of a run that did not restore
+// the report, would otherwise blank the first record that repeats it.
+void TzmoEngine::ForgetRepeatedValues()
+{
+    for (TzmoComponent* object : Report->AllObjects())
+        if (auto* memo = ObjectCast<TzmoCustomMemoView>(object))
+            memo->PrevOutputValue = Null();
 }
 
 bool TzmoEngine::RunReport()
@@ -146,6 +157,7 @@ bool TzmoEngine::RunReport()
             TotalPages = PreviewPages->Count();
             PreviewPages->ClearFirstPassPages();
             FAggregates->ClearValues();
+            ForgetRepeatedValues();
             FinalPass = true;
             RunPass();
         }

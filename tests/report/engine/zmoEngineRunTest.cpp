@@ -188,6 +188,20 @@ TEST_F(EngineRun, RowCountLimitsTheRecords)
     EXPECT_EQ(Texts(QStringLiteral("No")), (QStringList{"1", "2", "3", "4", "5"}));
 }
 
+TEST_F(EngineRun, RepeatedValuesAreSuppressedAfreshInEachRunAndPass)
+{
+    Build(3);
+    AddMemo(master, QStringLiteral("Same"), 100, 0, QStringLiteral("A"))->SuppressRepeated = true;
+    for (const bool doublePass : {false, true}) {
+        report->GetEngineOptions()->DoublePass = doublePass;
+        for (Integer run = 1; run <= 2; ++run) {
+            ASSERT_TRUE(Prepare());
+            EXPECT_EQ(Texts(QStringLiteral("Same")), (QStringList{"A", "", ""}))
+                << "double pass " << doublePass << ", run " << run;
+        }
+    }
+}
+
 TEST_F(EngineRun, MastersPrintTheirDetailsAndPrintIfDetailEmptyDecidesAboutTheOthers)
 {
     Build(3);
