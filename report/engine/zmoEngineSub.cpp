@@ -161,6 +161,11 @@ void TzmoEngine::RunVerticalDataBand(TzmoDataBand* Band)
     dataSet->First();
     Band->LineNo = 1;
     Band->LineThrough = 1;
+    // Choosing a column sets a data band's Left, which for a vertical band
+    // is its place across the page: it goes back afterwards, or the next
+    // run would find the band at the wrong place.
+    const Extended left = Band->GetLeft();
+    const auto placeKept = qScopeGuard([Band, left] { Band->SetLeftField(left); });
     Band->SetCurColumn(1);
     zmoClearMemoValues(Band);
     TLoopState loop;

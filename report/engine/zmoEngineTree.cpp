@@ -66,9 +66,16 @@ void PrepareBand(TzmoBand* Band)
 }
 
 // Moves the objects of a horizontal band that lie inside a vertical band
-// into that band, with their Left relative to it.
+// into that band, with their Left relative to it. Objects an earlier run
+// moved stay where they are (a run that does not restore the report leaves
+// them there) and still make the band carry vertical bands, or a second run
+// would print none of them.
 void MoveIntoVerticalBands(TzmoBand* Band, const std::vector<TzmoBand*>& VerticalBands)
 {
+    for (const TzmoBand* vertical : VerticalBands)
+        for (const TzmoComponent* object : vertical->Objects())
+            if (object->MovedFromBand.Get() == Band)
+                Band->HasVBands = true;
     const std::vector<TzmoComponent*> objects = Band->Objects();
     for (TzmoComponent* object : objects) {
         for (TzmoBand* vertical : VerticalBands) {

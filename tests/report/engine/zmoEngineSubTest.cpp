@@ -170,6 +170,18 @@ TEST_F(EngineVertical, MoreRecordsThanFitAcrossContinueOnTheFollowingPages)
     EXPECT_EQ(Lines(QStringLiteral("MasterData1"))[1].Top, 40);
 }
 
+// A run that does not restore the report leaves the cells in the vertical
+// band; the next run prints them again.
+TEST_F(EngineVertical, ASecondRunWithoutRestoringPrintsTheSamePages)
+{
+    Build(3);
+    ASSERT_TRUE(Prepare());
+    const String first = Dump();
+    ASSERT_EQ(PerPage(QStringLiteral("Cell")), (std::vector<Integer>{6}));
+    ASSERT_TRUE(Prepare());
+    EXPECT_EQ(Dump(), first);
+}
+
 TEST_F(EngineVertical, AnEmptyVerticalDataSetStillPrintsItsGroupFooters)
 {
     host = AddMaster(page, QStringLiteral("MasterData1"), 100, 40, Rows(QStringLiteral("Lines"), 2));
