@@ -168,6 +168,7 @@ void TDBAxisGridQzCenter::TextCellButtonAction(TCustomDBAxisGridQz* Grid, TAxisB
         params->OnGetDropDownForm = [editor](TCustomForm*& Form, bool& FreeFormOnClose) {
             editor->CreateMemoDropDownForm(Form, FreeFormOnClose);
         };
+        params->OnReleaseButtonControls = [editor] { editor->ReleaseButtonControls(); };
         params->OnOpenDropDownForm = [editor](TControl* EditControl, TEditButtonQz* Button, TCustomForm*& Form,
                                               TDynVarsQz* DynParams) {
             editor->OpenFormForwarder(EditControl, Button, Form, DynParams);

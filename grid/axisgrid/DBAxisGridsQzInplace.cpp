@@ -359,12 +359,16 @@ void TDBAxisGridInplaceEdit::OpenFormForwarder(TControl*, TEditButtonQz* Button,
         bar->OnOpenDropDownForm(GetAxisGrid(), bar, Button, Form, DynParams);
 }
 
-void TDBAxisGridInplaceEdit::CloseFormForwarder(TControl*, TEditButtonQz* Button, bool Accept, TCustomForm* Form,
-                                                TDynVarsQz* DynParams)
+void TDBAxisGridInplaceEdit::ReleaseButtonControls()
 {
     for (Integer i = 0; i < FButtonsBox->GetButtonCount(); ++i)
         if (TEditButtonControlQz* control = FButtonsBox->Entry(i).Control)
             control->SetAlwaysDown(false);
+}
+
+void TDBAxisGridInplaceEdit::CloseFormForwarder(TControl*, TEditButtonQz* Button, bool Accept, TCustomForm* Form,
+                                                TDynVarsQz* DynParams)
+{
     TAxisBarQz* bar = GetBar();
     if (bar && bar->OnCloseDropDownForm)
         bar->OnCloseDropDownForm(GetAxisGrid(), bar, Button, Accept, Form, DynParams);
@@ -1026,6 +1030,8 @@ void TDBAxisGridInplaceEdit::ShowDropDownForm(TEditButtonQz* Button, TEditButton
     };
     params->ValueSetter = [this](const Variant& Value) { SetEditValue(Value); };
     params->OnGetDropDownForm = nullptr;
+    // A result the field refuses leaves the buttons working.
+    params->OnReleaseButtonControls = [this] { ReleaseButtonControls(); };
     params->OnOpenDropDownForm = [this](TControl* EditControl, TEditButtonQz* Button, TCustomForm*& Form,
                                         TDynVarsQz* DynParams) { OpenFormForwarder(EditControl, Button, Form, DynParams); };
     // The toolkit's close names no button; the column's event gets the

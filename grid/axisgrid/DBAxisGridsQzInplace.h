@@ -69,10 +69,12 @@ public:
     virtual void SetEditValue(const Variant& Value);
     virtual void TextChanged();
     // The bar's open and close events of a drop-down form run through
-    // these; closing also releases the buttons.
+    // these. A closing form's buttons are released before its result is
+    // written back.
     void OpenFormForwarder(TControl* EditControl, TEditButtonQz* Button, TCustomForm*& Form, TDynVarsQz* DynParams);
     void CloseFormForwarder(TControl* EditControl, TEditButtonQz* Button, bool Accept, TCustomForm* Form,
                             TDynVarsQz* DynParams);
+    void ReleaseButtonControls();
     // One spin step of the cell value: the top half up on text cells.
     void SpinStep(bool Down);
 

@@ -487,6 +487,39 @@ TEST(AxisGridDropDown, TheColumnsCloseEventGetsTheButtonWhoseFormClosed)
     }
 }
 
+// The buttons are released before the form's result is written back: a
+// result that cannot be written leaves the button working.
+TEST(AxisGridDropDown, AFailedWriteBackLeavesTheButtonReleased)
+{
+    DropDownGrid g;
+    RegisterClass(TAxisFormQz::StaticClass());
+    TTestBar* name = g.Grid.Bar(1);
+    TDropDownFormCallParamsQz* params = name->GetDropDownFormParams();
+    params->SetDropDownFormClassName("TAxisFormQz");
+    params->SetAssignBackFieldNames("Missing");
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    TEditButtonControlQz* button = editor->GetButtonsBox()->Entry(0).Control;
+    bool autoRepeat = false;
+    bool handled = false;
+    editor->EditButtonDown(button, true, autoRepeat, handled);
+    ASSERT_NE(TAxisFormQz::Shown, nullptr);
+    g.Form.Driver.Exceptions.clear();
+    TAxisFormQz::Shown->SetModalResult(mrOk);
+    TAxisFormQz::Shown->Close();
+    EXPECT_EQ(g.Form.Driver.Exceptions, (std::vector<String>{"Field 'Missing' not found"}));
+    EXPECT_FALSE(button->GetAlwaysDown());
+    g.Form.Driver.ProcessEvents();
+    params->SetAssignBackFieldNames({});
+    TAxisFormQz::Shown = nullptr;
+    handled = false;
+    editor->EditButtonDown(button, true, autoRepeat, handled);
+    EXPECT_NE(TAxisFormQz::Shown, nullptr) << "the button opens the form again";
+    if (TAxisFormQz::Shown)
+        TAxisFormQz::Shown->Close();
+    g.Form.Driver.ProcessEvents();
+    UnRegisterClass(TAxisFormQz::StaticClass());
+}
+
 // The lookup list is told its settings in the order it relies on, takes
 // the chosen key on closing, and the cell writes it.
 TEST(AxisGridDropDown, TheLookupListIsFilledInItsOrderAndWritesTheKey)
