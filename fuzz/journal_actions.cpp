@@ -1,0 +1,488 @@
+// The journal's windows driven by the input as a person's hands would: the
+// entry window 日记帐录入, and the query window 查询统计 and the common
+// summaries window that it opens, over a small journal made for the run.
+// The input is a list of actions, each an operation byte and its arguments:
+//   0-2  left, right or double click on a grid cell (column, row)
+//   3-4  left or right click at a point of the grid (x, y in 256ths)
+//   5    click on a button (index among the window's buttons)
+//   6-8  left, right or double click into a field (index among its fields)
+//   9    a key (index into Keys)
+//   10   digits typed (count, then one byte per digit)
+//   11   text from the input method (index into Words)
+//   12   two seconds pass
+// A message box or dialog takes the next byte as the button chosen (file
+// dialogs: an odd byte saves into the run's folder), an open menu the next
+// byte as its item or none. The window cancels what else it opens. When the
+// entry window closes with input left, it is opened again.
+//
+// After every action the journal as stored is checked: each row's 余额 is
+// the previous row's 余额 plus its 收入金额 minus its 支出金额, read in the
+// order of entry, and rows change only through the windows' buttons (a
+// click, or Enter or Space on a button, or Enter in the summary box, which
+// saves the row). A failed check prints the actions and the rows and aborts.
+#include "FuzzInput.h"
+
+#include "ADODB.h"
+#include "AppFolder.h"
+#include "Amounts.h"
+#include "GuiDriver.h"
+#include "JournalDatabase.h"
+#include "Startup.h"
+#include "Unit1.h"
+#include "Unit10.h"
+#include "Unit12.h"
+#include "Unit13.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "Unit7.h"
+#include "Unit8.h"
+#include "Unit9.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// At most this many actions of one input are played: a run's inputs stay
+// quick, and longer routes come from the corpus growing.
+constexpr int MaxActions = 300;
+
+struct TKey {
+    Word Key;
+    TShiftState Shift;
+    const char* Name;
+};
+
+const TKey Keys[] = {
+    {VK_LEFT, {}, "Left"},          {VK_RIGHT, {}, "Right"},          {VK_UP, {}, "Up"},
+    {VK_DOWN, {}, "Down"},          {VK_TAB, {}, "Tab"},              {VK_TAB, {ssShift}, "Shift+Tab"},
+    {VK_RETURN, {}, "Enter"},       {VK_ESCAPE, {}, "Esc"},           {VK_DELETE, {}, "Delete"},
+    {'C', {ssCtrl}, "Ctrl+C"},      {'V', {ssCtrl}, "Ctrl+V"},        {'X', {ssCtrl}, "Ctrl+X"},
+    {'Z', {ssCtrl}, "Ctrl+Z"},      {VK_F2, {}, "F2"},                {VK_BACK, {}, "Backspace"},
+    {VK_SPACE, {}, "Space"},        {VK_HOME, {}, "Home"},            {VK_END, {}, "End"},
+    {VK_PRIOR, {}, "PgUp"},         {VK_NEXT, {}, "PgDn"},            {VK_INSERT, {}, "Insert"},
+    {VK_DELETE, {ssCtrl}, "Ctrl+Delete"}, {VK_HOME, {ssCtrl}, "Ctrl+Home"}, {VK_END, {ssCtrl}, "Ctrl+End"},
+};
+
+const char16_t* const Words[] = {u"期初余额", u"差旅费", u"王会计", u"收", u"买纸's", u"%", u"2016-05", u"１２"};
+
+// The journal of the run: an opening row, two incomes and two expenses.
+const char16_t* const JournalRows[] = {
+    u"(20160501, '2016-05-01', '期初余额', NULL, NULL, '2000', '王会计', '', '2016', '05')",
+    u"(20160502, '2016-05-03', '提取备用金', '1000', NULL, '3000', '李出纳', 'V-01', '', '')",
+    u"(20160503, '2016-05-09', '支付差旅费', NULL, '500', '2500', '张三', '', '', '')",
+    u"(20160504, '2016-05-16', '购买办公用品', NULL, '86.5', '2413.5', '李出纳', 'V%2', '', '')",
+    u"(20160505, '2016-06-02', '退回差旅费余款', '120', NULL, '2533.5', '张三', '', '', '')",
+};
+
+const String RowsSql = QStringLiteral(u"select 序号, 日期, 摘要, 收入金额, 支出金额, 余额, 经办人, 凭证号, 年, 月 "
+                                      u"from xianjing order by rowid");
+
+std::string Text(const String& S)
+{
+    return S.toStdString();
+}
+
+class TInput {
+public:
+    TInput(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
+    bool Empty() const { return FPos >= FSize; }
+    uint8_t Next() { return FPos < FSize ? FData[FPos++] : 0; }
+
+private:
+    const uint8_t* FData;
+    size_t FSize;
+    size_t FPos = 0;
+};
+
+using TRows = std::vector<QStringList>;
+
+// The journal as stored, read through a connection of its own.
+class TJournal {
+public:
+    explicit TJournal(const String& File)
+    {
+        FConnection.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + File +
+                                        QStringLiteral(";Jet OLEDB:Database Password=") + DatabasePassword() + u';');
+    }
+
+    void Exec(const String& Sql)
+    {
+        TADOQuery query(nullptr);
+        query.SetConnection(&FConnection);
+        query.SQL()->Add(Sql);
+        query.ExecSQL();
+    }
+
+    TRows Rows()
+    {
+        TADOQuery query(nullptr);
+        query.SetConnection(&FConnection);
+        query.SQL()->Add(RowsSql);
+        query.Open();
+        TRows rows;
+        for (; !query.GetEof(); query.Next()) {
+            QStringList values;
+            for (TField* field : query.Fields())
+                values << field->GetAsString();
+            rows.push_back(values);
+        }
+        return rows;
+    }
+
+private:
+    TADOConnection FConnection{nullptr};
+};
+
+constexpr int IncomeField = 3, ExpenseField = 4, BalanceField = 5;
+
+TAmount AmountOrZero(const String& Text)
+{
+    return Trim(Text).isEmpty() ? TAmount() : StoredAmount(Text);
+}
+
+// Empty when every row's balance follows from the row before it, else what
+// is wrong. The balance is compared as the journal stores it: the general
+// float text of the sum.
+std::string BalanceFault(const TRows& Rows)
+{
+    for (size_t i = 1; i < Rows.size(); ++i) {
+        const QStringList& row = Rows[i];
+        try {
+            const TAmount expected = StoredAmount(AmountText(StoredAmount(Rows[i - 1][BalanceField]) +
+                                                             AmountOrZero(row[IncomeField]) -
+                                                             AmountOrZero(row[ExpenseField])));
+            if (StoredAmount(row[BalanceField]) != expected)
+                return "row " + std::to_string(i + 1) + ": balance " + Text(row[BalanceField]) + ", expected " +
+                       Text(AmountText(expected));
+        } catch (const Exception& e) {
+            return "row " + std::to_string(i + 1) + ": " + Text(e.Message());
+        }
+    }
+    return {};
+}
+
+class TJournalRun {
+public:
+    TJournalRun()
+    {
+        StartApplication();
+        SetAppFolderForTesting(FFolder.path());
+        SetUserConfigDirForTesting(FFolder.path());
+        SetClockForTesting([] { return EncodeDate(2016, 6, 6) + EncodeTime(10, 30, 0, 0); });
+        InitializeLibraries();
+        CreateJournalDatabase(TemplateFile(), DatabasePassword(), QStringLiteral(u"王会计"), QStringLiteral("1234"));
+        TJournal journal(TemplateFile());
+        for (const char16_t* row : JournalRows)
+            journal.Exec(QStringLiteral(u"insert into xianjing(序号, 日期, 摘要, 收入金额, 支出金额, 余额, 经办人, 凭证号, "
+                                        u"年, 月) values") +
+                         QString::fromUtf16(row));
+        journal.Exec(QStringLiteral(u"insert into changyongzheyao values('提取备用金')"));
+        journal.Exec(QStringLiteral(u"insert into changyongzheyao values('支付差旅费')"));
+    }
+
+    void Play(const uint8_t* Data, size_t Size)
+    {
+        QFile::remove(JournalFile());
+        QFile::copy(TemplateFile(), JournalFile());
+        TInput input(Data, Size);
+        FInput = &input;
+        FActions.clear();
+        {
+            TGuiDriver driver;
+            FDriver = &driver;
+            InstallAnswers();
+            TJournal journal(JournalFile());
+            FJournal = &journal;
+            CreateApplicationForms();
+            Form1->Show();
+            Form1->ADOConnection1->Open();
+            driver.ProcessEvents();
+            FKept = journal.Rows();
+            Check("start", false);
+            while (!input.Empty() && int(FActions.size()) < MaxActions)
+                RunGuarded([] { Form4->ShowModal(); });
+            FreeForms();
+            FJournal = nullptr;
+            FDriver = nullptr;
+        }
+        FInput = nullptr;
+    }
+
+private:
+    String TemplateFile() const { return FFolder.path() + QStringLiteral("/template.mdb"); }
+    String JournalFile() const { return FFolder.path() + QStringLiteral("/wvk.mdb"); }
+
+    void InstallAnswers()
+    {
+        FDriver->OnModal([this](TCustomForm& Form) {
+            if (&Form == Form4 || &Form == Form5 || &Form == Form3)
+                Act(Form);
+        });
+        SetMessageBoxHook([this](const TMessageBoxInfo& Box) {
+            Note("message box " + Text(Box.Text));
+            return Box.ButtonIds.empty() ? Box.DefaultId : Box.ButtonIds[FInput->Next() % Box.ButtonIds.size()];
+        });
+        SetDialogHandler([this](TDialogRequest& Request) { return Answer(Request); });
+        SetPopupMenuHook([this](TPopupMenu&, QMenu& Shown) { Choose(Shown); });
+    }
+
+    Integer Answer(TDialogRequest& Request)
+    {
+        Note("dialog " + Text(Request.Caption) + " " + Text(Request.Text));
+        const uint8_t pick = FInput->Next();
+        switch (Request.Kind) {
+        case TDialogKind::Message:
+            return Request.ButtonIds.empty() ? Request.DefaultId
+                                             : Request.ButtonIds[pick % Request.ButtonIds.size()];
+        case TDialogKind::SaveFile:
+            if (pick % 2 == 0)
+                return mrCancel;
+            static_cast<TOpenDialog*>(Request.Dialog)->SetFileName(FFolder.path() + QStringLiteral("/export.xls"));
+            return mrOk;
+        default:
+            return mrCancel;
+        }
+    }
+
+    // Chooses an item of a shown menu, or none, by the next byte.
+    void Choose(QMenu& Menu)
+    {
+        std::vector<QAction*> items;
+        for (QAction* action : Menu.actions())
+            if (!action->isSeparator() && action->isVisible() && action->isEnabled() && !action->menu())
+                items.push_back(action);
+        const size_t pick = FInput->Next() % (items.size() + 1);
+        if (pick == items.size()) {
+            Note("menu closed");
+            return;
+        }
+        Note("menu item " + Text(items[pick]->text()));
+        items[pick]->trigger();
+    }
+
+    // Menus the layer does not show itself (an edit's own menu) are open
+    // after the action that opened them.
+    void ChooseInOpenMenus()
+    {
+        for (int i = 0; i < 4; ++i) {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            Choose(*menu);
+            menu->close();
+            FDriver->ProcessEvents();
+        }
+    }
+
+    // Plays actions in a modal window until it closes or the input ends.
+    void Act(TCustomForm& Form)
+    {
+        while (!FInput->Empty() && int(FActions.size()) < MaxActions && Form.GetModalResult() == mrNone &&
+               Form.GetVisible()) {
+            const bool byButton = PlayOne(Form);
+            FDriver->ProcessEvents();
+            ChooseInOpenMenus();
+            Check(FActions.back(), byButton);
+        }
+    }
+
+    // One action; true when it is a button's.
+    bool PlayOne(TCustomForm& Form)
+    {
+        const uint8_t op = FInput->Next() % 13;
+        const uint8_t a = FInput->Next();
+        TDBGridQz* grid = GridOf(Form);
+        switch (op) {
+        case 0:
+        case 1:
+        case 2: {
+            const Integer col = a % grid->GetFullColCount();
+            const Integer row = FInput->Next() % grid->GetFullRowCount();
+            const TRect cell = grid->CellRect(col, row);
+            const TPoint p = Point((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+            Log(Form, std::string(op == 0 ? "click" : op == 1 ? "right click" : "double click") + " on cell " +
+                          std::to_string(col) + "," + std::to_string(row));
+            if (cell.Right > cell.Left && cell.Bottom > cell.Top)
+                Click(grid, p, op);
+            return false;
+        }
+        case 3:
+        case 4: {
+            const TPoint p = Point(a * grid->GetWidth() / 256, FInput->Next() * grid->GetHeight() / 256);
+            Log(Form, std::string(op == 3 ? "click" : "right click") + " on the grid at " + std::to_string(p.X) +
+                          "," + std::to_string(p.Y));
+            Click(grid, p, op == 3 ? 0 : 1);
+            return false;
+        }
+        case 5: {
+            const std::vector<TControl*> buttons = Buttons(Form);
+            TControl* button = buttons[a % buttons.size()];
+            Log(Form, "button " + Text(button->GetText()));
+            Click(button, Point(button->GetWidth() / 2, button->GetHeight() / 2), 0);
+            return true;
+        }
+        case 6:
+        case 7:
+        case 8: {
+            const std::vector<TControl*> fields = Fields(Form);
+            TControl* field = fields[a % fields.size()];
+            Log(Form, std::string(op == 6 ? "click" : op == 7 ? "right click" : "double click") + " into field " +
+                          std::to_string(a % fields.size()));
+            Click(field, Point(std::min<Integer>(10, field->GetWidth() / 2), field->GetHeight() / 2), op - 6);
+            return false;
+        }
+        case 9: {
+            const TKey& key = Keys[a % std::size(Keys)];
+            TWinControl* focused = Screen->GetActiveControl();
+            Log(Form, std::string("key ") + key.Name);
+            FDriver->PressKey(key.Key, key.Shift);
+            return PressesAButton(focused, key);
+        }
+        case 10: {
+            String digits;
+            for (int n = a % 12 + 1; n > 0; --n)
+                digits += QChar(u'0' + FInput->Next() % 10);
+            Log(Form, "typed " + Text(digits));
+            FDriver->TypeText(digits);
+            return false;
+        }
+        case 11: {
+            const String word = QString::fromUtf16(Words[a % std::size(Words)]);
+            Log(Form, "input method " + Text(word));
+            FDriver->CommitText(word);
+            return false;
+        }
+        default:
+            Log(Form, "two seconds");
+            FDriver->Advance(2000);
+            return false;
+        }
+    }
+
+    // Button 0 left, 1 right, 2 double.
+    void Click(TControl* Control, const TPoint& P, int Button)
+    {
+        if (Button == 2)
+            FDriver->DoubleClick(Control, P);
+        else
+            FDriver->Click(Control, P, Button == 1 ? mbRight : mbLeft);
+    }
+
+    // Enter or Space on a button presses it; Enter in the entry window's
+    // summary box saves the row.
+    static bool PressesAButton(TWinControl* Focused, const TKey& Key)
+    {
+        if (!Focused || Key.Shift.Mask() != 0)
+            return false;
+        if (Key.Key == VK_RETURN && Form4 && Focused == Form4->ComboBox1)
+            return true;
+        return (Key.Key == VK_RETURN || Key.Key == VK_SPACE) && dynamic_cast<TButton*>(Focused);
+    }
+
+    static TDBGridQz* GridOf(TCustomForm& Form)
+    {
+        if (&Form == Form4)
+            return Form4->DBGridQz1;
+        if (&Form == Form5)
+            return Form5->DBGridQz1;
+        return Form3->DBGridQz1;
+    }
+
+    // The window's buttons and its fields, in the order they were made.
+    static std::vector<TControl*> Buttons(TCustomForm& Form)
+    {
+        std::vector<TControl*> buttons;
+        for (Integer i = 0; i < Form.GetComponentCount(); ++i) {
+            TComponent* c = Form.GetComponent(i);
+            if (dynamic_cast<TToolButton*>(c) || dynamic_cast<TButton*>(c))
+                buttons.push_back(static_cast<TControl*>(c));
+        }
+        return buttons;
+    }
+
+    static std::vector<TControl*> Fields(TCustomForm& Form)
+    {
+        std::vector<TControl*> fields;
+        for (Integer i = 0; i < Form.GetComponentCount(); ++i) {
+            TComponent* c = Form.GetComponent(i);
+            if (dynamic_cast<TCustomEdit*>(c) || dynamic_cast<TCustomComboBox*>(c) ||
+                dynamic_cast<TDateTimePicker*>(c))
+                fields.push_back(static_cast<TControl*>(c));
+        }
+        return fields;
+    }
+
+    void Log(TCustomForm& Form, const std::string& Action)
+    {
+        FActions.push_back(Text(Form.GetCaption()) + ": " + Action);
+    }
+
+    void Note(const std::string& What)
+    {
+        if (!FActions.empty())
+            FActions.back() += " / " + What;
+    }
+
+    void Check(const std::string& After, bool ByButton)
+    {
+        const TRows rows = FJournal->Rows();
+        const std::string balance = BalanceFault(rows);
+        if (!balance.empty())
+            Fail("the balances do not add up after \"" + After + "\": " + balance, rows);
+        if (ByButton)
+            FKept = rows;
+        else if (rows != FKept)
+            Fail("the rows changed without a button, by \"" + After + "\"", rows);
+    }
+
+    [[noreturn]] void Fail(const std::string& What, const TRows& Rows)
+    {
+        std::fprintf(stderr, "journal_actions: %s\nactions:\n", What.c_str());
+        for (const std::string& action : FActions)
+            std::fprintf(stderr, "  %s\n", action.c_str());
+        const auto print = [](const char* Title, const TRows& Table) {
+            std::fprintf(stderr, "%s:\n", Title);
+            for (const QStringList& row : Table)
+                std::fprintf(stderr, "  %s\n", Text(row.join(u'|')).c_str());
+        };
+        print("rows after the last button", FKept);
+        print("rows now", Rows);
+        std::abort();
+    }
+
+    static void FreeForms()
+    {
+        for (TComponent* form : std::initializer_list<TComponent*>{Form13, Form12, Form10, Form9, Form8, Form6, Form5,
+                                                                    Form4, Form3, Form2, Form1, dm})
+            delete form;
+        Form1 = nullptr, Form2 = nullptr, Form3 = nullptr, Form4 = nullptr, Form5 = nullptr, Form6 = nullptr;
+        Form8 = nullptr, Form9 = nullptr, Form10 = nullptr, Form12 = nullptr, Form13 = nullptr, dm = nullptr;
+    }
+
+    QTemporaryDir FFolder;
+    TInput* FInput = nullptr;
+    TGuiDriver* FDriver = nullptr;
+    TJournal* FJournal = nullptr;
+    TRows FKept;
+    std::vector<std::string> FActions;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static TJournalRun run;
+    run.Play(data, size);
+    return 0;
+}
