@@ -313,6 +313,8 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner)
     SetBounds(0, 0, 145, 21);
     SetTabStop(true);
     SetParentColor(false);
+    // A click on the box only opens its list: Click is a choice of an entry.
+    FControlStyle.Exclude(csClickEvents);
     FItems->OnChange = [this](TObject*) { ItemsChanged(); };
 }
 
@@ -359,9 +361,12 @@ QWidget* TCustomComboBox::CreateWidget(const TCreateParams& Params)
     combo->setCurrentIndex(FItemIndex);
     if (QLineEdit* edit = combo->lineEdit()) {
         // The box keeps the focus and hands keys to its edit part, so keys
-        // pass through the control first.
+        // pass through the control first. The edit part passes its policy on
+        // to the box, its focus proxy: the box takes back the click's focus,
+        // so that a click on the edit part focuses the box.
         combo->setFocusProxy(nullptr);
         edit->setFocusPolicy(Qt::NoFocus);
+        combo->setFocusPolicy(Qt::StrongFocus);
         edit->setText(GetText());
         edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
         edit->installEventFilter(new TDblClickFilter([this] { DblClick(); }, edit));
@@ -377,7 +382,14 @@ QWidget* TCustomComboBox::CreateWidget(const TCreateParams& Params)
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this](int index) {
         RunGuarded([&] { WidgetIndexChanged(index); });
     });
-    QObject::connect(combo, &QComboBox::activated, combo, [this](int) { RunGuarded([&] { Select(); }); });
+    // An entry chosen in the list, by the mouse or the keys, or by the arrow
+    // keys in the closed box.
+    QObject::connect(combo, &QComboBox::activated, combo, [this](int) {
+        RunGuarded([&] {
+            Click();
+            Select();
+        });
+    });
     ApplyControlLook(combo, GetFont(), GetColor(), true);
     return combo;
 }

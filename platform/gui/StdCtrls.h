@@ -342,7 +342,10 @@ using TDrawItemEvent = std::function<void(TWinControl* Control, Integer Index, T
 // DrawItem on Canvas; a descendant may place the list window and the edit
 // part, and paint the whole box itself. Characters typed into the edit part pass KeyPress first; Up
 // and Down in the closed box reach Qt's handling, which moves the
-// selection, only after OnKeyDown had them.
+// selection, only after OnKeyDown had them. An entry chosen, in the list
+// by the mouse or the keys or by the arrows in the closed box, raises
+// OnClick and then OnSelect (else OnChange); a click on the box itself
+// raises no OnClick. A click on the edit part focuses the box.
 class TCustomComboBox : public TWinControl {
     T_CLASS(TCustomComboBox, TWinControl)
 public:

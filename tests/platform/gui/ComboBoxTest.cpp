@@ -1,5 +1,6 @@
 // TComboBox: KeyPress on the edit part, pastes, the arrow keys after
-// OnKeyDown, DroppedDown from code, list-only style.
+// OnKeyDown, a click on the edit part, the events of a choice, DroppedDown
+// from code, list-only style.
 #include "ControlFixtures.h"
 #include "StdCtrls.h"
 
@@ -83,6 +84,44 @@ TEST(ComboBox, ArrowKeysMoveTheSelectionAfterOnKeyDown)
     EXPECT_EQ(f.Combo->GetItemIndex(), 0);
     EXPECT_EQ(indexSeenByKeyDown, (std::vector<Integer>{0, 1, 1}));
     EXPECT_EQ(f.Form->GetActiveControl(), f.Combo) << "arrows stay in the box";
+}
+
+// A person clicks into a field, types, clicks into the box and types on:
+// the second text goes to the box.
+TEST(ComboBox, AClickOnTheEditPartTakesTheFocusFromAnEdit)
+{
+    ComboFixture f;
+    auto* edit = f.Add<TEdit>(8, 40, 150, 21);
+    f.Driver.Click(edit, Point(5, 5));
+    f.Driver.TypeText(u"wang"_qs);
+    f.Driver.Click(f.Combo, Point(5, 5));
+    f.Driver.TypeText(u"abc"_qs);
+    EXPECT_EQ(edit->GetText(), u"wang"_qs);
+    EXPECT_EQ(f.Combo->GetText(), u"abc"_qs);
+    EXPECT_EQ(f.Form->GetActiveControl(), f.Combo);
+}
+
+// An entry chosen by the keys raises OnClick, then OnSelect; a click that
+// opens the list chooses nothing.
+TEST(ComboBox, AChoiceRaisesClickThenSelect)
+{
+    for (const TComboBoxStyle style : {csDropDown, csDropDownList, csOwnerDrawFixed}) {
+        ComboFixture f;
+        f.Combo->SetStyle(style);
+        std::vector<String> events;
+        f.Combo->OnClick = [&](TObject*) { events.push_back(u"click "_qs + f.Combo->GetText()); };
+        f.Combo->OnSelect = [&](TObject*) { events.push_back(u"select "_qs + f.Combo->GetText()); };
+        f.Driver.Click(f.Combo, Point(f.Combo->GetWidth() - 5, 5));
+        f.Combo->SetDroppedDown(false);
+        EXPECT_EQ(events, std::vector<String>{}) << style;
+        f.Driver.PressKey(VK_DOWN);
+        EXPECT_EQ(events, (std::vector<String>{u"click 张三"_qs, u"select 张三"_qs})) << style;
+        events.clear();
+        f.Combo->SetDroppedDown(true);
+        f.Driver.PressKey(VK_DOWN);
+        f.Driver.PressKey(VK_RETURN);
+        EXPECT_EQ(events, (std::vector<String>{u"click 李四"_qs, u"select 李四"_qs})) << style;
+    }
 }
 
 TEST(ComboBox, DroppedDownFromCodeOpensAndClosesTheList)
