@@ -1840,9 +1840,28 @@ void TWinControl::WndProc(TMessage& Message)
     TControl::WndProc(Message);
 }
 
+// A key an edit box uses on its text: select all, copy, paste, cut and
+// undo with Ctrl, Delete, the arrows, Home and End.
+static bool IsTextEditingKey(Word Key, TShiftState Shift)
+{
+    if (Shift.Contains(ssAlt))
+        return false;
+    switch (Key) {
+    case 'A': case 'C': case 'V': case 'X': case 'Z':
+        return Shift * TShiftState{ssCtrl, ssShift} == TShiftState{ssCtrl};
+    case VK_DELETE: case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool TWinControl::PreProcessKey(Word Key)
 {
     PreviewedKey = {};
+    // A focused edit box's own keys reach it before any short-cut.
+    if (IsTextEditingKey(Key, KeyboardStateToShiftState()) && (Perform(WM_GETDLGCODE) & DLGC_HASSETSEL) != 0)
+        return false;
     // The popup menus of the focused control and its parents come before
     // the form's menu.
     for (TControl* control = this; control; control = control->GetParent())

@@ -677,6 +677,9 @@ void TCustomComboBox::Select()
 void TCustomComboBox::WMGetDlgCode(TWMGetDlgCode& Message)
 {
     Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+    // The edit part is an edit box: its keys come before short-cuts.
+    if (Editable())
+        Message.Result |= DLGC_HASSETSEL;
     if (FDroppedDown)
         Message.Result |= DLGC_WANTALLKEYS;
 }

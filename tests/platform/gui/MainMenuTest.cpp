@@ -1,5 +1,6 @@
 // A form's main menu: the bar between the frame and the client area, its
-// menus, and its short-cuts while the form is active.
+// menus, and its short-cuts while the form is active, after the keys of a
+// focused edit box.
 #include "Clipbrd.h"
 #include "ControlFixtures.h"
 #include "ExtCtrls.h"
@@ -144,14 +145,14 @@ TEST(PopupMenu, ItsShortCutsActOnTheFocusedControlWithoutTheMenuShown)
     auto* menu = new TPopupMenu(f.Form.get());
     menu->SetAutoPopup(false);
     auto* cut = new TMenuItem(f.Form.get());
-    cut->SetShortCut(ShortCut(VK_DELETE, {ssShift}));
+    cut->SetShortCut(ShortCut('K', {ssCtrl}));
     cut->OnClick = [&](TObject*) { edit->CutToClipboard(); };
     menu->GetItems()->Add(cut);
-    // The same key as the main menu's Copy: the control's menu comes first.
-    auto* copy = new TMenuItem(f.Form.get());
-    copy->SetShortCut(ShortCut('C', {ssCtrl}));
-    copy->OnClick = [&](TObject*) { f.Clicked.push_back(u"popup copy"_s); };
-    menu->GetItems()->Add(copy);
+    // The same key as the main menu's Open: the control's menu comes first.
+    auto* open = new TMenuItem(f.Form.get());
+    open->SetShortCut(ShortCut('O', {ssCtrl}));
+    open->OnClick = [&](TObject*) { f.Clicked.push_back(u"popup open"_s); };
+    menu->GetItems()->Add(open);
     panel->SetPopupMenu(menu);
     f.ShowForm();
 
@@ -159,20 +160,59 @@ TEST(PopupMenu, ItsShortCutsActOnTheFocusedControlWithoutTheMenuShown)
     edit->SetFocus();
     edit->SetSelStart(1);
     edit->SetSelLength(2);
-    f.Driver.PressKey(VK_DELETE, {ssShift});
+    f.Driver.PressKey('K', {ssCtrl});
     EXPECT_EQ(edit->GetText(), u"adef"_s);
     EXPECT_EQ(Clipboard()->GetAsText(), u"bc"_s);
-    f.Driver.PressKey('C', {ssCtrl});
-    EXPECT_EQ(f.Clicked, (std::vector<String>{u"popup copy"_s}));
+    f.Driver.PressKey('O', {ssCtrl});
+    EXPECT_EQ(f.Clicked, (std::vector<String>{u"popup open"_s}));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu is never shown";
 
     // A disabled item, or the focus outside the menu's control, leaves the
     // key to the form's menu.
-    copy->SetEnabled(false);
-    f.Driver.PressKey('C', {ssCtrl});
+    open->SetEnabled(false);
+    f.Driver.PressKey('O', {ssCtrl});
     other->SetFocus();
-    f.Driver.PressKey(VK_DELETE, {ssShift});
-    f.Driver.PressKey('C', {ssCtrl});
-    EXPECT_EQ(f.Clicked, (std::vector<String>{u"popup copy"_s, u"&Copy"_s, u"&Copy"_s}));
+    f.Driver.PressKey('K', {ssCtrl});
+    f.Driver.PressKey('O', {ssCtrl});
+    EXPECT_EQ(f.Clicked, (std::vector<String>{u"popup open"_s, u"&Open..."_s, u"&Open..."_s}));
     EXPECT_EQ(edit->GetText(), u"adef"_s);
+}
+
+// The keys an edit box uses on its text are its own while it has the focus,
+// whatever short-cuts the menu gives them; elsewhere the short-cuts run.
+TEST(MainMenu, AFocusedEditBoxKeepsItsOwnKeys)
+{
+    const std::pair<Word, TShiftState> keys[] = {
+        {'A', {ssCtrl}},  {'C', {ssCtrl}},  {'V', {ssCtrl}},   {'X', {ssCtrl}}, {'Z', {ssCtrl}},
+        {VK_DELETE, {}},  {VK_LEFT, {}},    {VK_RIGHT, {ssShift}}, {VK_UP, {}},  {VK_DOWN, {}},
+        {VK_HOME, {}},    {VK_END, {ssShift}},
+    };
+    MainMenuFixture f;
+    for (const auto& [key, shift] : keys)
+        f.AddItem(ShortCutToText(ShortCut(key, shift)), f.Edit, ShortCut(key, shift));
+    f.Form->SetMenu(f.Menu);
+    auto* edit = f.Add<TEdit>(8, 8, 100, 21);
+    auto* combo = f.Add<TComboBox>(8, 40, 100, 21);
+    auto* button = f.Add<TButton>(8, 70, 100, 25);
+    std::vector<Word> reached;
+    for (TWinControl* box : std::initializer_list<TWinControl*>{edit, combo})
+        box->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { reached.push_back(Key); };
+    f.ShowForm();
+    for (TWinControl* box : std::initializer_list<TWinControl*>{edit, combo}) {
+        f.Driver.Click(box, Point(5, 5));
+        for (const auto& [key, shift] : keys) {
+            reached.clear();
+            f.Driver.PressKey(key, shift);
+            EXPECT_EQ(reached, std::vector<Word>{key}) << box->ClassName().toStdString() << " " << key;
+        }
+        f.Driver.TypeText(u"abc"_s);
+        f.Driver.PressKey('A', {ssCtrl});
+        f.Driver.TypeText(u"x"_s);
+        EXPECT_EQ(box->GetText(), u"x"_s) << "Ctrl+A selected the whole text";
+    }
+    EXPECT_EQ(f.Clicked, std::vector<String>{});
+    f.Driver.Click(button, Point(5, 5));
+    for (const auto& [key, shift] : keys)
+        f.Driver.PressKey(key, shift);
+    EXPECT_EQ(f.Clicked.size(), std::size(keys)) << "the short-cuts run on a button";
 }
