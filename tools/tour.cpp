@@ -3,7 +3,9 @@
 // folder, and saves one picture per step into OUTDIR, named after the step.
 // The keys and clicks go through the layer's test driver, which also answers
 // the message boxes with their default buttons; a confirmation box and the
-// export's save dialog are shown as Qt's own windows and pictured.
+// export's save dialog are shown as Qt's own windows and pictured. A field
+// is clicked into before it is typed into, and the tour fails when the text
+// lands anywhere else.
 
 #include "AppFolder.h"
 #include "DBCtrlsQzCombo.h"
@@ -59,6 +61,7 @@
 #include <QTemporaryDir>
 
 #include <iostream>
+#include <map>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -188,7 +191,7 @@ private:
         else if (&Form == Form10)
             Shot("query-help", Form10), Press(Form10->BitBtn1);
         else if (&Form == Form6)
-            Shot("users", Form6), Press(Form6->ToolButton4);
+            Users();
         else if (&Form == Form8)
             PasswordWindow(), Press(Form8->BitBtn2);
         else if (&Form == Form13)
@@ -229,6 +232,8 @@ private:
     {
         Shot("entry", Form4);
         Press(Form4->BitBtn2); // 选择常用摘要
+        TypeDate(Form4->dtp, EncodeDate(2016, 6, 6));
+        Type(Form4->ComboBox1, QStringLiteral(u"支付差旅费"));
         Type(Form4->Edit2, QStringLiteral("35.5"));
         Type(Form4->Edit5, QStringLiteral(u"李出纳"));
         Shot("entry-filled", Form4);
@@ -275,8 +280,8 @@ private:
         Type(Form5->Edit1, QStringLiteral(u"差旅"));
         Shot("query-search", Form5);
         Type(Form5->Edit1, String());
-        Form5->dtp1->SetDate(EncodeDate(2016, 5, 2));
-        Form5->dtp2->SetDate(EncodeDate(2016, 5, 31));
+        TypeDate(Form5->dtp1, EncodeDate(2016, 5, 2));
+        TypeDate(Form5->dtp2, EncodeDate(2016, 5, 31));
         Press(Form5->ToolButton6); // 查   找
         Shot("query-dates", Form5);
         FDriver.ShowNextBox([this](QWidget& Dialog) { Shot("export-save", Dialog); }); // cancelled by Esc
@@ -286,6 +291,19 @@ private:
         WizardTour();
         Press(Form5->ToolButton4); // 帮助
         Press(Form5->ToolButton5); // 返回
+    }
+
+    // A new user's name, telephone and remark typed and added.
+    void Users()
+    {
+        Shot("users", Form6);
+        Type(Form6->Edit1, QStringLiteral(u"王会计"));
+        Type(Form6->Edit2, QStringLiteral("13900000000"));
+        Type(Form6->Edit3, QStringLiteral(u"会计"));
+        Shot("users-filled", Form6);
+        Press(Form6->ToolButton1); // 增加姓名
+        Shot("users-added", Form6);
+        Press(Form6->ToolButton4); // 返回
     }
 
     void PasswordWindow()
@@ -795,19 +813,78 @@ private:
         Press(Form13->BitBtn2); // 返回
     }
 
-    // Clicks into the edit, selects its text and types over it.
-    void Type(TWinControl* Edit, const String& Text)
+    // Clicks into the field, selects its text and types over it; the text
+    // must land in that field alone.
+    void Type(TWinControl* Field, const String& Text)
     {
-        Press(Edit);
-        // On a loaded machine the window system hands the focus over late.
-        if (!X11Desktop::WaitFor([&] { return Edit->Focused(); }, 3000)) {
-            std::cerr << "tour: " << Edit->GetName().toStdString() << " did not take the focus\n";
-            FFailed = true;
-        }
+        const std::map<TWinControl*, String> before = FieldTexts(*GetParentForm(Field));
+        ClickInto(Field, TPoint(Field->GetWidth() / 2, Field->GetHeight() / 2));
         FDriver.PressKey('A', {ssCtrl});
         FDriver.PressKey(VK_DELETE);
         FDriver.TypeText(Text);
         FDriver.ProcessEvents();
+        CheckLanding(Field, Text, before);
+    }
+
+    // The typed Text is in Field, and every other edit or combo box of its
+    // window holds what it held Before.
+    void CheckLanding(TWinControl* Field, const String& Text, const std::map<TWinControl*, String>& Before)
+    {
+        for (const auto& [field, text] : FieldTexts(*GetParentForm(Field))) {
+            const String expected = field == Field ? Text : Before.at(field);
+            if (text != expected) {
+                std::cerr << "tour: typing \"" << Text.toStdString() << "\" into " << Named(Field) << " left \""
+                          << text.toStdString() << "\" in " << Named(field) << "\n";
+                FFailed = true;
+            }
+        }
+    }
+
+    // Clicks into the date picker's year and types the date's digits, each
+    // part filling its place.
+    void TypeDate(TDateTimePicker* Picker, TDateTime Date)
+    {
+        const std::map<TWinControl*, String> before = FieldTexts(*GetParentForm(Picker));
+        ClickInto(Picker, TPoint(8, Picker->GetHeight() / 2));
+        const String digits = FormatDateTime(QStringLiteral("yyyymmdd"), Date);
+        FDriver.TypeText(digits);
+        FDriver.ProcessEvents();
+        CheckLanding(Picker, digits, before);
+        if (Picker->GetDate() != Date) {
+            std::cerr << "tour: typing a date into " << Named(Picker) << " left "
+                      << DateToStr(Picker->GetDate()).toStdString() << "\n";
+            FFailed = true;
+        }
+    }
+
+    void ClickInto(TWinControl* Field, const TPoint& At)
+    {
+        FDriver.Click(Field, At);
+        FDriver.ProcessEvents();
+        // On a loaded machine the window system hands the focus over late.
+        if (!X11Desktop::WaitFor([&] { return Field->Focused(); }, 3000)) {
+            std::cerr << "tour: " << Named(Field) << " did not take the focus\n";
+            FFailed = true;
+        }
+    }
+
+    // A field by its name, else by its class and place.
+    static std::string Named(const TControl* Field)
+    {
+        if (!Field->GetName().isEmpty())
+            return Field->GetName().toStdString();
+        return QStringLiteral("%1 at %2,%3").arg(Field->ClassName()).arg(Field->GetLeft()).arg(Field->GetTop()).toStdString();
+    }
+
+    // The texts of a window's edit and combo boxes.
+    static std::map<TWinControl*, String> FieldTexts(TCustomForm& Window)
+    {
+        std::map<TWinControl*, String> texts;
+        for (Integer i = 0; i < Window.GetComponentCount(); ++i)
+            if (auto* field = dynamic_cast<TWinControl*>(Window.GetComponent(i));
+                dynamic_cast<TCustomEdit*>(field) || dynamic_cast<TCustomComboBox*>(field))
+                texts[field] = field->GetText();
+        return texts;
     }
 
     void Press(TControl* Control)
