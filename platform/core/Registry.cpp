@@ -41,6 +41,21 @@ struct TParsedFile {
 TParsedFile LastParsed;
 std::mutex LastParsedGuard;
 
+// Whether the section's first line named Name (in any case, as a write
+// finds it) reads Name=Value as it is: writing it would change nothing.
+bool HoldsLine(const TIniSections& sections, const String& section, const String& name, const String& value)
+{
+    TStringList lines;
+    sections.ReadSectionValues(section, &lines);
+    for (Integer i = 0; i < lines.GetCount(); ++i) {
+        const String& line = lines.GetStrings(i);
+        const qsizetype separator = line.indexOf(u'=');
+        if (separator >= 0 && QString::compare(line.left(separator), name, Qt::CaseInsensitive) == 0)
+            return line == name + u'=' + value;
+    }
+    return false;
+}
+
 ERegistryException DataError(const char* text, const String& name)
 {
     return ERegistryException(QString::fromLatin1(text).arg(name));
@@ -246,8 +261,13 @@ void TRegistry::WriteData(const String& Name, const String& Data)
 {
     if (!FKeyOpen || FReadOnly)
         throw DataError("Failed to set data for '%1'", Name);
+    // A value stored as it is written leaves the file as it is: settings
+    // saved as a window closes are mostly the ones it read.
     TIniSections sections = Load();
-    sections.WriteString(CurrentSection(), Name, QuotedIniValue(Data));
+    const String value = QuotedIniValue(Data);
+    if (HoldsLine(sections, CurrentSection(), Name, value))
+        return;
+    sections.WriteString(CurrentSection(), Name, value);
     Save(sections);
 }
 

@@ -173,6 +173,27 @@ TEST_F(Registry, ReadsSeeTheFileAsAnotherProgramLeftIt)
     EXPECT_FALSE(reg.KeyExists(u"\\K"_s));
 }
 
+// A value written as it is stored leaves the file as it is (a line another
+// program added stays); a changed value rewrites it.
+TEST_F(Registry, AnUnchangedValueLeavesTheFileAsItIs)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(u"\\K"_s, true));
+    reg.WriteInteger("n", 1);
+    QFile file(RegistryFileName());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("; kept\r\n");
+    file.close();
+    reg.WriteInteger("n", 1);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith("; kept\r\n"));
+    file.close();
+    reg.WriteInteger("n", 2);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("; kept"));
+    EXPECT_EQ(reg.ReadInteger("n"), 2);
+}
+
 TEST(ProgramArguments, NameTheSettingsAfterTheProgram)
 {
     int& count = ProgramArgumentCount();
