@@ -273,6 +273,16 @@ TRect TzmoCustomComboBox::EditRect() const
     return Bounds(TextIndent + 3, 3, GetWidth() - ButtonWidth - TextIndent - 8, GetHeight() - 6);
 }
 
+Integer TzmoCustomComboBox::WidthForText(const String& Text) const
+{
+    // The edit part keeps a margin on either side of its text and room for
+    // the caret.
+    constexpr Integer EditTextRoom = 5;
+    TBitmap measure;
+    measure.GetCanvas()->SetFont(GetFont());
+    return measure.GetCanvas()->TextWidth(Text) + EditTextRoom + ButtonWidth + TextIndent + 8;
+}
+
 void TzmoCustomComboBox::PlaceList(TRect& ScreenRect)
 {
     const Integer count = GetItems()->GetCount();

@@ -132,6 +132,8 @@ public:
     bool PointerInside() const { return FPointerInside; }
     // Hot: design mode, the list open, the focus here or the pointer inside.
     bool Active() const;
+    // The width at which the edit part shows Text whole.
+    Integer WidthForText(const String& Text) const;
 
     Integer ButtonWidth = 11;
     // Room left of the text for an image.

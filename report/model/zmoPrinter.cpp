@@ -22,7 +22,12 @@ bool zmoLookupPaperSize(Integer Paper, Extended& Width, Extended& Height)
 
 namespace {
 
-const String NotValidText = QStringLiteral("Printer selected is not valid");
+// A device whose geometry reads as nothing, in the language of the
+// report's texts.
+String NotValidText()
+{
+    return zmoResources()->GetOr(QStringLiteral("clPrinterNotValid"), QStringLiteral("Printer selected is not valid"));
+}
 
 Integer NumberIndex(const std::vector<TzmoPrinterChoice>& List, Integer Number)
 {
@@ -75,7 +80,7 @@ void TzmoPrinter::ReadGeometry()
 {
     DPI = FDevice->Resolution();
     if (DPI.X == 0 || DPI.Y == 0)
-        throw Exception(NotValidText);
+        throw Exception(NotValidText());
     const TRect paper = FDevice->PaperRect();
     const TRect page = FDevice->PageRect();
     PaperHeight = WholeMM(paper.Height(), DPI.Y);
@@ -110,7 +115,7 @@ void TzmoPrinter::SetViewParams(Integer APaperSize, Extended APaperWidth, Extend
                                 TPrinterOrientation AOrientation)
 {
     if (!InitDone)
-        throw Exception(NotValidText);
+        throw Exception(NotValidText());
     if (APaperSize == zmoCustomPaper) {
         SetViewParams(9, 0, 0, AOrientation);
         PaperWidth = APaperWidth;
@@ -126,7 +131,7 @@ void TzmoPrinter::SetViewParams(Integer APaperSize, Extended APaperWidth, Extend
 void TzmoPrinter::CheckValid() const
 {
     if (!InitDone)
-        throw Exception(NotValidText);
+        throw Exception(NotValidText());
 }
 
 void TzmoPrinter::SetPrintParams(Integer APaperSize, Extended APaperWidth, Extended APaperHeight,

@@ -62,13 +62,10 @@ const TScriptMessage ScriptMessages[] = {
     {"SEventError", &SEventError},
 };
 
-// The text of Key in the global table; Otherwise when the table lacks it
-// (a language file of an older program).
+// The text of Key in the global table, or Otherwise.
 String TextOr(const char* Key, const String& Otherwise)
 {
-    const String key = QString::fromLatin1(Key);
-    const String text = zmoResources()->Get(key);
-    return text == key ? Otherwise : text;
+    return zmoResources()->GetOr(QString::fromLatin1(Key), Otherwise);
 }
 
 // A grammar's syntax message in the table's language: what the grammars
@@ -133,6 +130,11 @@ String TzmoResources::Get(const String& Key) const
         return Key;
     const String& text = FValues[*found];
     return text.startsWith(u'!') ? text.mid(1) : text;
+}
+
+String TzmoResources::GetOr(const String& Key, const String& Otherwise) const
+{
+    return FNames.contains(Key.toLower()) ? Get(Key) : Otherwise;
 }
 
 void TzmoResources::Add(const String& Key, const String& Text)

@@ -29,6 +29,9 @@ public:
 
     // The text of Key without a leading "!"; Key itself when it is missing.
     String Get(const String& Key) const;
+    // The text of Key; Otherwise when the table lacks it (a language file
+    // of an older program).
+    String GetOr(const String& Key, const String& Otherwise) const;
     // Adds the key, or replaces the text of an existing one in its place.
     void Add(const String& Key, const String& Text);
     // Adds every "key=text" line whose key and text are not empty.

@@ -1,5 +1,6 @@
 #include "zmoXML.h"
 
+#include "zmoRes.h"
 #include "zmoUtils.h"
 
 namespace {
@@ -147,6 +148,11 @@ void TzmoXMLItem::Clear()
 }
 
 // ---------------------------------------------------------------------------
+
+TzmoInvalidXMLException::TzmoInvalidXMLException()
+    : Exception(zmoResources()->GetOr(QStringLiteral("clInvalidFile"), QStringLiteral("Invalid file format")))
+{
+}
 
 TzmoXMLReader::TzmoXMLReader(TStream* AStream)
     : TkvXMLItemReader(AStream, {zmoMaxXMLDepth, false, false})

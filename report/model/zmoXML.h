@@ -16,7 +16,14 @@
 
 #include <memory>
 
-DECLARE_EXCEPTION_TEXT(TzmoInvalidXMLException, Exception, "Invalid file format")
+// Malformed input: "Invalid file format", in the language of the report's
+// texts.
+class TzmoInvalidXMLException : public Exception {
+    T_CLASS(TzmoInvalidXMLException, Exception)
+public:
+    using Exception::Exception;
+    TzmoInvalidXMLException();
+};
 
 // Deepest element nesting the reader accepts; deeper input is refused as
 // an invalid file instead of exhausting the stack.

@@ -86,7 +86,7 @@ TzmoPreviewForm::TzmoPreviewForm(TComponent* AOwner) : TzmoCustomPreviewForm(AOw
         ZoomCB->GetItems()->Add(QString::fromLatin1(item));
     ZoomCB->GetItems()->Add(Text("zmPageWidth"));
     ZoomCB->GetItems()->Add(Text("zmWholePage"));
-    ZoomCB->SetText(QStringLiteral("100%"));
+    ShowZoomText(QStringLiteral("100%"));
     ZoomCB->OnSelect = [this](TObject*) { ZoomChosen(); };
     ZoomCB->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
         if (Key == VK_RETURN)
@@ -403,7 +403,19 @@ void TzmoPreviewForm::PageChanged(Integer PageNo)
 
 void TzmoPreviewForm::ShowZoom()
 {
-    ZoomCB->SetText(IntToStr(Integer(Round(FPreview->GetZoom() * 100))) + QStringLiteral("%"));
+    ShowZoomText(IntToStr(Integer(Round(FPreview->GetZoom() * 100))) + QStringLiteral("%"));
+}
+
+// The box widens, with its toolbar panel, until it shows its whole text.
+void TzmoPreviewForm::ShowZoomText(const String& Text)
+{
+    const Integer wider = ZoomCB->WidthForText(Text) - ZoomCB->GetWidth();
+    if (wider > 0) {
+        ZoomCB->SetWidth(ZoomCB->GetWidth() + wider);
+        Sep3->SetWidth(Sep3->GetWidth() + wider);
+        ToolBar->LayoutButtons();
+    }
+    ZoomCB->SetText(Text);
 }
 
 // ---------------------------------------------------------------------------

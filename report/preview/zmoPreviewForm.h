@@ -96,6 +96,7 @@ private:
     void MirrorToolbar();
     void SetButtonEnabled(TToolButton* Button, bool Value);
     void PageChanged(Integer PageNo);
+    void ShowZoomText(const String& Text);
     void ZoomChosen();
     void PageTyped();
     void SetDrillDown(bool Expand);

@@ -400,3 +400,27 @@ TEST_F(DesignerChineseTest, TheScriptEnginesMessagesSpeakChinese)
     for (const std::string& text : Texts.Found)
         ADD_FAILURE() << "English text: " << text;
 }
+
+// The preview's file error: 打开 on a damaged prepared report says so in
+// Chinese.
+TEST_F(DesignerChineseTest, ThePreviewsFileErrorSpeaksChinese)
+{
+    ShowJournal(3);
+    const String damaged = Folder.path() + QStringLiteral("/damaged.zmq");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<preparedreport><previewpages><page7/>"
+               "</previewpages></preparedreport>\n");
+    file.close();
+    WithPreview(
+        [&](TzmoPreviewForm& Preview) {
+            Driver.ChooseFiles({damaged});
+            Driver.Click(Preview.OpenB, TPoint(5, 5));
+            Driver.ProcessEvents();
+        },
+        [](TzmoDesignerForm&) {});
+    ASSERT_EQ(Driver.Exceptions, std::vector<String>{u"文件格式无效"_qs});
+    Texts.Check(QStringLiteral("file error"), Driver.Exceptions.front());
+    for (const std::string& text : Texts.Found)
+        ADD_FAILURE() << "English text: " << text;
+}

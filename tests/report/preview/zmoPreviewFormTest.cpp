@@ -5,11 +5,39 @@
 
 #include "zmoExportFilter.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QWidget>
 
 namespace {
+
+// The dark pixels of an image.
+int Ink(const QImage& Image)
+{
+    int ink = 0;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            ink += Image.pixelColor(x, y).lightness() < 128;
+    return ink;
+}
+
+// The ink of the box's text as its edit part shows it, against that of the
+// whole text drawn in the same font: less when part of it is scrolled out.
+std::pair<int, int> ShownAndWholeInk(TzmoComboBox* Box)
+{
+    QLineEdit* edit = static_cast<QComboBox*>(Box->Widget())->lineEdit();
+    QImage whole(400, 60, QImage::Format_RGB32);
+    whole.fill(Qt::white);
+    QPainter painter(&whole);
+    painter.setFont(edit->font());
+    painter.setPen(Qt::black);
+    painter.drawText(10, 40, edit->text());
+    painter.end();
+    return {Ink(edit->grab().toImage()), Ink(whole)};
+}
 
 class PreviewForm : public PreviewTestBase {
 protected:
@@ -135,6 +163,15 @@ TEST_F(PreviewForm, ZoomComboAndPageEdit)
     EXPECT_EQ(preview->GetZoom(), 0.25L) << "the button reaches the floor of 0.25";
     form->ZoomPlusB->Click();
     EXPECT_EQ(preview->GetZoom(), 0.5L);
+
+    // The box shows its whole text, whatever the zoom.
+    for (const Extended zoom : {1.0L, 1.25L, 1.5L, 2.0L, 12.5L}) {
+        preview->SetZoom(zoom);
+        Driver.ProcessEvents();
+        const auto [shown, whole] = ShownAndWholeInk(form->ZoomCB);
+        EXPECT_GE(shown, whole * 9 / 10) << form->ZoomCB->GetText().toStdString();
+        EXPECT_LE(form->ZoomCB->GetBoundsRect().Right, form->Sep3->GetClientWidth() - 3) << "inside its panel";
+    }
 
     for (const auto& [typed, page] : {std::pair{"7", 7}, {"99", 12}, {"", 12}}) {
         form->PageE->SetFocus();
