@@ -139,8 +139,6 @@ void TzmoPreview::Notification(TComponent* AComponent, TOperation Operation)
     if (Operation == opRemove && AComponent == Report) {
         Report = nullptr;
         PreviewPages = nullptr;
-        FWorkspace->PreviewPages = nullptr;
-        FThumbnails->PreviewPages = nullptr;
     }
 }
 
@@ -149,8 +147,6 @@ void TzmoPreview::Notification(TComponent* AComponent, TOperation Operation)
 
 void TzmoPreview::Init()
 {
-    FWorkspace->PreviewPages = PreviewPages;
-    FThumbnails->PreviewPages = PreviewPages;
     TzmoSearchState& search = zmoSearchState();
     search.FoundPage = -1;
     search.LastFoundRecord = -1;
@@ -537,33 +533,55 @@ void TzmoPreview::Export(TComponent* Filter)
     RunThen([&] { PreviewPages->Export(Filter); }, [this] { Unlock(); });
 }
 
+namespace {
+
+// Orientation, paper and margins of From.
+void TakePageSettings(TzmoReportPage* To, const TzmoReportPage* From)
+{
+    To->SetOrientation(From->GetOrientation());
+    To->SetSizeAndDimensions(From->GetPaperSize(), From->GetPaperWidth(), From->GetPaperHeight());
+    To->LeftMargin = From->LeftMargin;
+    To->TopMargin = From->TopMargin;
+    To->RightMargin = From->RightMargin;
+    To->BottomMargin = From->BottomMargin;
+}
+
+} // namespace
+
+// The form edits a page of its own: the page shown lives in the store's
+// page cache, which drawing other pages may empty while the form is up.
 void TzmoPreview::PageSetupDlg()
 {
     if (Running || !PreviewPages || !Report)
         return;
-    auto* page = dynamic_cast<TzmoReportPage*>(PreviewPages->GetPage(FPageNo - 1));
-    if (!page)
+    const Integer index = FPageNo - 1;
+    auto* shown = dynamic_cast<TzmoReportPage*>(PreviewPages->GetPage(index));
+    if (!shown)
         return;
+    std::unique_ptr<TzmoReportPage> edited(dynamic_cast<TzmoDMPPage*>(shown) ? new TzmoDMPPage(nullptr)
+                                                                             : new TzmoReportPage(nullptr));
+    edited->Assign(shown);
     TzmoPageSettingsForm form(nullptr);
-    form.Page = page;
+    form.Page = edited.get();
     form.Report = Report;
     if (form.ShowModal() != mrOk)
         return;
     if (!form.ApplyToAll()) {
-        LockedRun([&] { PreviewPages->ReplacePage(FPageNo - 1, page); });
+        LockedRun([&] {
+            auto* page = dynamic_cast<TzmoReportPage*>(PreviewPages ? PreviewPages->GetPage(index) : nullptr);
+            if (!page)
+                return;
+            TakePageSettings(page, edited.get());
+            page->AlignChildren();
+            PreviewPages->ReplacePage(index, page);
+        });
         return;
     }
-    for (Integer i = 0; i < Report->PagesCount(); ++i) {
-        auto* target = dynamic_cast<TzmoReportPage*>(Report->Pages(i));
-        if (!target)
-            continue;
-        target->SetOrientation(page->GetOrientation());
-        target->SetSizeAndDimensions(page->GetPaperSize(), page->GetPaperWidth(), page->GetPaperHeight());
-        target->LeftMargin = page->LeftMargin;
-        target->TopMargin = page->TopMargin;
-        target->RightMargin = page->RightMargin;
-        target->BottomMargin = page->BottomMargin;
-    }
+    if (!Report)
+        return;
+    for (Integer i = 0; i < Report->PagesCount(); ++i)
+        if (auto* target = dynamic_cast<TzmoReportPage*>(Report->Pages(i)))
+            TakePageSettings(target, edited.get());
     Report->PrepareReport(true);
 }
 
@@ -783,14 +801,16 @@ void TzmoPreview::Edit()
         zmoCopyObjects(source, page);
         FlattenPage(page);
         page->SetParent(report.get());
-        if (report->DesignPreviewPage())
+        // The designer runs modally: the preview's report may be gone when
+        // it returns, and with it the store.
+        if (report->DesignPreviewPage() && PreviewPages)
             LockedRun([&] { PreviewPages->ReplacePage(FPageNo - 1, FirstReportPage(report.get())); });
     } catch (const Exception& e) {
         error = e.Message();
     }
     // A failed edit is reported once the temporary report is gone, so
     // that it is not taken for a cancelled one.
-    if (!error.isEmpty())
+    if (!error.isEmpty() && Report)
         ShowReportError(Report, error);
 }
 
@@ -825,7 +845,9 @@ void TzmoPreview::EditTemplate()
         report->DataSets()->Add(Report->DataSets()->Items(i)->GetDataSet());
     report->ScriptLanguage = Report->ScriptLanguage;
     const bool saved = zmoDesignTemplatePages(report.get());
-    if (!report->Modified && !saved)
+    // The store is the preview's report's, which may be gone by now.
+    store = dynamic_cast<TzmoPreviewPages*>(PreviewPages);
+    if (!store || (!report->Modified && !saved))
         return;
     // The store's pages own their objects: the edited pages are copied,
     // those left as they were are not.

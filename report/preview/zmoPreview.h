@@ -90,8 +90,11 @@ public:
     TPoint Offset;
     std::unique_ptr<TzmoPageList> PageList;
     Integer PageNo = 1;
+    // The preview that owns the workspace.
     TzmoPreview* Preview = nullptr;
-    TzmoCustomPreviewPages* PreviewPages = nullptr;
+    // The store the preview shows, nil without one. Read through the
+    // preview each time: the preview loses it with its report.
+    TzmoCustomPreviewPages* PreviewPages() const;
     Extended Zoom = 1;
 
 protected:
@@ -104,7 +107,7 @@ protected:
     void Resize() override;
 
 private:
-    bool Empty() const { return !PreviewPages || PageList->GetCount() == 0; }
+    bool Empty() const { return !PreviewPages() || PageList->GetCount() == 0; }
     bool PageVisible(const TRect& R) const;
     void DrawFoundText(TCanvas* Canvas, Integer Index, const TRect& Page);
     // Calls the store's ObjectOver for the page under (X, Y).

@@ -55,11 +55,12 @@ bool TzmoPreviewWorkspace::FindNext()
 {
     TzmoSearchState& search = zmoSearchState();
     search.FoundPage = -1;
-    if (!PreviewPages || search.Text.isEmpty())
+    TzmoCustomPreviewPages* pages = PreviewPages();
+    if (!pages || search.Text.isEmpty())
         return false;
     auto folded = [&](const String& S) { return search.CaseSensitive ? S : AnsiUpperCase(S); };
     const String wanted = folded(search.Text);
-    for (Integer page = std::max(0, FoundPageIndex); page < PreviewPages->Count(); ++page) {
+    for (Integer page = std::max(0, FoundPageIndex); page < pages->Count(); ++page) {
         if (SearchMetafilePage != page)
             RecordTextRuns(page);
         for (Integer run = search.LastFoundRecord + 1; run < Integer(FSearchRuns.size()); ++run) {
@@ -81,7 +82,8 @@ void TzmoPreviewWorkspace::RecordTextRuns(Integer Page)
 {
     FSearchRuns.clear();
     SearchMetafilePage = Page;
-    const TPoint size = PreviewPages->GetPageSize(Page);
+    TzmoCustomPreviewPages* pages = PreviewPages();
+    const TPoint size = pages->GetPageSize(Page);
     if (size.X <= 0 || size.Y <= 0)
         return;
     TBitmap bitmap;
@@ -90,7 +92,7 @@ void TzmoPreviewWorkspace::RecordTextRuns(Integer Page)
     TCanvas* canvas = bitmap.GetCanvas();
     const HDC dc = canvas->GetHandle();
     TGdiCallRecorder recorder;
-    PreviewPages->DrawPage(Page, canvas, 1, 1, 0, 0);
+    pages->DrawPage(Page, canvas, 1, 1, 0, 0);
     for (const TGdiCall& call : recorder.Of(TGdiCall::TextRun))
         if (call.DC == dc)
             FSearchRuns.push_back({call.Text, RunBounds(dc, call)});

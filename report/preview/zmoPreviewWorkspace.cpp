@@ -116,6 +116,11 @@ TzmoPreviewWorkspace::TzmoPreviewWorkspace(TComponent* AOwner)
 
 TzmoPreviewWorkspace::~TzmoPreviewWorkspace() = default;
 
+TzmoCustomPreviewPages* TzmoPreviewWorkspace::PreviewPages() const
+{
+    return Preview ? Preview->PreviewPages : nullptr;
+}
+
 TRect TzmoPreviewWorkspace::PageRect(Integer Index) const
 {
     TRect r = PageList->GetPageBounds(Index, GetClientWidth(), Zoom);
@@ -175,7 +180,7 @@ void TzmoPreviewWorkspace::DrawPages(bool FramesOnly)
         canvas->GetBrush()->SetColor(clWhite);
         canvas->GetBrush()->SetStyle(bsSolid);
         canvas->Rectangle(r);
-        PreviewPages->DrawPage(i, canvas, Zoom, Zoom, r.Left, r.Top);
+        PreviewPages()->DrawPage(i, canvas, Zoom, Zoom, r.Left, r.Top);
         if (ThumbnailMode) {
             canvas->GetFont()->SetName(QStringLiteral("Arial"));
             canvas->GetFont()->SetSize(8);
@@ -258,13 +263,14 @@ void TzmoPreviewWorkspace::SetToPageNo(Integer Value)
 
 void TzmoPreviewWorkspace::SetPosition(Integer PageN, Integer Top)
 {
-    const Integer count = PreviewPages ? PreviewPages->Count() : 0;
+    TzmoCustomPreviewPages* pages = PreviewPages();
+    const Integer count = pages ? pages->Count() : 0;
     PageN = std::max(1, std::min(PageN, count));
     const TRect r = PageList->GetPageBounds(PageN - 1, GetClientWidth(), Zoom);
     Integer position = r.Top - PageGap;
     if (Top != 0) {
         Extended topMargin = 0;
-        if (auto* page = PreviewPages ? dynamic_cast<TzmoReportPage*>(PreviewPages->GetPage(PageN - 1)) : nullptr)
+        if (auto* page = pages ? dynamic_cast<TzmoReportPage*>(pages->GetPage(PageN - 1)) : nullptr)
             topMargin = page->TopMargin;
         position = r.Top + Integer(Round((topMargin * jq01cm + Top) * Zoom)) - PageGap;
     }
@@ -290,7 +296,7 @@ void TzmoPreviewWorkspace::ObjectOver(Integer X, Integer Y, TMouseButton Button,
         return;
     const TRect r = ItemRect(PageList->Items(page));
     TCursor cursor = RestingCursor;
-    PreviewPages->ObjectOver(page, X, Y, Button, Shift, Zoom, r.Left - Offset.X, r.Top - Offset.Y, Click, cursor);
+    PreviewPages()->ObjectOver(page, X, Y, Button, Shift, Zoom, r.Left - Offset.X, r.Top - Offset.Y, Click, cursor);
     SetCursor(cursor);
 }
 

@@ -144,13 +144,20 @@ void TzmoPreviewPages::ViewOver(Integer Index, TzmoPage* Page, TzmoView* View, T
             Report->OnMouseOverObject(View);
         return;
     }
+    // The page lives in the page cache: following the link may build other
+    // pages and free it, and the click's script may prepare the report
+    // again. What is gone is left alone.
+    const TObjectRef<TzmoView> view = View;
+    const TObjectRef<TzmoPage> page = Page;
     if (!url.isEmpty())
         FollowURL(url);
-    bool modified = false;
-    Report->DoPreviewClick(View, Button, Shift, modified);
-    if (!modified)
+    if (!view)
         return;
-    ReplacePage(Index, Page);
+    bool modified = false;
+    Report->DoPreviewClick(view, Button, Shift, modified);
+    if (!modified || !page)
+        return;
+    ReplacePage(Index, page);
     if (TzmoCustomPreview* preview = Report->GetPreview())
         preview->RepaintPages();
 }

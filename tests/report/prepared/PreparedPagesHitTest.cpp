@@ -177,6 +177,16 @@ TEST_F(PreparedPagesHit, ClicksReachTheReportAndMayChangeThePage)
     pages->ClearPageCache();
     EXPECT_EQ(dynamic_cast<TzmoView*>(pages->GetPage(0)->FindObject("Link"))->GetTagStr(), "clicked");
 
+    // A handler that empties the page cache, as a new preparation does,
+    // frees the clicked page: nothing is written back from it.
+    report->OnClickObject = [&](TzmoView* View, TMouseButton, TShiftState, bool& Modified) {
+        View->SetTagStr("lost");
+        pages->ClearPageCache();
+        Modified = true;
+    };
+    Over("Link", true);
+    EXPECT_EQ(dynamic_cast<TzmoView*>(pages->GetPage(0)->FindObject("Link"))->GetTagStr(), "clicked");
+
     // While the engine runs, nothing is under the mouse.
     seen.clear();
     report->Engine()->Running = true;

@@ -365,6 +365,56 @@ TEST_F(Preview, SearchFindsOccurrencesInOrder)
     EXPECT_EQ(Workspace()->GetVScrollPos(), position);
 }
 
+// The workspaces reach the pages only through the preview, which loses
+// them with its report: once the report is gone they paint the bare surface
+// and the mouse, keys and commands find nothing.
+TEST_F(Preview, AFreedReportLeavesNothingBehind)
+{
+    {
+        TPreviewReport sample;
+        sample.FillPortrait(3);
+        Attach(sample);
+        Control->SetThumbnailVisible(true);
+        Driver.Grab(Control);
+    }
+    Control->Invalidate();
+    Driver.Grab(Control);
+    Driver.MouseMove(Workspace(), Point(200, 200));
+    Driver.Click(Workspace(), Point(200, 200));
+    Driver.Click(Control->Thumbnails(), Point(20, 20));
+    Control->SetFocus();
+    for (Word key : {Word(VK_NEXT), Word(VK_END), Word(VK_F3)})
+        Driver.PressKey(key);
+    Control->SetPosition(2, 40);
+    Control->SetZoom(2);
+    Control->PageSetupDlg();
+    Control->Edit();
+    Control->EditTemplate();
+    Control->Print();
+    Control->FindNext();
+    EXPECT_EQ(Control->PageCount(), 0);
+    EXPECT_EQ(Control->Workspace()->PreviewPages(), nullptr);
+}
+
+// The designer runs modally over a page or the templates; a report freed
+// meanwhile takes its store along, and nothing is handed back to it.
+TEST_F(Preview, AReportFreedUnderTheDesignerTakesNothingBack)
+{
+    zmoDesignerClass = TFakeDesigner::StaticClass();
+    for (const auto road : {&TzmoPreview::Edit, &TzmoPreview::EditTemplate}) {
+        TPreviewReport sample;
+        sample.FillPortrait(2);
+        Attach(sample);
+        FakeConfig().OnDesignerShown = [&](TzmoCustomDesigner* Designer) {
+            Designer->SetModified(true);
+            sample.Report.reset();
+        };
+        (Control->*road)();
+        EXPECT_EQ(Control->PageCount(), 0);
+    }
+    zmoDesignerClass = nullptr;
+}
+
 TEST_F(Preview, OutlineAndThumbnails)
 {
     TPreviewReport sample;
@@ -469,7 +519,9 @@ TEST_F(Preview, PageCommands)
     // Page settings for the current page replace that page only.
     Control->SetPageNo(2);
     auto answerPageSettings = [&](bool All) {
-        Driver.OnModal([All](TCustomForm& form) {
+        Driver.OnModal([&, All](TCustomForm& form) {
+            // Drawing other pages meanwhile may empty the page cache.
+            sample.Pages->ClearPageCache();
             auto& settings = dynamic_cast<TzmoPageSettingsForm&>(form);
             settings.LandscapeRB->SetChecked(true);
             settings.ApplyToAllRB->SetChecked(All);
@@ -480,6 +532,7 @@ TEST_F(Preview, PageCommands)
     answerPageSettings(false);
     Control->PageSetupDlg();
     EXPECT_EQ(sample.Pages->GetPageSize(1), Point(A4.Y, A4.X)) << "page 2 turned";
+    EXPECT_NE(sample.Pages->GetPage(1)->FindObject(QStringLiteral("PortraitMemo")), nullptr) << "with its objects";
     EXPECT_EQ(sample.Pages->GetPageSize(0), A4);
     EXPECT_EQ(sample.Pages->GetPageSize(2), A4);
     EXPECT_EQ(prepared, 1);
