@@ -147,11 +147,7 @@ void TzmoPreview::Notification(TComponent* AComponent, TOperation Operation)
 
 void TzmoPreview::Init()
 {
-    TzmoSearchState& search = zmoSearchState();
-    search.FoundPage = -1;
-    search.LastFoundRecord = -1;
-    FWorkspace->FoundPageIndex = 0;
-    FindActive = false;
+    ResetSearch();
     if (Report) {
         Report->FreeNotification(this);
         TzmoPreviewOptions* options = Report->GetPreviewOptions();
@@ -162,6 +158,15 @@ void TzmoPreview::Init()
     UpdatePages();
     UpdateOutline();
     First();
+}
+
+void TzmoPreview::ResetSearch()
+{
+    TzmoSearchState& search = zmoSearchState();
+    search.FoundPage = -1;
+    search.LastFoundRecord = -1;
+    FWorkspace->FoundPageIndex = 0;
+    FindActive = false;
 }
 
 void TzmoPreview::Lock()
@@ -519,6 +524,7 @@ void TzmoPreview::LoadFromFile(const String& FileName)
             PreviewPages->LoadFromFile(FileName);
         },
         [this] {
+            ResetSearch();
             UpdateOutline();
             Unlock();
             SetPageNo(1);
@@ -590,6 +596,7 @@ void TzmoPreview::Clear()
     if (Running || !PreviewPages)
         return;
     LockedRun([this] { PreviewPages->Clear(); });
+    ResetSearch();
     UpdateOutline();
     SetPageNo(0);
     for (TzmoPreviewWorkspace* space : {FWorkspace, FThumbnails}) {

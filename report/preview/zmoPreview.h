@@ -243,6 +243,8 @@ private:
     void WMEraseBkgnd(TWMEraseBkgnd& Message) { Message.Result = 1; }
     class TzmoPreviewForm* Form() const;
     bool HasButton(TzmoPreviewButton Button) const;
+    // No hit and no search to continue: the pages are others now.
+    void ResetSearch();
     void PageChanged();
     void LayoutWidth(TzmoPreviewWorkspace* Space) const;
     void RepaintWorkspaces();

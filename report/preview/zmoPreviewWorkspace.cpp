@@ -187,16 +187,17 @@ void TzmoPreviewWorkspace::DrawPages(bool FramesOnly)
             canvas->GetFont()->SetColor(clWhite);
             canvas->GetBrush()->SetColor(BackColor);
             canvas->TextOut(r.Left + 1, r.Top + 1, QStringLiteral(" %1 ").arg(i + 1));
-        } else {
-            DrawFoundText(canvas, i, r);
         }
+        DrawFoundText(canvas, i, r);
     }
 }
 
+// The hit stands until the next search: a new layout (zoom, resize, the
+// end of a print or export) ends the F3 of the last one, not its mark.
 void TzmoPreviewWorkspace::DrawFoundText(TCanvas* Canvas, Integer Index, const TRect& Page)
 {
     const TzmoSearchState& search = zmoSearchState();
-    if (search.FoundPage != Index || !Preview || !Preview->FindActive)
+    if (search.FoundPage != Index)
         return;
     const TRect& f = search.FoundRect;
     const Integer left = Page.Left + Integer(Round(f.Left * Zoom)) - 1;

@@ -453,6 +453,10 @@ private:
         }
         FPrinter->SetPrintParams(FOptions->PrintOnSheet, FSheetWidth, FSheetHeight, turned ? poLandscape : poPortrait,
                                  first->Bin, Duplex(first) + 1, 1);
+        // Every sheet prints with the first page's duplex, so that is the
+        // duplex the sheets end with: a collated copy that ends on a front
+        // side is then followed by a blank back, as page by page, and the
+        // next copy does not start on the back of this one's last sheet.
         FLastDuplex = Duplex(first);
         BeginDocOnce();
         // Each page fills Copies cells in a row, numbered by copy.
@@ -473,7 +477,9 @@ private:
                                  -FPrinter->TopMargin * DpiY() / 25.4 + Integer(k) / columns * cellHeight);
             }
             FPrinter->EndPage();
-            FReport->DoProgress(ptPrinting, cells[start].first + 1);
+            // The last page fetched for the sheet, counted from 1 as the
+            // other modes count.
+            FReport->DoProgress(ptPrinting, cells[std::min(start + perSheet, cells.size()) - 1].first + 1);
             Application->ProcessMessages();
             if (FReport->GetTerminated()) {
                 FPrinter->Abort();

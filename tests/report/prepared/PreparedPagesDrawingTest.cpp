@@ -219,6 +219,7 @@ TEST_F(PreparedPagesDrawing, PrintJobsOnARecordingPrinter)
         std::function<void(TzmoPrintOptions*, TzmoReportPage*)> Options;
         QStringList Printed; // page numbers in the order drawn
         QStringList Sheets;  // paper number and orientation of each sheet
+        QStringList Progress = {}; // the pages the progress names, when given
     };
     const Case cases[] = {
         {"2-3 reversed", 9, [](TzmoPrintOptions* o, TzmoReportPage*) { o->PageNumbers = "2-3"; o->Reverse = true; },
@@ -245,13 +246,23 @@ TEST_F(PreparedPagesDrawing, PrintJobsOnARecordingPrinter)
              o->PrintMode = pmJoin;
              o->PrintOnSheet = 9;
          },
-         {"1", "2", "3"}, {"9L", "9L"}},
+         {"1", "2", "3"}, {"9L", "9L"}, {"2", "3"}},
+        {"join collated duplex copies", 11,
+         [](TzmoPrintOptions* o, TzmoReportPage* p) {
+             o->PrintMode = pmJoin;
+             o->PrintOnSheet = 9;
+             o->Copies = 2;
+             p->Duplex = dmVertical;
+         },
+         {"1", "1", "2", "2", "3", "3", "1", "1", "2", "2", "3", "3"},
+         {"9L", "9L", "9L", "9L", "9L", "9L", "9L", "9L"}, // a blank after each copy's three sheets
+         {"1", "2", "3", "1", "2", "3"}},
         {"join Letter on A3", 1,
          [](TzmoPrintOptions* o, TzmoReportPage*) {
              o->PrintMode = pmJoin;
              o->PrintOnSheet = 8;
          },
-         {"1", "2", "3"}, {"8P", "8P", "8P"}}, // one whole page a sheet
+         {"1", "2", "3"}, {"8P", "8P", "8P"}, {"1", "2", "3"}}, // one whole page a sheet
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -264,7 +275,15 @@ TEST_F(PreparedPagesDrawing, PrintJobsOnARecordingPrinter)
         Prepare(c.Paper, 3);
         page->Duplex = dmNone;
         const String pageNumbers = options->PageNumbers;
+        QStringList progress;
+        report->OnProgress = [&](TzmoReport*, TzmoProgressType Type, Integer Page) {
+            if (Type == ptPrinting)
+                progress << QString::number(Page);
+        };
         EXPECT_TRUE(pages->Print());
+        report->OnProgress = nullptr;
+        if (!c.Progress.isEmpty())
+            EXPECT_EQ(progress, c.Progress);
         EXPECT_EQ(TProbeView::PrintedTags(), c.Printed);
         EXPECT_EQ(Sheets(*record), c.Sheets);
         EXPECT_EQ(record->Events, QStringList({"BeginDoc ", "EndDoc"}));

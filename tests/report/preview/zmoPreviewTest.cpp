@@ -365,6 +365,61 @@ TEST_F(Preview, SearchFindsOccurrencesInOrder)
     EXPECT_EQ(Workspace()->GetVScrollPos(), position);
 }
 
+// The found text stays inverted while the hit stands: through a zoom, a
+// resize, a print and an export, and on the thumbnails too.
+TEST_F(Preview, FoundTextStaysInverted)
+{
+    TPreviewReport sample;
+    sample.Fill({sample.Portrait, sample.Portrait}, {QStringLiteral("plain"), QStringLiteral("Total due")});
+    Attach(sample);
+    Control->SetThumbnailVisible(true);
+    Driver.OnModal([](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TzmoSearchDialog&>(form);
+        dialog.TextE->SetText(QStringLiteral("total"));
+        dialog.TopCB->SetChecked(true);
+        dialog.SetModalResult(mrOk);
+    });
+    Control->Find();
+    const TzmoSearchState& state = zmoSearchState();
+    ASSERT_EQ(state.FoundPage, 1);
+    // The share of dark pixels where the hit lies on the workspace, scrolled
+    // to it: the page is white, the inverted text mostly black.
+    const auto darkShare = [&](TzmoPreviewWorkspace* Space) {
+        const TzmoPageItem* page = Space->PageList->Items(1);
+        Space->SetVScrollPos(page->Top + Integer(Round(state.FoundRect.Top * Space->Zoom)) - 20);
+        // The image holds the frame around the client area.
+        const TPoint client = Space->ClientToScreen(Point(0, 0));
+        const TPoint corner = Space->GetParent()->ClientToScreen(Point(Space->GetLeft(), Space->GetTop()));
+        TRect r = Space->PageRect(1);
+        OffsetRect(r, client.X - corner.X, client.Y - corner.Y);
+        const QImage image = Driver.Grab(Space);
+        Integer dark = 0, all = 0;
+        for (Integer y = r.Top + Integer(Round(state.FoundRect.Top * Space->Zoom));
+             y < r.Top + Integer(Round(state.FoundRect.Bottom * Space->Zoom)); ++y)
+            for (Integer x = r.Left + Integer(Round(state.FoundRect.Left * Space->Zoom));
+                 x < r.Left + Integer(Round(state.FoundRect.Right * Space->Zoom)); ++x, ++all)
+                dark += image.pixelColor(x, y).lightness() < 128;
+        return all ? double(dark) / all : 0.0;
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"found", [] {}},
+        {"zoom", [&] { Control->SetZoom(1.5); }},
+        {"resize", [&] { Host.SetBounds(0, 0, 800, 600); }},
+        {"print", [&] { Control->Print(); }}, // no printer: told so
+        {"export", [&] { Control->Export(nullptr); }},
+    };
+    for (const auto& [what, step] : steps) {
+        step();
+        Driver.ProcessEvents();
+        EXPECT_GT(darkShare(Workspace()), 0.5) << what;
+        EXPECT_GT(darkShare(Control->Thumbnails()), 0.5) << what << " on the thumbnails";
+    }
+    EXPECT_FALSE(Control->FindActive) << "F3 ends with the layout";
+
+    Control->Clear();
+    EXPECT_EQ(state.FoundPage, -1) << "the pages are gone and the hit with them";
+}
+
 // The workspaces reach the pages only through the preview, which loses
 // them with its report: once the report is gone they paint the bare surface
 // and the mouse, keys and commands find nothing.
