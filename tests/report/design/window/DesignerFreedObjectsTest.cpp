@@ -145,14 +145,14 @@ TEST_F(DesignerFreedObjects, AnEditInPlaceEndsBeforeItsMemoGoes)
              ASSERT_NE(Memo("Memo1"), nullptr);
              EXPECT_EQ(Memo("Memo1")->GetText(), QStringLiteral("typed\r\n"));
          }},
+        // Ctrl+X is the edit box's own key: it cuts within the edit, which
+        // stays open over its memo until a press on the page ends it.
         {"Ctrl+X", [&](TzmoDesignerForm&) { Driver.PressKey('X', {ssCtrl}); },
-         [&](TzmoDesignerForm&) {
-             // Cut from the page, or within the edit: the text is in the
-             // memo or on the clipboard.
-             if (TzmoMemoView* memo = Memo("Memo1"))
-                 EXPECT_EQ(memo->GetText(), QStringLiteral("typed\r\n"));
-             else
-                 EXPECT_TRUE(Clipboard()->GetAsText().contains(QStringLiteral("typed")));
+         [&](TzmoDesignerForm& F) {
+             ASSERT_NE(Memo("Memo1"), nullptr) << "not cut from the page";
+             EXPECT_TRUE(F.Workspace()->InplaceMemo->GetVisible());
+             Click(F, Point(300, 300));
+             EXPECT_EQ(Memo("Memo1")->GetText(), QStringLiteral("typed\r\n"));
          }},
         {"Undo",
          [&](TzmoDesignerForm& F) {
@@ -196,7 +196,8 @@ TEST_F(DesignerFreedObjects, AnEditInPlaceEndsBeforeItsMemoGoes)
             ClosePreviews();
             TypeInPlace(Form, QStringLiteral("typed"));
             route.Route(Form);
-            EXPECT_FALSE(Form.Workspace()->InplaceMemo->GetVisible());
+            if (std::string(route.Name) != "Ctrl+X")
+                EXPECT_FALSE(Form.Workspace()->InplaceMemo->GetVisible());
             route.Check(Form);
             // A press on the page finishes nothing that is gone.
             if (Form.Page)
