@@ -384,8 +384,11 @@ QWidget* TCustomComboBox::CreateWidget(const TCreateParams& Params)
     });
     // An entry chosen in the list, by the mouse or the keys, or by the arrow
     // keys in the closed box.
-    QObject::connect(combo, &QComboBox::activated, combo, [this](int) {
+    QObject::connect(combo, &QComboBox::activated, combo, [this](int index) {
         RunGuarded([&] {
+            // The entry chosen again after typing: the box shows it again.
+            if (index >= 0 && GetText() != FItems->GetStrings(index))
+                SetItemIndex(index);
             Click();
             Select();
         });

@@ -121,6 +121,14 @@ TEST(ComboBox, AChoiceRaisesClickThenSelect)
         f.Driver.PressKey(VK_DOWN);
         f.Driver.PressKey(VK_RETURN);
         EXPECT_EQ(events, (std::vector<String>{u"click 李四"_qs, u"select 李四"_qs})) << style;
+        if (style != csDropDown)
+            continue;
+        // Typed over, then chosen again: the box shows the entry.
+        events.clear();
+        f.Driver.TypeText(u"zz"_qs);
+        f.Combo->SetDroppedDown(true);
+        f.Driver.PressKey(VK_RETURN);
+        EXPECT_EQ(events, (std::vector<String>{u"click 李四"_qs, u"select 李四"_qs}));
     }
 }
 
