@@ -147,8 +147,16 @@ void FillGradientVert(TCanvas* Canvas, const TRect& Rect, TColor TopColor, TColo
     const HDC dc = Canvas->GetHandle();
     const COLORREF top = PaintRGB(TopColor), bottom = PaintRGB(BottomColor);
     const Integer rows = Rect.Height();
-    for (Integer i = 0; i < rows; ++i)
-        FillSolid(dc, {Rect.Left, Rect.Top + i, Rect.Right, Rect.Top + i + 1}, GradientStep(top, bottom, i, rows));
+    // Neighbouring rows of one colour are filled as one rectangle: a tall
+    // gradient has far fewer colours than rows.
+    for (Integer first = 0; first < rows;) {
+        const TColor color = GradientStep(top, bottom, first, rows);
+        Integer last = first + 1;
+        while (last < rows && GradientStep(top, bottom, last, rows) == color)
+            ++last;
+        FillSolid(dc, {Rect.Left, Rect.Top + first, Rect.Right, Rect.Top + last}, color);
+        first = last;
+    }
 }
 
 void DrawGradientSegments(TCanvas* Canvas, const TPoint& Origin, std::span<const TPoint> Segments, TColor StartColor,

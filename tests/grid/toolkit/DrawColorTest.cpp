@@ -90,6 +90,17 @@ TEST_F(DrawGradientTest, RowsFollowTheRoundingFormula)
     EXPECT_EQ(Pixel(12, 22), COLORREF(RGB(255, 255, 255)));
 }
 
+// Ten rows over three colours: red 2i/9 rounded, so each colour spans
+// several rows, every row still its own step.
+TEST_F(DrawGradientTest, RowsOfOneColourChangeWhereTheirStepDoes)
+{
+    FillGradientVert(Canvas(), Rect(2, 0, 12, 10), TColor(RGB(0, 0, 0)), TColor(RGB(2, 0, 0)));
+    const Integer red[] = {0, 0, 0, 1, 1, 1, 1, 2, 2, 2};
+    for (Integer i = 0; i < 10; ++i)
+        EXPECT_EQ(Pixel(7, i), COLORREF(RGB(red[i], 0, 0))) << i;
+    EXPECT_EQ(Pixel(7, 10), COLORREF(RGB(255, 255, 255)));
+}
+
 TEST_F(DrawGradientTest, OneColumnGradient)
 {
     FillGradientVert(Canvas(), Rect(3, 0, 4, 3), clBlack, clWhite);
