@@ -150,13 +150,16 @@ protected:
     }
 
     // The five texts of every row the grid shows, in its order, as the
-    // query gives them; the current row stays.
+    // query gives them; the current row stays. The grid is told nothing
+    // while the walk runs, so it repaints once at its end, not per row.
     std::vector<TPrintedRow> GridRows()
     {
         TADOQuery* query = Form5->ADOQuery1;
         const Integer current = query->GetRecNo();
         std::vector<TPrintedRow> rows;
         const char16_t* fields[] = {u"日期", u"摘要", u"收入金额", u"支出金额", u"余额"};
+        query->DisableControls();
+        auto enable = qScopeGuard([query] { query->EnableControls(); });
         for (query->First(); !query->GetEof(); query->Next()) {
             TPrintedRow row;
             for (size_t i = 0; i < row.size(); ++i)
