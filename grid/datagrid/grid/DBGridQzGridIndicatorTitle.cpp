@@ -122,8 +122,8 @@ void TCustomDBGridQz::DrawEmptySpace(Integer ACol, Integer ARow, const TRect& Re
             fill(TRect{area.Right - 1, area.Top, area.Right, area.Bottom}, line);
             --area.Right;
         }
-        const Integer contra = TCustomGridQz::GetContraColCount();
-        if (contra > 0 && ACol == GetColCount() - contra) {
+        // The first far-side column follows the rolling ones.
+        if (TCustomGridQz::GetContraColCount() > 0 && ACol == GetColCount()) {
             visible = false;
             GetCellBorderParams(ACol, lastRow, extends, line, visible, GridSideLeftQz);
             if (visible) {

@@ -235,3 +235,27 @@ TEST(IndicatorTitle, EmptyAreaCarriesTheLinesAndTheColumnColourDown)
         EXPECT_EQ(image.pixel(lastRow.Right - 1, lastRow.Bottom), c.Style == dessNonQz ? white : line);
     }
 }
+
+// The far-side columns' separator goes on down the empty area under the
+// first of them, and under no other column.
+TEST(IndicatorTitle, EmptyAreaContinuesTheFarSideSeparator)
+{
+    TitleGrid f;
+    f.Grid->GetColumns()->Add()->SetFieldName("AMOUNT");
+    for (Integer i = 0; i < 3; ++i)
+        f.Grid->GetColumns()->GetColumn(i)->SetWidth(60);
+    f.Grid->SetContraColCount(1);
+    f.Grid->SetColor(clWhite);
+    f.Grid->GetGridLineParams()->SetVertEmptySpaceStyle(dessSolidQz);
+    ASSERT_TRUE(f.Grid->GetOptionsQz().Contains(dghExtendVertLines));
+    f.Driver.ProcessEvents();
+    const QImage image = f.Driver.Grab(f.Grid);
+    const Integer lastRow = f.Grid->GetRowCount() - 1;
+    const TRect farSide = f.Grid->CellRect(f.Grid->GetColCount(), lastRow);
+    const TRect lastRolling = f.Grid->CellRect(f.Grid->GetColCount() - 1, lastRow);
+    const QRgb separator = image.pixel(farSide.Left, farSide.Top + 2);
+    ASSERT_NE(separator, Rgb(clWhite));
+    const Integer bottom = f.Grid->GetClientHeight() - 1;
+    EXPECT_EQ(image.pixel(farSide.Left, bottom), separator) << "under the first far-side column";
+    EXPECT_EQ(image.pixel(lastRolling.Left, bottom), Rgb(clWhite)) << "no line left of the last rolling column";
+}
