@@ -56,7 +56,10 @@ struct ShownGrid {
 
     explicit ShownGrid(bool Background)
     {
-        Form->SetBounds(0, 0, Width + 20, Height + 20);
+        // The grid shows whole, as the program's grids and the table view
+        // do: a part under the form's frame would be painted in a pass of
+        // its own after every scroll.
+        Form->SetClientSize(Width, Height);
         Grid->SetBorderStyle(bsNone);
         Grid->GetHorzScrollBar()->SetVisible(false);
         Grid->GetVertScrollBar()->SetVisible(false);
