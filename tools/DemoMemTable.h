@@ -59,6 +59,7 @@ public:
             Window().SetActiveRecord(Index);
     }
     void RequestMoreViewRows(Integer) override {}
+    void ViewScrolledTo(Integer) override {}
     void RegisterClientGrid(TObject*) override {}
     void UnregisterClientGrid(TObject*) override {}
     TObject* GetCurrentRecordObject() override { return nullptr; }

@@ -124,6 +124,9 @@ public:
     virtual void MoveToViewIndex(Integer Index) = 0;
     // Asks the view to make Count more rows ready to show.
     virtual void RequestMoreViewRows(Integer Count) = 0;
+    // The grid scrolled its first visible row to view index Index: the
+    // view follows.
+    virtual void ViewScrolledTo(Integer Index) = 0;
     // The grids that show the table.
     virtual void RegisterClientGrid(TObject* Grid) = 0;
     virtual void UnregisterClientGrid(TObject* Grid) = 0;

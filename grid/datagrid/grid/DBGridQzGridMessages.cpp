@@ -376,6 +376,8 @@ void TCustomDBGridQz::ScrollBarsVisibilityChanged()
 void TCustomDBGridQz::StartVisPosChanged(Int64 OldColPos, Int64 OldRowPos)
 {
     TCustomDBAxisGridQz::StartVisPosChanged(OldColPos, OldRowPos);
+    if (MemTableSupported())
+        GetMemTable()->ViewScrolledTo(GetTopRow() - GetTopDataOffset());
     UpdateFilterEditPosition();
     if (OnScrollNotify)
         OnScrollNotify(this);

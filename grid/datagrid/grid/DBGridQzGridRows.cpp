@@ -8,6 +8,7 @@
 #include "DBGridQzSelection.h"
 #include "IDBGridGroupedRowsQz.h"
 #include "IDBGridRowDetailViewQz.h"
+#include "IDBGridRowPanelViewQz.h"
 
 #include <QScopeGuard>
 
@@ -235,6 +236,8 @@ void TCustomDBGridQz::UpdateMemTableRowCount()
             row = offset;
         if (row < GetRowCount() && row != oldRow) {
             MoveColRow(std::max(GetCol(), GetFixedColCount()), row, false, false);
+            if (IsRowPanelActive())
+                FRowPanelView->MakeColumnVisible(SelectedColumn());
             InvalidateRow(oldRow);
             InvalidateRow(row);
         }

@@ -5,6 +5,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzScrolling.h"
 #include "IDBGridGroupedRowsQz.h"
+#include "IDBGridRowPanelViewQz.h"
 
 #include <QScopeGuard>
 
@@ -97,6 +98,9 @@ void TDBGridScrollingQz::FollowMemTableView(IMemTableQz* Table)
             Grid.HideEditor();
         const bool show = !Grid.IsRowPanelActive() && !Grid.IsChangingTreeNode();
         Grid.MoveCurrent(std::max(Grid.GetCol(), Grid.GetFixedColCount()), target, show, show, true);
+        // The panel's focused cell comes into view in its place.
+        if (Grid.IsRowPanelActive())
+            Grid.GetRowPanelView()->MakeColumnVisible(Grid.SelectedColumn());
         Grid.InvalidateEditor();
         Grid.InvalidateRow(target);
     } else if (!FSizingMemTableView) {

@@ -68,6 +68,9 @@ public:
     // The counts of more view rows each request asked for.
     std::vector<Integer> ViewRowRequests;
     void RequestMoreViewRows(Integer Count) override { ViewRowRequests.push_back(Count); }
+    // The first visible view index of each scroll of a grid.
+    std::vector<Integer> ViewScrolls;
+    void ViewScrolledTo(Integer Index) override { ViewScrolls.push_back(Index); }
     std::vector<TObject*> ClientGrids;
     void RegisterClientGrid(TObject* Grid) override { ClientGrids.push_back(Grid); }
     void UnregisterClientGrid(TObject* Grid) override { std::erase(ClientGrids, Grid); }

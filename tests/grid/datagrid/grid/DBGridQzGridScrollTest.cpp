@@ -276,6 +276,57 @@ TEST(GridScrolling, AMemoryTablePutsTheCurrentRowOnItsViewIndex)
     }
 }
 
+// A memory table's view follows the grid's scrolling: it is told the view
+// index of the first visible row.
+TEST(GridScrolling, AMemoryTablesViewFollowsTheScroll)
+{
+    ScrollingFixture<FakeMemTable> f;
+    f.Data->TreeView = true;
+    f.Grid->SetMemTable(f.Data.get());
+    f.Grid->UpdateRowCount();
+    f.Driver.ProcessEvents();
+    f.Data->ViewScrolls.clear();
+    f.Grid->SafeSetTopRow(f.Grid->GetTopDataOffset() + 5);
+    ASSERT_FALSE(f.Data->ViewScrolls.empty());
+    EXPECT_EQ(f.Data->ViewScrolls.back(), 5);
+}
+
+// In the row panel the current row moving onto a memory table's record
+// brings the focused cell, scrolled out sideways, back into view: after a
+// record move and after the rows are counted again.
+TEST(GridScrolling, AMemoryTableRowMoveBringsThePanelsFocusedCellIntoView)
+{
+    const struct {
+        const char* Name;
+        void (*Move)(ScrollingFixture<FakeMemTable>&);
+    } routes[] = {
+        {"a record move", [](ScrollingFixture<FakeMemTable>& f) { f.Data->SetRecNo(12); }},
+        {"the rows counted again",
+         [](ScrollingFixture<FakeMemTable>& f) {
+             f.Data->DisableControls();
+             f.Data->SetRecNo(12);
+             f.Grid->UpdateRowCount();
+         }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.Name);
+        ScrollingFixture<FakeMemTable> f;
+        f.Data->TreeView = true;
+        f.Grid->SetMemTable(f.Data.get());
+        f.Grid->GetColumns()->GetColumn(1)->SetWidth(900);
+        f.Grid->GetRowPanel()->SetActive(true);
+        f.Driver.ProcessEvents();
+        f.Grid->SetSelectedIndex(1);
+        ASSERT_GT(f.Grid->GetColsStartVisPos(), 0) << "the wide cell scrolled into view";
+        f.Grid->SetColsStartVisPos(0);
+        route.Move(f);
+        EXPECT_EQ(f.Grid->GetRow(), f.Grid->GetTopDataOffset() + 11);
+        EXPECT_GT(f.Grid->GetColsStartVisPos(), 0);
+        if (f.Data->ControlsDisabled())
+            f.Data->EnableControls();
+    }
+}
+
 TEST(GridScrolling, AFocusChangeRepaintsTheSelectionAndTheCurrentRow)
 {
     ScrollingFixture<> f;
