@@ -414,16 +414,13 @@ bool TkvILParser::WalkLoop(TkvXMLItem* E, Integer P0, bool Optional)
     Integer iterations = 0;
     Integer lastEnd = P0;
     bool lastMatched = false;
-    bool errorInLast = false;
     for (;;) {
         ++iterations;
         const Integer I0 = Tokenizer->GetPosition();
-        const bool hadError = !FErrorText.isEmpty();
         lastMatched = true;
         for (Integer i = 0; lastMatched && i < E->Count(); ++i)
             lastMatched = Walk(E->Items(i));
         lastEnd = Tokenizer->GetPosition();
-        errorInLast = !hadError && !FErrorText.isEmpty();
         if (!lastMatched || FErrorFinal)
             break;
         if (!separator.isEmpty()) {
@@ -442,11 +439,12 @@ bool TkvILParser::WalkLoop(TkvXMLItem* E, Integer P0, bool Optional)
         matched = false;
     } else if (iterations >= 2) {
         // The last, incomplete iteration was the natural end of the list;
-        // an error it recorded is dropped when the loop or the failing
-        // element says so.
+        // the error recorded so far is dropped when the loop or the element
+        // that recorded it says so, also one an alternative tried before
+        // the list recorded: the walk went on past it.
         matched = true;
         Tokenizer->SetPosition(lastEnd);
-        if (errorInLast && (ElementOf(E).SkipError || FTerminator)) {
+        if (!FErrorText.isEmpty() && (ElementOf(E).SkipError || FTerminator)) {
             FErrorText.clear();
             FErrorPos.clear();
             FTerminator = false;

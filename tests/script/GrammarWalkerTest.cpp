@@ -88,6 +88,20 @@ TEST(GrammarWalkerTest, EndsListsByTermAndSkip)
     }
 }
 
+// An alternative tried and given up before a list records its error; the
+// list's natural end drops it when the loop says so, as the walk went on.
+TEST(GrammarWalkerTest, AListsEndDropsAnErrorRecordedBeforeIt)
+{
+    const String rules = QStringLiteral(
+        "<program><optional><ident/><char text=\"(\" err=\"err1\"/></optional>"
+        "<loop%1><item/></loop><keyword text=\"end\" err=\"err3\"/></program>"
+        "<item node=\"i\"><ident add=\"n\" err=\"err2\"/><char text=\";\" err=\"err2\"/></item>");
+    const TWalk skipped(rules.arg(QStringLiteral(" skip=\"1\"")), QStringLiteral("a; b; end"));
+    EXPECT_TRUE(skipped.Success) << skipped.Error().toStdString();
+    EXPECT_EQ(skipped.Body(false), u"<i><n text=\"a\"/></i><i><n text=\"b\"/></i>");
+    EXPECT_EQ(TWalk(rules.arg(QString()), QStringLiteral("a; b; end")).Error(), u"E1 1:2");
+}
+
 TEST(GrammarWalkerTest, ReadsSeparatedLists)
 {
     const String rules = QStringLiteral(
