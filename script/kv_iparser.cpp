@@ -197,6 +197,9 @@ bool TkvParser::SkipComment()
     if (!MayStartComment())
         return false;
     if (MatchesLineComment(LineComment1) || MatchesLineComment(LineComment2)) {
+        // The comment stops before a carriage return as before a line feed:
+        // where line ends count, a statement followed by a comment still
+        // ends at its line's end.
         while (FPosition <= FLength && !IsLineEnd(Current()))
             ++FPosition;
         return true;
