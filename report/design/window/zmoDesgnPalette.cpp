@@ -139,9 +139,12 @@ void TzmoDesignerForm::InsertObject()
         settings->OnInsertObject(object);
 
     // A subreport gets its page, shown, before the change is recorded: undo
-    // and redo give the subreport back with its page.
+    // and redo give the subreport back with its page. The page it was drawn
+    // on is laid out first, as it is no longer shown when the change ends:
+    // the subreport joins the band it lies on, where a reload puts it too.
     auto* subreport = ObjectCast<TzmoSubreport>(object);
     if (subreport && IsAllowed(drDontCreatePage)) {
+        FWorkspace->AdjustBands();
         Lock();
         subreport->SetPage(AddReportPage());
         ReloadPages(Report->PagesCount() - 1);

@@ -361,6 +361,31 @@ TEST_F(DesignerPalette, SubreportMakesItsPageAndShowsIt)
     });
 }
 
+// A subreport drawn on a band joins the band before its page is shown:
+// the report saved then reads back the same, and undo gives it back there.
+TEST_F(DesignerPalette, SubreportDrawnOnABandJoinsIt)
+{
+    auto* band = new TzmoMasterData(Page);
+    band->SetName(QStringLiteral("MasterData1"));
+    band->SetBounds(0, 20, 700, 100);
+    Design([&](TzmoDesignerForm& form) {
+        form.ReloadPages(1);
+        const Extended scale = form.Workspace()->Scale;
+        const Integer top = Integer((band->GetTop() + 10) * scale);
+        Draw(form, TzmoSubreport::StaticClass(), 40, top, 200, 40);
+        auto* subreport = ObjectCast<TzmoSubreport>(Report->FindObject(QStringLiteral("Subreport1")));
+        ASSERT_TRUE(subreport);
+        EXPECT_EQ(form.Page, subreport->GetPage());
+        EXPECT_EQ(subreport->Parent(), band);
+        static_cast<TCustomAction*>(form.FindComponent(QStringLiteral("UndoCmd")))->Execute();
+        static_cast<TCustomAction*>(form.FindComponent(QStringLiteral("RedoCmd")))->Execute();
+        TzmoComponent* redone = Report->FindObject(QStringLiteral("Subreport1"));
+        ASSERT_TRUE(redone);
+        EXPECT_EQ(redone->Parent(), Report->FindObject(QStringLiteral("MasterData1")));
+        form.SetModified(false);
+    });
+}
+
 // The insertion is recorded once the subreport has its page: Undo and
 // Redo give it back with the page; where pages may not be made the
 // subreport alone is recorded.
