@@ -34,23 +34,6 @@ private:
     QTimer FTimer;
 };
 
-// Counts the key releases the window system sends to one window.
-class TKeyReleases : public QObject {
-public:
-    explicit TKeyReleases(const QWidget& Window) : FWindow(Window) { qApp->installEventFilter(this); }
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::KeyRelease && Event->spontaneous() && Watched->isWidgetType() &&
-            static_cast<QWidget*>(Watched)->window() == &FWindow)
-            ++Count;
-        return false;
-    }
-    int Count = 0;
-
-private:
-    const QWidget& FWindow;
-};
-
 QPoint ScreenCenter(TDBGridQz* Grid, Integer Col, Integer Row)
 {
     const TRect cell = Grid->CellRect(Col, Row);
@@ -86,7 +69,7 @@ protected:
         const std::vector<String> before = Rows();
         const QWidget& window = *Window->Widget();
         TPopupWatch popups;
-        TKeyReleases keys(window);
+        const TSpontaneousEvents keys(window, QEvent::KeyRelease);
         const struct {
             const char* Name;
             Byte Kind;

@@ -65,25 +65,20 @@ std::vector<WId> RootWindows(const char* Name)
     return {ids.begin(), ids.end()};
 }
 
-// Counts the mouse releases the window system sends to one window; called
-// before the program's own filters, which may drop them.
-class TReleaseCounter : public QObject {
-public:
-    explicit TReleaseCounter(const QWidget& Window) : FWindow(Window) { qApp->installEventFilter(this); }
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::MouseButtonRelease && Event->spontaneous() && Watched->isWidgetType() &&
-            static_cast<QWidget*>(Watched)->window() == &FWindow)
-            ++Count;
-        return false;
-    }
-    int Count = 0;
-
-private:
-    const QWidget& FWindow;
-};
-
 } // namespace
+
+TSpontaneousEvents::TSpontaneousEvents(const QWidget& Window, QEvent::Type Type) : FWindow(Window), FType(Type)
+{
+    qApp->installEventFilter(this);
+}
+
+bool TSpontaneousEvents::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() == FType && Event->spontaneous() && Watched->isWidgetType() &&
+        static_cast<QWidget*>(Watched)->window() == &FWindow)
+        ++Count;
+    return false;
+}
 
 bool OnX11()
 {
@@ -122,7 +117,7 @@ QStringList MoveTo(int X, int Y)
 
 bool ClickOn(const QWidget& Window, const QPoint& At, int TimeoutMs, int Button)
 {
-    TReleaseCounter releases(Window);
+    const TSpontaneousEvents releases(Window, QEvent::MouseButtonRelease);
     return XDoTool(MoveTo(At.x(), At.y()) + QStringList{QStringLiteral("click"), QString::number(Button)},
                    [&] { return releases.Count > 0; }, TimeoutMs);
 }

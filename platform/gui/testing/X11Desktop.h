@@ -4,6 +4,8 @@
 // about the windows it manages.
 #pragma once
 
+#include <QEvent>
+#include <QObject>
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
@@ -14,6 +16,20 @@
 #include <vector>
 
 namespace X11Desktop {
+
+// Counts the events of one type the window system sends to one window's
+// widgets; it sees them before the program's own filters, which may drop
+// them.
+class TSpontaneousEvents : public QObject {
+public:
+    TSpontaneousEvents(const QWidget& Window, QEvent::Type Type);
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    int Count = 0;
+
+private:
+    const QWidget& FWindow;
+    const QEvent::Type FType;
+};
 
 // The program runs on an X server (Qt's xcb platform).
 bool OnX11();
