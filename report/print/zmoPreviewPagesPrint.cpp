@@ -97,13 +97,15 @@ void TzmoPreviewPages::ObjectOver(Integer Index, Integer X, Integer Y, TMouseBut
 {
     if (Index < 0 || Index >= Count() || (Engine && Engine->Running))
         return;
+    // The message serves events, which may draw other pages and drop this
+    // one from the page cache: it goes before the page is taken.
+    Report->SetProgressMessage(String());
     auto* page = dynamic_cast<TzmoReportPage*>(GetPage(Index));
     if (!page)
         return;
     const Extended margin = page->MirrorMargins && Index % 2 == 1 ? page->RightMargin : page->LeftMargin;
     OffsetX += RoundInt(Scale * margin * jq01cm);
     OffsetY += RoundInt(page->TopMargin * jq01cm * Scale);
-    Report->SetProgressMessage(String());
     const std::vector<TzmoComponent*> objects = page->AllObjects();
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         TzmoComponent* object = *it;
@@ -131,24 +133,28 @@ void TzmoPreviewPages::ObjectOver(Integer Index, Integer X, Integer Y, TMouseBut
 void TzmoPreviewPages::ViewOver(Integer Index, TzmoPage* Page, TzmoView* View, TMouseButton Button,
                                 TShiftState Shift, bool Click, TCursor& Cursor)
 {
-    if (View->GetCursor() != crDefault)
-        Cursor = View->GetCursor();
+    // The page lives in the page cache: the link's message (it serves
+    // events) and following the link may build other pages and free it,
+    // and the click's script may prepare the report again. What is gone is
+    // left alone.
+    const TObjectRef<TzmoView> view = View;
+    const TObjectRef<TzmoPage> page = Page;
+    const TCursor cursor = View->GetCursor();
+    if (cursor != crDefault)
+        Cursor = cursor;
     const String url = View->GetURL();
     if (!url.isEmpty()) {
         Report->SetProgressMessage(url);
-        if (View->GetCursor() == crDefault)
+        if (cursor == crDefault)
             Cursor = crHandPoint;
     }
+    if (!view)
+        return;
     if (!Click) {
         if (Report->OnMouseOverObject)
-            Report->OnMouseOverObject(View);
+            Report->OnMouseOverObject(view);
         return;
     }
-    // The page lives in the page cache: following the link may build other
-    // pages and free it, and the click's script may prepare the report
-    // again. What is gone is left alone.
-    const TObjectRef<TzmoView> view = View;
-    const TObjectRef<TzmoPage> page = Page;
     if (!url.isEmpty())
         FollowURL(url);
     if (!view)
