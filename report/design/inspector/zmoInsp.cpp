@@ -879,8 +879,11 @@ void TzmoObjectInspector::LayOutControls()
     TabControl->SetBounds(0, ObjectsCB->GetTop() + ObjectsCB->GetHeight() + 4, width, tabHeight);
     const Integer backTop = TabControl->GetTop() + tabHeight - 2;
     BackPanel->SetBounds(0, backTop, width, std::max(GetClientHeight() - backTop, 0));
-    Panel->SetBounds(Panel->GetLeft(), Panel->GetTop(), Box->GetClientWidth(),
-                     Rows.RowCount() * Rows.RowHeight);
+    // The height first: more rows than fit bring the box's scroll bar, which
+    // narrows its client area, and the buttons at the rows' right end must
+    // stay left of it.
+    Panel->SetBounds(Panel->GetLeft(), Panel->GetTop(), Panel->GetWidth(), Rows.RowCount() * Rows.RowHeight);
+    Panel->SetWidth(Box->GetClientWidth());
 }
 
 void TzmoObjectInspector::Resize()
