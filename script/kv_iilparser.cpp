@@ -456,6 +456,9 @@ bool TkvILParser::WalkLoop(TkvXMLItem* E, Integer P0, bool Optional)
         Tokenizer->SetPosition(P0);
         return true;
     }
+    // A failed loop goes back to where it began, as every failed element
+    // does: the switch around it tries its next alternative from there, not
+    // from the middle of the loop's first item.
     ErrorRule(ElementOf(E), P0);
     Tokenizer->SetPosition(P0);
     return false;
