@@ -370,9 +370,9 @@ void TCustomDBGridQz::UpdateMemTableLink()
     }
     if (table) {
         table->RegisterClientGrid(this);
-        // A plain view's rows follow the data link already.
-        if (FGroupedRows->IsGroupingOn())
-            DataRowsChanged(-1, 4, -1);
+        // The rows come from the table's view, not from the data link's
+        // buffer: a plain view too shows every record of the table.
+        DataRowsChanged(-1, 4, -1);
     } else if (FGroupedRows->IsGroupingOn()) {
         FGroupedRows->MemTableReleased();
     }

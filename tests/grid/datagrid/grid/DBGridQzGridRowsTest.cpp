@@ -269,6 +269,7 @@ TEST(DBGridRows, AMemoryTableGivesTheViewRowsAndMovesItsViewForDrawing)
     ASSERT_TRUE(grid->MemTableSupported());
     EXPECT_EQ(f.Data->ClientGrids, std::vector<TObject*>{grid});
     EXPECT_EQ(grid->GetDataRowCount(), 4);
+    EXPECT_EQ(grid->GetRowCount(), 4 + grid->GetTopDataOffset());
 
     f.Data->SetRecNo(2);
     f.Data->ViewMoves.clear();

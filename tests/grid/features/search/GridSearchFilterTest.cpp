@@ -10,7 +10,7 @@
 namespace {
 
 // A memory table whose registered record filters run as its own
-// OnFilterRecord.
+// OnFilterRecord; each change of its view is told to its grids.
 class FilterMemTable : public FakeMemTable, public IMemTableFilterQz {
 public:
     using FakeMemTable::FakeMemTable;
@@ -18,17 +18,20 @@ public:
     {
         OnFilterRecord = Filter;
         SetFiltered(true);
+        NotifyClients(-1, 4);
         return 1;
     }
     void ReapplyRecordFilter(Integer) override
     {
         SetFiltered(false);
         SetFiltered(true);
+        NotifyClients(-1, 4);
     }
     void RemoveRecordFilter(Integer) override
     {
         SetFiltered(false);
         OnFilterRecord = nullptr;
+        NotifyClients(-1, 4);
     }
 };
 
@@ -128,8 +131,8 @@ TEST(GridSearchFilter, CancellingOnAMemoryTableKeepsTheScreenRow)
     g.Grid->GetIncSearch()->CancelSearchFilter();
     g.Driver.ProcessEvents();
     EXPECT_EQ(g.Name(), name);
-    EXPECT_EQ(VisibleNames(g).size(), 40u);
     EXPECT_EQ(g.Grid->GetRow() - g.Grid->GetTopRow(), screenRow);
+    EXPECT_EQ(VisibleNames(g).size(), 40u);
 }
 
 TEST(GridFilterRow, ARaisingHandlerStillRestoresTheHorizontalPosition)
