@@ -204,8 +204,11 @@ void TCustomDBGridQz::Notification(TComponent* AComponent, TOperation Operation)
     UpdateMemTableLink();
     if (FSumList && AComponent == FSumList->GetDataSet()) {
         FSumList->AttachDataSet(FSumList->GetDataSet());
-        if (GetMemTableInterface())
+        if (GetMemTableInterface()) {
             UpdateRowCount();
+            // Outside tree view the row count follows the rows changed.
+            DataRowsChanged(-1, 4, -1);
+        }
     }
     LayoutChanged();
 }

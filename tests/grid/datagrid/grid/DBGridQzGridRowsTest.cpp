@@ -326,6 +326,26 @@ TEST(DBGridRows, AMemoryTableLeftLosesTheGridAndItsSearchFilter)
     f.Source->SetDataSet(f.Data.get());
 }
 
+// The data set the sum list reads leaves the form: the memory table's
+// rows are counted anew, also those it added without a notice.
+TEST(DBGridRows, ASumListDataSetRemovedRecountsTheMemoryTableRows)
+{
+    RowsForm<FakeMemTable> f(3);
+    TDBGridQz* grid = f.Grid;
+    TMemDataSet other(f.Form.get());
+    grid->GetSumList()->AttachDataSet(&other);
+    for (Integer id : {4, 5}) {
+        f.Data->Append();
+        f.Data->FieldByName("ID")->SetValue(Variant(id));
+        f.Data->Post();
+    }
+    ASSERT_EQ(grid->GetRowCount(), 3 + grid->GetTopDataOffset());
+
+    f.Form->RemoveComponent(&other);
+    EXPECT_EQ(grid->GetRowCount(), 5 + grid->GetTopDataOffset());
+    grid->GetSumList()->AttachDataSet(nullptr);
+}
+
 TEST(DBGridRows, GroupRowsSelectTheirNodesOnTheDrawStack)
 {
     RowsForm<FakeMemTable> f(3);
