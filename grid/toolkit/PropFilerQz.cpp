@@ -70,6 +70,8 @@ TFormStoragePropertyInterceptor::TFormStoragePropertyInterceptor(TObject* Target
     FTop = normal.Top;
     FWidth = normal.Width();
     FHeight = normal.Height();
+    // A form here has no resolution of its own: its placement is in the
+    // screen's pixels, so the snapshot takes the screen's resolution.
     FPixelsPerInch = Screen->GetPixelsPerInch();
     if (TCustomForm* form = Form()) {
         FWindowState = form->GetWindowState();
