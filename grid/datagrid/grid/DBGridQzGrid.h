@@ -519,6 +519,8 @@ public:
     TDBGridGetBtnParamsEventQz OnGetBtnParams;
     // Filter-row services.
     bool IsFilterCellEditable(Integer DataCol);
+    // STFilter shows its row under the titles.
+    bool IsFilterRowUnderTitles();
     virtual String GetColumnFilterText(Integer DataCol);
     bool IsFilterEditorActive();
     void LoadFilterEditorValue(Integer DataCol);

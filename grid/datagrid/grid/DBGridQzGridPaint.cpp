@@ -114,7 +114,7 @@ bool TCustomDBGridQz::IsDrawCell3D(Integer ACol, Integer ARow, TGridDrawState St
                   (options.Contains(dghData3D) && !fixed && !inFooter) ||
                   (options.Contains(dghFrozen3D) && a >= 0 && b >= 0 && a < GetFixedColCount() - GetIndicatorColCount() &&
                    b < GetRowCount());
-    if (result && b == -1 && GetFilterRowCount() > 0 && IsFilterCellEditable(a))
+    if (result && b == -1 && IsFilterCellEditable(a))
         result = false;
     return result;
 }
@@ -142,11 +142,17 @@ void TCustomDBGridQz::PaintBorder()
 }
 
 // A visible column with a visible filter while the filter row lies under the
-// titles.
+// titles: the grid's own filter row, not the lookup grid's special row,
+// which takes a filter row's place without being one.
 bool TCustomDBGridQz::IsFilterCellEditable(Integer DataCol)
 {
     return DataCol >= 0 && DataCol < GetColumns()->GetCount() && GetColumns()->GetColumn(DataCol)->GetVisible() &&
-           GetColumns()->GetColumn(DataCol)->GetSTFilter()->GetVisible() && GetFilterRowCount() > 0;
+           GetColumns()->GetColumn(DataCol)->GetSTFilter()->GetVisible() && IsFilterRowUnderTitles();
+}
+
+bool TCustomDBGridQz::IsFilterRowUnderTitles()
+{
+    return FSTFilter->GetVisible() && FSTFilter->GetLocation() == stflUnderTitleFilterQz;
 }
 
 // Themes on and the cell's settings object asks for the themed fill.

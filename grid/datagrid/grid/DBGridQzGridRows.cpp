@@ -23,7 +23,7 @@ bool TCustomDBGridQz::IsIndicatorVisible() const
 
 Integer TCustomDBGridQz::GetFilterRowCount()
 {
-    return FSTFilter->GetVisible() && FSTFilter->GetLocation() == stflUnderTitleFilterQz ? 1 : 0;
+    return IsFilterRowUnderTitles() ? 1 : 0;
 }
 
 Integer TCustomDBGridQz::GetAllFooterRowCount()

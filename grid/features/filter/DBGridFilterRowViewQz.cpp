@@ -478,7 +478,7 @@ void TDBGridFilterRowViewQz::FilterEditCloseUp(bool& Accept)
 
 bool TDBGridFilterRowViewQz::FilterRowPress(TMessage& Message)
 {
-    if (FGrid->GetComponentState().Contains(csDesigning) || FGrid->GetFilterRowCount() == 0)
+    if (FGrid->GetComponentState().Contains(csDesigning) || !FGrid->IsFilterRowUnderTitles())
         return false;
     const TSmallPoint p = LParamToSmallPoint(Message.LParam);
     const TGridCoord cell = FGrid->MouseCoord(p.x, p.y);

@@ -214,9 +214,14 @@ TEST(LookupGrid, ClicksChooseTheRowUnderThePointer)
     l.Driver.Click(l.Grid, TPoint(x, 2));
     EXPECT_EQ(l.Grid->GetKeyValue(), Variant(4)) << "the titles choose nothing";
 
-    l.Driver.Click(l.Grid, TPoint(x, l.Grid->TitleHeight() + l.Grid->SpecRowHeight()));
-    EXPECT_TRUE(l.Grid->GetSpecRow()->GetSelected()) << "the special row's last line";
-    EXPECT_EQ(l.Grid->GetKeyValue(), Variant(0));
+    for (const Integer y : {l.Grid->TitleHeight() + l.Grid->SpecRowHeight() / 2,
+                            l.Grid->TitleHeight() + l.Grid->SpecRowHeight()}) {
+        l.Grid->SetKeyValue(Variant(4));
+        ASSERT_FALSE(l.Grid->GetSpecRow()->GetSelected());
+        l.Driver.Click(l.Grid, TPoint(x, y));
+        EXPECT_TRUE(l.Grid->GetSpecRow()->GetSelected()) << "the special row at " << y;
+        EXPECT_EQ(l.Grid->GetKeyValue(), Variant(0));
+    }
 
     l.Driver.Click(l.Grid, l.RowPoint(2));
     EXPECT_EQ(l.Grid->GetKeyValue(), Variant(3));
