@@ -298,6 +298,8 @@ bool LocateTextInGrid(TCustomDBGridQz* Grid, const String& FieldName, const Stri
     Grid->GetLastTextMatch() = {BookmarkToString(dataSet->GetBookmark()), position};
     if (panelSearching)
         panel->SetCurrentColumnIndex(matched->GetIndex());
+    else if (Grid->IsRowPanelActive()) // the panel's focused cell: the next search goes on past it
+        Grid->SetSelectedIndex(matched->GetIndex());
     else // also a row-select grid's column: the next search goes on past this match
         Grid->FocusDataColumn(matched->GetIndex());
     return true;

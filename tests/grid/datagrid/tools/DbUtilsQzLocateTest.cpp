@@ -244,6 +244,22 @@ TEST(LocateTextInGrid, TheSearchPanelsColumnIsUsedAndSetWhileItSearches)
     g.Grid->SetSearchingState(false);
 }
 
+// In the row panel the match becomes the panel's focused cell, and each
+// search goes on past it.
+TEST(LocateTextInGrid, TheRowPanelsFocusedCellFollowsTheMatches)
+{
+    LocateGrid g;
+    g.Grid->GetRowPanel()->SetActive(true);
+    g.Driver.ProcessEvents();
+    g.GoTo(4, NAME);
+    const std::pair<Integer, Integer> expected[] = {{5, NAME}, {5, NOTE}, {1, NAME}, {3, NOTE}, {5, NAME}};
+    for (auto [rec, col] : expected) {
+        ASSERT_TRUE(LocateTextInGrid(g.Grid, "", "p", All, tsdDownQz, tsmFromBeginningQz, 0));
+        EXPECT_EQ(g.RecNo(), rec);
+        EXPECT_EQ(g.Col(), col);
+    }
+}
+
 // A row-select grid shows no current column: each search goes on past the
 // last match, in the same record, then in the next ones.
 TEST(LocateTextInGrid, ARowSelectGridVisitsEachMatchOfARowInTurn)
