@@ -40,6 +40,10 @@ TEST_F(DesignerWindow, TextBlockLooksUpByKeyAndNumber)
     EXPECT_EQ(ResourceText(2306), QStringLiteral("Language:"));
     EXPECT_EQ(zmoResources()->Get(QStringLiteral("dsSavePreviewChanges")), QStringLiteral("Save changes to preview page?"));
     EXPECT_EQ(zmoResources()->Get(QStringLiteral("dsRepFilter")), QStringLiteral("Report (*.zmt)|*.zmt"));
+    for (const Integer scriptFilter : {2472, 2473})
+        EXPECT_EQ(ResourceText(scriptFilter), QStringLiteral("Pascal files (*.pas)|*.pas|C++ files (*.cpp)|*.cpp|"
+                                                             "JavaScript files (*.js)|*.js|Basic files (*.vb)|*.vb|"
+                                                             "All files|*.*"));
     EXPECT_EQ(zmoResources()->Get(QStringLiteral("noSuchKey")), QStringLiteral("noSuchKey"));
     EXPECT_EQ(ResourceText(1), QStringLiteral("OK")) << "the engine's block is still there";
 
