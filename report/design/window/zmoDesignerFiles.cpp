@@ -34,6 +34,9 @@ Integer TzmoDesignerFiles::AskSave()
     return zmoConfirmMsg(question, MB_YESNOCANCEL);
 }
 
+// A save that fails or is cancelled keeps the report: going on would drop
+// the changes the user has just asked to keep. Cancel keeps the report as it
+// is, modified and with its undo list, rather than reloading it as saved.
 bool TzmoDesignerFiles::MayReplaceReport(bool UseEvent)
 {
     FForm->EndInplaceEdit();
@@ -73,6 +76,8 @@ bool TzmoDesignerFiles::SaveReport(bool SaveAs, bool UseEvent)
     }
     UpdateRecentFiles(report->FileName);
     UpdateCaption();
+    // In preview-page mode the window's Modified is what hands the edited
+    // page back to the preview when the window closes: a save keeps it.
     if (saved && !FForm->IsPreviewDesigner)
         FForm->SetModified(false);
     return saved;
@@ -131,7 +136,9 @@ void TzmoDesignerFiles::OpenReport(const String& FileName, bool UseEvent)
     const TRestorer silentMode(report->GetEngineOptions()->NewSilentMode, simMessageBoxes);
     const TzmoDesigner* settings = zmoCurrentDesigner();
     // A failed load leaves an empty report without a file name, so that a
-    // later Save asks for one instead of overwriting the damaged file.
+    // later Save asks for one instead of overwriting the damaged file; it
+    // says so, whichever road it came by, else the empty report would pass
+    // for what the file held.
     const auto load = [report](const String& Name) {
         try {
             return report->LoadFromFile(Name);
