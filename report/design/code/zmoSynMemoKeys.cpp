@@ -353,7 +353,9 @@ void TzmoSyntaxMemo::ShiftBlock(bool Indent)
 }
 
 // Word moves stop at the starts of identifiers; at a line's start or end
-// they go on in the line above or below.
+// they go on in the line above or below, so that the keys never stick at a
+// line's edge. From past a line's end the next word is the first one of the
+// next line: none is stepped over unseen.
 void TzmoSyntaxMemo::WordLeft()
 {
     Integer line = FCaret.Y;
