@@ -99,6 +99,13 @@ void TCustomDBGridQz::InternalLayout()
         return;
     const auto scrollBars = qScopeGuard([this] { UpdateScrollBars(); });
     TDBGridLayoutQz layout{*this};
+    // The row panel's cells are placed and, with the panel active, the
+    // columns put in the order of their places before the visible columns
+    // are listed, so that the list keeps the new order.
+    if (HandleAllocated()) {
+        GetColumns()->ArrangeRowPanelCells();
+        FRowPanelView->SortRowPanelColumns();
+    }
     layout.RebuildVisibleColumns();
     layout.LayoutColumnCounts();
     layout.LayoutRowHeights();

@@ -46,6 +46,12 @@ void TDBGridRowPanelViewQz::SortRowPanelColumns()
             return a.Top < b.Top;
         return !A->GetVisible() && B->GetVisible();
     });
+    // The layout sorts on every pass: columns already in order are left
+    // alone, so that the collection reports no change.
+    Integer index = 0;
+    const auto inPlace = [&index](TColumnQz* Column) { return Column->GetIndex() == index++; };
+    if (std::all_of(sorted.begin(), sorted.end(), inPlace))
+        return;
     columns->BeginUpdate();
     const auto endUpdate = qScopeGuard([columns] { columns->EndUpdate(); });
     for (Integer i = 0; i < Integer(sorted.size()); ++i)

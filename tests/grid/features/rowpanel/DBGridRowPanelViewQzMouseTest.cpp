@@ -21,10 +21,13 @@ struct PanelCell {
 
 // N on line 0 from 0 to 80, T beside it from 81 to 181, B on line 1 from
 // 0 to 60 (unless the test gives others), as the panel's layout arranges
-// them.
+// them. The layout puts the columns in the order of their places: Column
+// (i) is the one placed i-th, Index (i) its place in the collection.
 struct PanelGrid : MouseGrid {
     explicit PanelGrid(std::vector<PanelCell> Cells = {{80, 0, 1}, {100, 0, 1}, {60, 1, 1}})
     {
+        for (Integer i = 0; i < Grid->GetColumns()->GetCount(); ++i)
+            Placed.push_back(Grid->GetColumns()->GetColumn(i));
         for (size_t i = 0; i < Cells.size(); ++i) {
             TColumnQz* column = Column(Integer(i));
             column->SetWidth(Cells[i].Width);
@@ -33,6 +36,17 @@ struct PanelGrid : MouseGrid {
         }
         Grid->GetRowPanel()->SetActive(true);
         Driver.ProcessEvents();
+    }
+    std::vector<TColumnQz*> Placed;
+    TColumnQz* Column(Integer I) { return Placed[size_t(I)]; }
+    Integer Index(Integer I) { return Column(I)->GetIndex(); }
+    // The field names in the collection's order.
+    std::vector<String> Order()
+    {
+        std::vector<String> names;
+        for (Integer i = 0; i < Grid->GetColumns()->GetCount(); ++i)
+            names.push_back(Grid->GetColumns()->GetColumn(i)->GetFieldName());
+        return names;
     }
     // The pitch of one line of the panel.
     Integer Line() { return Grid->GetRowPanel()->GetLineHeight(); }
@@ -44,7 +58,7 @@ struct PanelGrid : MouseGrid {
         const TRect first = Grid->CellRect(Grid->GetIndicatorColCount(), row);
         return Point(first.Left + X, first.Top + Y);
     }
-    Integer Width(Integer Index) { return Column(Index)->GetRowPanelCell().Width; }
+    Integer Width(Integer I) { return Column(I)->GetRowPanelCell().Width; }
     std::vector<Integer> Widths() { return {Width(0), Width(1), Width(2)}; }
     std::vector<Integer> Lines()
     {
@@ -174,17 +188,17 @@ TEST(DBGridRowPanelMouse, DoubleClickFitsTheWidth)
 TEST(DBGridRowPanelMouse, DroppingACellOnItselfChangesNothing)
 {
     PanelGrid f;
+    const std::vector<String> order = f.Order();
     f.Driver.MouseDown(f.Grid, f.At(120, 9));
     f.Driver.MouseMove(f.Grid, f.At(140, 9), {ssLeft});
     EXPECT_TRUE(f.Grid->GetRowPanelView()->IsRowPanelCellMoving());
     f.Driver.MouseUp(f.Grid, f.At(140, 9));
-    EXPECT_EQ(f.Column(1)->GetIndex(), 1);
+    EXPECT_EQ(f.Order(), order);
     EXPECT_EQ(f.Column(1)->GetInRowLinePos(), 0);
-    EXPECT_EQ(f.Column(1)->GetFieldName(), u"T"_qs);
 }
 
 // The drop index is the highest column whose cell ends at or before the
-// target's right edge: B (index 2) ends before T does, so N dropped on T
+// target's right edge: B and T (index 2) end there, so N dropped on T
 // moves forward to index 2; B dropped on N's line moves back after it.
 TEST(DBGridRowPanelMouse, DropIndexRule)
 {
@@ -238,15 +252,15 @@ TEST(DBGridRowPanelMouse, APressOnARecordsCellMakesItsColumnCurrent)
     f.Driver.ProcessEvents();
     f.Driver.Click(f.Grid, f.At(85, 9, 3));
     EXPECT_EQ(f.Data->GetRecNo(), 3);
-    EXPECT_EQ(f.Grid->GetSelectedIndex(), 0) << "N's data cell reaches 90";
+    EXPECT_EQ(f.Grid->GetSelectedIndex(), f.Index(0)) << "N's data cell reaches 90";
     f.Driver.Click(f.Grid, f.At(120, 9, 3));
-    EXPECT_EQ(f.Grid->GetSelectedIndex(), 1);
+    EXPECT_EQ(f.Grid->GetSelectedIndex(), f.Index(1));
     EXPECT_FALSE(f.Grid->IsInplaceEditorVisible());
     f.Driver.Click(f.Grid, f.At(130, 9, 3));
     EXPECT_TRUE(f.Grid->IsInplaceEditorVisible()) << "the current cell pressed again edits";
     f.Driver.Click(f.Grid, f.At(90, 9, 2));
     EXPECT_EQ(f.Data->GetRecNo(), 3);
-    EXPECT_EQ(f.Grid->GetSelectedIndex(), 1);
+    EXPECT_EQ(f.Grid->GetSelectedIndex(), f.Index(1));
 }
 
 // Under multi-select with row select a press selects the record alone;
@@ -270,14 +284,14 @@ TEST(DBGridRowPanelMouse, APressSelectsTheRecordUnderMultiSelect)
 TEST(DBGridRowPanelMouse, APressOnTheDetailButtonMakesTheCellCurrentThenOpensThePanel)
 {
     PanelGrid f;
-    f.Grid->SetSelectedIndex(1);
+    f.Grid->SetSelectedIndex(f.Index(1));
     f.Grid->GetRowDetailPanel()->SetActive(true);
     f.Driver.ProcessEvents();
     const TPoint button = f.At(5, 9, 3);
     ASSERT_TRUE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(button.X, button.Y));
     f.Driver.Click(f.Grid, button);
     EXPECT_EQ(f.Data->GetRecNo(), 3);
-    EXPECT_EQ(f.Grid->GetSelectedIndex(), 0);
+    EXPECT_EQ(f.Grid->GetSelectedIndex(), f.Index(0));
     EXPECT_TRUE(f.Grid->GetRowDetailPanel()->GetVisible());
     EXPECT_FALSE(f.Grid->IsInplaceEditorVisible());
 }
@@ -371,7 +385,7 @@ TEST(DBGridRowPanelMouse, ATitleFilterButtonDropsItsListUnderThePanelCell)
     EXPECT_NE(f.Grid->GetTrackingState(), 8) << "beside the button the press is the title's own";
     f.Driver.MouseUp(f.Grid, f.At(90, f.Line() / 2));
 
-    f.Grid->TDBGridQz::ShowFilterDropDown(1);
+    f.Grid->TDBGridQz::ShowFilterDropDown(f.Index(1));
     f.Driver.ProcessEvents();
     TDBGridFilterDropDownForm* form = GetDBGridFilterDropDownForm();
     ASSERT_TRUE(f.Grid->IsFilterDropDownShown());

@@ -40,7 +40,8 @@ struct Place {
 };
 
 // Columns A, B, C, D over an open data set on a shown form; the row panel
-// switched on.
+// switched on. The layout puts the columns in the order of their places:
+// Column (i) is the one placed i-th, Index (i) its place in the collection.
 template <class TData = TMemDataSet>
 struct PanelGrid {
     TGuiDriver Driver;
@@ -63,8 +64,28 @@ struct PanelGrid {
         Grid->SetDataSource(Source.get());
         Form->Show();
         Driver.ProcessEvents();
+        for (Integer i = 0; i < Grid->GetColumns()->GetCount(); ++i)
+            Placed.push_back(Grid->GetColumns()->GetColumn(i));
     }
-    TColumnQz* Column(Integer Index) { return Grid->GetColumns()->GetColumn(Index); }
+    std::vector<TColumnQz*> Placed;
+    TColumnQz* Column(Integer I) { return Placed[std::size_t(I)]; }
+    Integer Index(Integer I) { return Column(I)->GetIndex(); }
+    // The field names in the collection's order, of every or of the visible
+    // columns.
+    std::vector<String> Order()
+    {
+        std::vector<String> names;
+        for (Integer i = 0; i < Grid->GetColumns()->GetCount(); ++i)
+            names.push_back(Grid->GetColumns()->GetColumn(i)->GetFieldName());
+        return names;
+    }
+    std::vector<String> VisibleOrder()
+    {
+        std::vector<String> names;
+        for (Integer i = 0; i < Grid->GetVisibleColumns()->GetCount(); ++i)
+            names.push_back(Grid->GetVisibleColumns()->GetColumn(i)->GetFieldName());
+        return names;
+    }
     // Places the first columns; the rest go hidden.
     void Arrange(const std::vector<Place>& Places, Integer Indent = 0)
     {
@@ -82,7 +103,7 @@ struct PanelGrid {
         Grid->GetColumns()->ArrangeRowPanelCells();
         Driver.ProcessEvents();
     }
-    TColumnQz::TRowPanelCellQz Cell(Integer Index) { return Column(Index)->GetRowPanelCell(); }
+    TColumnQz::TRowPanelCellQz Cell(Integer I) { return Column(I)->GetRowPanelCell(); }
     Integer Pitch() { return Grid->GetDefaultTitleHeight() + Grid->GetGridLineWidth(); }
 };
 
@@ -177,10 +198,17 @@ TEST(RowPanelLayout, ColumnsSortByPlace)
     cell.Width = 0;
     f.Column(3)->SetRowPanelCell(cell);
     f.Grid->GetRowPanelView()->SortRowPanelColumns();
-    std::vector<String> order;
-    for (Integer i = 0; i < 4; ++i)
-        order.push_back(f.Column(i)->GetFieldName());
-    EXPECT_EQ(order, (std::vector<String>{u"B"_qs, u"A"_qs, u"D"_qs, u"C"_qs}));
+    EXPECT_EQ(f.Order(), (std::vector<String>{u"B"_qs, u"A"_qs, u"D"_qs, u"C"_qs}));
+}
+
+// The layout itself puts the columns in the order of their places, and
+// the visible columns follow.
+TEST(RowPanelLayout, TheLayoutOrdersTheColumnsByPlace)
+{
+    PanelGrid<> f;
+    f.Arrange({{50, 1, 1}, {60, 0, 1}, {40, 0, 1}});
+    EXPECT_EQ(f.Order(), (std::vector<String>{u"B"_qs, u"A"_qs, u"C"_qs, u"D"_qs}));
+    EXPECT_EQ(f.VisibleOrder(), (std::vector<String>{u"B"_qs, u"A"_qs, u"C"_qs}));
 }
 
 // A point hits the cell of the title layout or of the data layout (which
@@ -214,19 +242,19 @@ TEST(RowPanelLayout, FocusScrollsTheCellIntoView)
     PanelGrid<> f;
     f.Arrange({{250, 0, 1}, {250, 0, 1}, {100, 1, 1}});
     ASSERT_EQ(f.Grid->GetColsStartVisPos(), 0);
-    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(1);
-    EXPECT_EQ(f.Grid->GetSelectedIndex(), 1);
+    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(f.Index(1));
+    EXPECT_EQ(f.Grid->GetSelectedIndex(), f.Index(1));
     const TRect cell = f.Grid->GetRowPanelCellRect(f.Column(1));
     const Int64 pos = f.Grid->GetColsStartVisPos();
     const Integer view = f.Grid->GetClientWidth() - f.Grid->GetColWidths(0);
     EXPECT_GT(pos, 0);
     EXPECT_LE(cell.Right - pos, view);
     EXPECT_GE(cell.Left - pos, 0);
-    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(2);
+    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(f.Index(2));
     EXPECT_EQ(f.Grid->GetColsStartVisPos(), 0);
 
     // Showing the editor brings a focused cell scrolled out of view back.
-    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(1);
+    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(f.Index(1));
     f.Grid->SetColsStartVisPos(0);
     f.Grid->SetOptions(f.Grid->GetOptions() + TDBGridOptions{dgEditing});
     f.Grid->ShowEditor();
@@ -239,9 +267,9 @@ TEST(RowPanelLayout, TheSelectedIndexIsThePanelsFocusedCell)
 {
     PanelGrid<> f;
     f.Arrange({{250, 0, 1}, {250, 0, 1}, {100, 1, 1}});
-    f.Grid->SetSelectedIndex(1);
-    EXPECT_EQ(f.Grid->GetRowPanelView()->GetRowPanelFocusColumn(), 1);
-    EXPECT_EQ(f.Grid->GetSelectedIndex(), 1);
+    f.Grid->SetSelectedIndex(f.Index(1));
+    EXPECT_EQ(f.Grid->GetRowPanelView()->GetRowPanelFocusColumn(), f.Index(1));
+    EXPECT_EQ(f.Grid->GetSelectedIndex(), f.Index(1));
     EXPECT_GT(f.Grid->GetColsStartVisPos(), 0);
 }
 
@@ -252,7 +280,7 @@ TEST(RowPanelLayout, AnotherRecordKeepsTheFocusedCellInView)
     PanelGrid<> f;
     f.Arrange({{250, 0, 1}, {250, 0, 1}, {100, 1, 1}});
     f.Grid->SetFocus();
-    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(1);
+    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(f.Index(1));
     const Int64 pos = f.Grid->GetColsStartVisPos();
     ASSERT_GT(pos, 0);
     f.Driver.PressKey(VK_DOWN);
@@ -270,7 +298,7 @@ TEST(RowPanelLayout, TitleCellsScrollWithTheirRecords)
 {
     PanelGrid<> f;
     f.Arrange({{250, 0, 1}, {250, 0, 1}, {100, 1, 1}});
-    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(1);
+    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(f.Index(1));
     ASSERT_GT(f.Grid->GetColsStartVisPos(), 0);
     IDBGridRowPanelViewQz* view = f.Grid->GetRowPanelView();
     const TRect title = view->RowPanelTitleCellRect(f.Column(1));
@@ -293,7 +321,7 @@ TEST(RowPanelLayout, TheFilterEditorOpensOverItsScrolledColumn)
     IDBGridRowPanelViewQz* view = f.Grid->GetRowPanelView();
     f.Grid->SetFocus();
     for (const Integer dataCol : {1, 0, 1}) {
-        f.Grid->ShowFilterEdit(dataCol);
+        f.Grid->ShowFilterEdit(f.Index(dataCol));
         f.Driver.ProcessEvents();
         EXPECT_EQ(f.Grid->GetColsStartVisPos() > 0, dataCol == 1) << dataCol;
         TInplaceFilterEditQz* editor = f.Grid->GetFilterEditor();
@@ -317,7 +345,7 @@ TEST(RowPanelLayout, TheHotCellIsThePanelCellUnderTheMouse)
     f.Arrange({{100, 0, 1}, {100, 0, 1}, {100, 1, 1}});
     IDBGridRowPanelViewQz* view = f.Grid->GetRowPanelView();
     const Integer row = f.Grid->GetTopDataOffset() + 1;
-    auto raw = [&](Integer DataCol) { return DataCol + f.Grid->GetIndicatorColCount(); };
+    auto raw = [&](Integer I) { return f.Index(I) + f.Grid->GetIndicatorColCount(); };
     const TRect first = view->RowPanelDataCellRect(f.Column(0), row);
     const TRect second = view->RowPanelDataCellRect(f.Column(1), row);
     const TRect third = view->RowPanelDataCellRect(f.Column(2), row);
@@ -365,7 +393,7 @@ TEST(RowPanelLayout, EditButtonsOfTheCurrentCellOnly)
     for (Integer i = 0; i < 3; ++i)
         f.Column(i)->SetAlwaysShowEditButton(true);
     f.Grid->SetEditButtonsShowOptions(TEditButtonsShowOptionsQz{sebShowOnlyForCurCellQz});
-    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(1);
+    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(f.Index(1));
     const Integer col = f.Grid->GetIndicatorColCount();
     const Integer row = f.Grid->GetRow();
     ASSERT_EQ(f.Grid->GetCol(), col);
