@@ -6,6 +6,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzMouse.h"
 #include "DBGridQzRecordMove.h"
+#include "DBGridQzSavedPosition.h"
 #include "DBGridQzSearch.h"
 #include "GridToolCtrlsQz.h"
 
@@ -67,8 +68,8 @@ bool TCustomDBGridQz::MoveRecords(TBMListQz* BookmarkList, Integer TargetDataRow
 }
 
 // A memory table moves the records itself. Otherwise the centre moves
-// them; afterwards the data set returns to the record it was on and
-// re-centres the buffer.
+// them; afterwards the data set returns through the record that stood in
+// the buffer's middle row to the row the user was on.
 bool TCustomDBGridQz::DefaultMoveRecords(TBMListQz* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer Level)
 {
     if (MemTableSupported()) {
@@ -80,13 +81,11 @@ bool TCustomDBGridQz::DefaultMoveRecords(TBMListQz* BookmarkList, Integer ToRecN
     TDBGridQzCenter* centre = GetDBGridCenter();
     if (!dataSet || !centre)
         return false;
-    const Integer recNo = dataSet->GetRecNo();
-    const Integer count = link->GetRecordCount();
-    const Integer shift = link->GetActiveRecord() + (count + 1) % 2 - count / 2;
+    Integer shift = 0;
+    const Integer recNo = FSavedPosition->MiddleRecNo(shift);
     const bool moved = centre->MoveRecords(this, BookmarkList, ToRecNo, CheckOnly, Level);
     if (CheckOnly)
         return moved;
-    dataSet->SetRecNo(recNo);
-    DataMoveBy(shift);
+    FSavedPosition->ReturnToMiddleRecNo(recNo, shift);
     return moved;
 }

@@ -107,3 +107,25 @@ void TDBGridSavedPositionQz::RestorePositionByKeyFields(const String& KeyFields)
     CentreActiveRecord();
     Grid.DataMoveBy(FSavedRowOffset);
 }
+
+Integer TDBGridSavedPositionQz::MiddleRecNo(Integer& Offset)
+{
+    TAxisGridDataLinkQz* link = Grid.GetDataLink();
+    TDataSet* dataSet = link->GetDataSet();
+    Offset = 0;
+    if (link->GetRecordCount() == 0)
+        return dataSet->GetRecNo();
+    const Integer active = link->GetActiveRecord();
+    Offset = BufferedRowOffset();
+    link->SetActiveRecord(active - Offset);
+    const Integer recNo = dataSet->GetRecNo();
+    link->SetActiveRecord(active);
+    return recNo;
+}
+
+void TDBGridSavedPositionQz::ReturnToMiddleRecNo(Integer RecNo, Integer Offset)
+{
+    Grid.GetDataLink()->GetDataSet()->SetRecNo(RecNo);
+    CentreActiveRecord();
+    Grid.DataMoveBy(Offset);
+}

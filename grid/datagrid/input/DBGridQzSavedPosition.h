@@ -11,6 +11,12 @@ public:
     void RestorePositionByBookmark();
     void SavePositionByKeyFields(const String& KeyFields);
     void RestorePositionByKeyFields(const String& KeyFields);
+    // The record number of the buffer's middle row, where a jump leaves
+    // the active record, and in Offset the active record's distance from
+    // it; and the way back: to that record in the middle row, then Offset
+    // records on.
+    Integer MiddleRecNo(Integer& Offset);
+    void ReturnToMiddleRecNo(Integer RecNo, Integer Offset);
 
 private:
     Integer BufferedRowOffset();

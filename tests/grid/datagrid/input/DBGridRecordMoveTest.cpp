@@ -74,6 +74,29 @@ TEST(DBGridRecordMove, VetoDuringTheCheckKeepsTheTarget)
     EXPECT_FALSE(f.Grid->GetTimerActive());
 }
 
+// After a drop the record the user clicked stays current on its row, on
+// the buffer's first, middle and last row alike.
+TEST(DBGridRecordMove, ADropKeepsTheUsersRecordOnItsRow)
+{
+    MoveGrid f;
+    TAxisGridDataLinkQz* link = f.Grid->GetDataLink();
+    f.Data->SetRecNo(20);
+    f.Driver.ProcessEvents();
+    const Integer rows = link->GetRecordCount();
+    ASSERT_GT(rows, 6);
+    for (const Integer row : {0, rows / 2, rows - 2}) {
+        SCOPED_TRACE(row);
+        f.Driver.Click(f.Grid, f.Center(1, f.Grid->GetTopDataOffset() + row));
+        ASSERT_EQ(link->GetActiveRecord(), row);
+        const Integer recNo = f.Data->GetRecNo();
+        f.Drag(f.Center(0, f.Grid->GetTopDataOffset() + 1), f.Center(0, f.Grid->GetTopDataOffset() + 4));
+        ASSERT_FALSE(f.Centre->Moves.empty());
+        EXPECT_EQ(f.Centre->Moves.back(), u"1 to %1 move"_qs.arg(recNo - row + 4));
+        EXPECT_EQ(f.Data->GetRecNo(), recNo);
+        EXPECT_EQ(link->GetActiveRecord(), row);
+    }
+}
+
 // The buffer's first record moves on by one with each 60 ms tick.
 TEST(DBGridRecordMove, BelowTheRowsTheDataSetMovesOneRecordPerTick)
 {
