@@ -274,7 +274,7 @@ void TCustomDBGridQz::WndProc(TMessage& Message)
             TCustomDBAxisGridQz::WndProc(Message);
         return;
     case CM_MOUSEWHEEL:
-        if (!FMouse->WheelToEditorList(Message))
+        if (!FMouse->WheelToEditorList(Message) && !FFilterRowView->PassWheelToFilterEditor(Message))
             TCustomDBAxisGridQz::WndProc(Message);
         return;
     case WM_SETCURSOR:

@@ -60,6 +60,9 @@ public:
     // Window Sender reported a change of its text: the editor's text goes
     // into its column's filter when it differs from the filter's.
     virtual void FilterEditorTextChanged(HWND Sender) = 0;
+    // The grid's wheel message goes unchanged to the editor's open list,
+    // else to the active editor; false when neither takes it.
+    virtual bool PassWheelToFilterEditor(TMessage& Message) = 0;
 
     // A left or right press on an editable filter cell opens that cell's
     // editor (a left press is replayed into it); false for a press

@@ -323,6 +323,23 @@ void TDBGridFilterRowViewQz::FilterEditorTextChanged(HWND Sender)
     }
 }
 
+bool TDBGridFilterRowViewQz::PassWheelToFilterEditor(TMessage& Message)
+{
+    if (FPassingWheel || !FEditor)
+        return false;
+    TWinControl* target = nullptr;
+    if (FEditor->GetDroppedDown() && FEditor->GetListBox())
+        target = FEditor->GetListBox();
+    else if (IsFilterEditorActive() && FEditor->GetVisible())
+        target = FEditor;
+    if (!target)
+        return false;
+    FPassingWheel = true;
+    const auto done = qScopeGuard([this] { FPassingWheel = false; });
+    target->WndProc(Message);
+    return true;
+}
+
 // Ctrl+Space on a value line of the dropped-down list toggles it, keeping
 // the other values from then on; on a command line it closes nothing.
 bool TDBGridFilterRowViewQz::ToggleFilterListLine(Word Key, TShiftState Shift)

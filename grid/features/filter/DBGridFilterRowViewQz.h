@@ -50,6 +50,9 @@ public:
     void PassCharsToFilterEditor(const String& Text) override;
     void PassFocusToFilterEditor(HWND From) override;
     void FilterEditorTextChanged(HWND Sender) override;
+    // A wheel message the editor hands back to its parent grid is the
+    // grid's own.
+    bool PassWheelToFilterEditor(TMessage& Message) override;
 
     bool FilterRowPress(TMessage& Message) override;
     bool FollowFilterRowPress(TMessage& Message) override;
@@ -105,6 +108,7 @@ private:
     // A left press replayed into the editor holds on: the grid's window
     // still gets the mouse, the editor's part that took it waits for it.
     bool FPressFollowing = false;
+    bool FPassingWheel = false;
     // The time and client point of the last press on a filter cell.
     DWORD FLastClickTime = 0;
     TPoint FLastClickPos;

@@ -106,6 +106,30 @@ TEST(FilterRowList, APressOnAFilterCellOpensItsEditor)
     }
 }
 
+// While the filter editor is open the wheel goes to it, or to its list
+// when that is dropped down, and the grid's records stay.
+TEST(FilterRowList, TheWheelGoesToTheOpenEditorOrItsList)
+{
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped);
+        FilterRowForm f;
+        if (dropped)
+            ASSERT_NE(f.DropDown("NAME"), nullptr);
+        else
+            ASSERT_NE(f.Open("NAME"), nullptr);
+        ASSERT_TRUE(f.Grid->IsFilterEditing());
+        const Integer recNo = f.Data->GetRecNo();
+        const TRect cell = f.Grid->CellRect(1, f.Grid->GetTopDataOffset() + 1);
+        f.Driver.Wheel(f.Grid, Point(cell.Left + 5, cell.Top + 3), -120);
+        EXPECT_EQ(f.Data->GetRecNo(), recNo);
+        EXPECT_EQ(f.Editor()->GetDroppedDown(), dropped);
+    }
+    FilterRowForm f;
+    const TRect cell = f.Grid->CellRect(1, f.Grid->GetTopDataOffset() + 1);
+    f.Driver.Wheel(f.Grid, Point(cell.Left + 5, cell.Top + 3), -120);
+    EXPECT_EQ(f.Data->GetRecNo(), 2) << "without the editor the grid scrolls";
+}
+
 TEST(FilterRowList, EnterAppliesTheTypedFilterOnce)
 {
     FilterRowForm f;
