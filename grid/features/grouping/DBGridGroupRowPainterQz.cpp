@@ -151,7 +151,8 @@ void TDBGridGroupRowPainterQz::PaintGroupFooterCell(Integer ACol, Integer ARow, 
         const Integer steps = Node->GetLevel() - (FGrid->GetDataGrouping()->GetShiftFolldataGroupRow() ? 1 : 2);
         cell.Left = std::min(cell.Right, cell.Left + std::max(steps, 0) * Step);
     }
-    if (FGrid->GetOptions().Contains(dgRowLines) || FGrid->GetGridLineParams()->GetDataHorzLines())
+    if (FGrid->GetOptions().Contains(dgRowLines) || FGrid->GetGridLineParams()->GetDataHorzLines() ||
+        FGrid->GetFooterParams()->GetHorzLines())
         cell.Bottom -= 1;
     TGridDataGroupFooterQz* footer = Node->GetFooter();
     TGridDataGroupFooterColumnItemQz* item = footer ? footer->GetColumnItems()->FindColumnItem(column) : nullptr;

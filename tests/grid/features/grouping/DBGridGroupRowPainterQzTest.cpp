@@ -180,6 +180,40 @@ TEST(GroupPaint, FooterValuesStartAfterTheirLevelsIndent)
     }
 }
 
+// A footer value cell leaves its last pixel row, above the line under
+// it, when only the footer's horizontal lines are on.
+TEST(GroupPaint, AFooterValueCellLeavesItsLastPixelRowAboveTheFootersLine)
+{
+    GroupedGrid g;
+    g.Grid->SetOptions(g.Grid->GetOptions() - TDBGridOptions{dgRowLines});
+    g.Grid->GetGridLineParams()->SetDataHorzLines(false);
+    g.Grid->GetFooterParams()->SetHorzLines(true);
+    g.Grid->GetFooterParams()->SetHorzLineColor(clBlack);
+    TGridDataGroupFooterQz* footer = g.Grouping()->GetFooters()->Add();
+    footer->SetVisible(true);
+    TGridDataGroupFooterColumnItemQz* count = footer->GetColumnItems()->GetItem(2);
+    count->SetValueType(gfvCountQz);
+    count->SetColor(clYellow);
+    g.AddLevel("QTY");
+    g.Group();
+    g.Driver.ProcessEvents();
+    const QImage image = g.Driver.Grab(g.Grid);
+    Integer row = -1;
+    for (Integer i = 0; i < g.Tree()->GetFlatVisibleCount() && row < 0; ++i)
+        if (g.Tree()->GetFlatVisibleNode(i)->GetNodeType() == dntDataGroupFooterQz)
+            row = i + g.Grid->GetTopDataOffset();
+    ASSERT_GE(row, 0);
+    const TRect cell = g.Grid->CellRect(g.Grid->DataToRawColumn(2), row);
+    const Integer x = cell.Left + 3; // clear of the right-aligned count
+    // From the middle down: the grab may lie a border's width off the client.
+    Integer line = (cell.Top + cell.Bottom) / 2;
+    while (line < cell.Bottom + 3 && image.pixel(x, line) != Rgb(clBlack))
+        ++line;
+    ASSERT_LT(line, cell.Bottom + 3) << "the footer's line";
+    EXPECT_EQ(image.pixel(x, line - 2), Rgb(clYellow));
+    EXPECT_NE(image.pixel(x, line - 1), Rgb(clYellow));
+}
+
 TEST(GroupPaint, AGroupRowIsPaintedOncePerPass)
 {
     GroupedGrid g;
