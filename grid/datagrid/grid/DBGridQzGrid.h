@@ -716,7 +716,9 @@ private:
     Integer FIndicatorWidth = 0;
     Integer FIndicatorCheckBoxWidth = 0;
     bool FIndicatorWidthChanged = false;
-    Integer FDrawSavedIndex = -1;
+    // The record each SelectDrawRecord left, innermost last: a cell drawing
+    // its record may read a neighbour's and come back to its own.
+    std::vector<Integer> FDrawSavedIndexes;
     // Scrolling.
     std::unique_ptr<TDBGridScrollingQz> FScrolling;
     bool FUpdatingFromIncSearch = false;

@@ -261,18 +261,19 @@ Integer TCustomDBGridQz::GetDataRowCount()
 // Draw records
 
 // Makes a data row the record the fields read for drawing; always
-// paired with RestoreDrawRecord, the restore in a protected block.
+// paired with RestoreDrawRecord, the restore in a protected block. The
+// pairs nest: the restore goes back to the record before its select.
 void TCustomDBGridQz::SelectDrawRecord(Integer DataRow)
 {
     if (!MemTableSupported()) {
         TAxisGridDataLinkQz* link = GetDataLink();
-        FDrawSavedIndex = link->GetActiveRecord();
+        FDrawSavedIndexes.push_back(link->GetActiveRecord());
         link->SetActiveRecord(DataRow);
         return;
     }
     IMemTableQz* table = GetMemTable();
     if (!IsGroupingActive()) {
-        FDrawSavedIndex = table->GetCurrentRecordIndex();
+        FDrawSavedIndexes.push_back(table->GetCurrentRecordIndex());
         table->MoveToViewIndex(DataRow);
         return;
     }
@@ -281,7 +282,7 @@ void TCustomDBGridQz::SelectDrawRecord(Integer DataRow)
         FDrawNodeStack.push_back(nullptr);
     FDrawNodeStack.back() = node;
     if (FGroupedRows->GetNodeKind(node) != dntDataGroupFooterQz) {
-        FDrawSavedIndex = table->GetCurrentRecordIndex();
+        FDrawSavedIndexes.push_back(table->GetCurrentRecordIndex());
         table->MoveToViewIndex(FGroupedRows->GetNodeRecordIndex(node));
     }
 }
@@ -298,7 +299,10 @@ void TCustomDBGridQz::RestoreDrawRecord()
         if (node && FGroupedRows->GetNodeKind(node) == dntDataGroupFooterQz)
             return;
     }
-    const Integer saved = std::exchange(FDrawSavedIndex, -1);
+    if (FDrawSavedIndexes.empty())
+        return;
+    const Integer saved = FDrawSavedIndexes.back();
+    FDrawSavedIndexes.pop_back();
     if (!MemTableSupported())
         GetDataLink()->SetActiveRecord(saved);
     else if (saved >= 0)
@@ -318,12 +322,12 @@ bool TCustomDBGridQz::IsCurrentDataRow(Integer DataRow)
     TDataSet* dataSet = link->GetDataSet();
     if (!dataSet || dataSet->IsEmpty())
         return false;
-    // While a draw record is selected the current record is the one
-    // SelectDrawRecord remembered.
-    const bool drawing = FDrawSavedIndex >= 0;
+    // While a draw record is selected the current record is the one the
+    // outermost SelectDrawRecord remembered.
+    const bool drawing = !FDrawSavedIndexes.empty();
     if (!MemTableSupported())
-        return DataRow == (drawing ? FDrawSavedIndex : link->GetActiveRecord());
-    const Integer current = drawing ? FDrawSavedIndex : GetMemTable()->GetCurrentRecordIndex();
+        return DataRow == (drawing ? FDrawSavedIndexes.front() : link->GetActiveRecord());
+    const Integer current = drawing ? FDrawSavedIndexes.front() : GetMemTable()->GetCurrentRecordIndex();
     if (!IsGroupingActive())
         return DataRow == current;
     TGroupDataTreeNodeQz* node = FGroupedRows->GetFlatNode(DataRow);

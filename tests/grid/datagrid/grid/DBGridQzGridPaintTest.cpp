@@ -1258,6 +1258,26 @@ TEST(DBGridPaint, RepeatedValuesShowOnceWithoutTheLineBetween)
     EXPECT_NE(image.pixel(second.Left + 5, second.Bottom - 1), Rgb(0xF0F0E0));
 }
 
+// A cell that reads its neighbours' records to hide a repeated value
+// leaves the data set on its current record.
+TEST(DBGridPaint, HiddenDuplicatesLeaveTheCurrentRecordWhereItWas)
+{
+    ItemsGridForm f;
+    TMemDataSet* items = f.Items.Items.get();
+    items->SetRecNo(2);
+    items->Edit();
+    f.Items.Field("NAME")->SetAsString(QStringLiteral("pen"));
+    items->Post();
+    f.Grid->GetColumns()->GetColumn(1)->SetHideDuplicates(true);
+    for (const Integer recNo : {1, 2, 3}) {
+        items->SetRecNo(recNo);
+        f.Driver.ProcessEvents();
+        f.Grab();
+        EXPECT_EQ(items->GetRecNo(), recNo);
+        EXPECT_EQ(f.Items.Field("ID")->GetAsInteger(), recNo);
+    }
+}
+
 TEST(DBGridPaint, RequiredMarkOnlyOnTheCurrentRowWhileEditing)
 {
     ItemsGridForm f;
