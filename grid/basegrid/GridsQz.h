@@ -14,6 +14,7 @@
 #include "ScrollBars.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TCustomGridQz;
@@ -77,6 +78,10 @@ enum TGridOption {
 using TGridOptions = Set<TGridOption>;
 constexpr TGridOptions DefaultGridOptionsQz = TGridOptions::FromMask(0x183FF);
 constexpr TGridOptions DefaultDesignTimeOptionsQz = TGridOptions::FromMask(0x160);
+
+// How far a row that paints apart may draw beyond its band: a frame
+// widened past its cell, a line over the last pixel row of the row above.
+constexpr Integer RowPaintReachQz = 2;
 
 // The scroll codes HandleScrollBarEvent takes (the platform's SB_ codes).
 enum : Integer {
@@ -789,6 +794,13 @@ public:
     // depend on cells painted before them turn it off.
     bool GetCellsPaintApart() const { return FCellsPaintApart; }
     void SetCellsPaintApart(bool Value) { FCellsPaintApart = Value; }
+    // True when, short of that, every row draws only inside its own band
+    // and up to RowPaintReachQz pixels above and below it, and apart from
+    // the other rows: a paint then visits, in all their columns, only the
+    // rows that come within that reach of its clip box, in their order, so
+    // a row drawing over its neighbour's edge does so as in a full walk.
+    bool GetRowsPaintApart() const { return FRowsPaintApart; }
+    void SetRowsPaintApart(bool Value) { FRowsPaintApart = Value; }
     TColor GetPaintColor() const { return FPaintColor; }
     TColor GetPaintFixedColor() const { return FPaintFixedColor; }
     TColor GetPaintFixedFontColor() const { return FPaintFixedFontColor; }
@@ -1047,6 +1059,7 @@ private:
     static Integer FixedWalkStop(TGridAxisDataQz* Axis);
     TAxisWalkQz AxisWalk(TGridAxisDataQz* Axis, TAreaKindQz Kind, bool ContraLine);
     TGridDrawState CellDrawState(Integer ACol, Integer ARow, TGridDrawState Base, const TGridRect& Selection);
+    std::optional<TRect> PaintedCellsBox();
     void PaintCellRange(const TAxisWalkQz& Cols, const TAxisWalkQz& Rows, TGridDrawState Base,
                         const TGridRect& Selection);
     void PaintArea(TAreaKindQz ColKind, TAreaKindQz RowKind, const TGridRect& Selection);
@@ -1200,6 +1213,7 @@ private:
     Integer FSizingOffset = 0;
     TGridDrawStyleQz* FDrawStyle = nullptr;
     bool FCellsPaintApart = true;
+    bool FRowsPaintApart = false;
 };
 
 // ---------------------------------------------------------------------------

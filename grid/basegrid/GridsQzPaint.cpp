@@ -380,10 +380,23 @@ TGridDrawState TCustomGridQz::CellDrawState(Integer ACol, Integer ARow, TGridDra
     return state;
 }
 
+// The area whose cells a paint visits: the clip box where cells paint
+// apart; where only rows do, the clip box's rows widened by their reach, in
+// every column; else everywhere. None when nothing shows.
+std::optional<TRect> TCustomGridQz::PaintedCellsBox()
+{
+    if (!FCellsPaintApart && !FRowsPaintApart)
+        return Everywhere;
+    std::optional<TRect> box = ShownBox(GetCanvas()->GetHandle());
+    if (box && !FCellsPaintApart)
+        box = TRect{Everywhere.Left, box->Top - RowPaintReachQz, Everywhere.Right, box->Bottom + RowPaintReachQz};
+    return box;
+}
+
 void TCustomGridQz::PaintCellRange(const TAxisWalkQz& Cols, const TAxisWalkQz& Rows, TGridDrawState Base,
                                    const TGridRect& Selection)
 {
-    const std::optional<TRect> box = FCellsPaintApart ? ShownBox(GetCanvas()->GetHandle()) : Everywhere;
+    const std::optional<TRect> box = PaintedCellsBox();
     if (!box)
         return;
     Integer y = Rows.StartPos;

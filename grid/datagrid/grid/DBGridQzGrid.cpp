@@ -55,6 +55,10 @@ TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner, TInternalGridQz)
 // set where they are declared.
 void TCustomDBGridQz::CreateOwnedGridObjects()
 {
+    // A record's row, its grouping strips, tree lines, detail-panel cut and
+    // hidden duplicates included, draws within its band and the pixels
+    // beside it; titles spanning columns keep every column in the walk.
+    SetRowsPaintApart(true);
     FHeadTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 0);
     FIndicatorPainter = std::make_unique<TDBGridIndicatorPainterQz>(*this);
     FDataCellPainter = std::make_unique<TDBGridDataCellPainterQz>(*this);

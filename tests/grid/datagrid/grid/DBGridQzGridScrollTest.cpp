@@ -17,8 +17,8 @@
 namespace {
 
 // Records the cells each paint pass draws, passing every call on. A pass
-// walks every visible cell; a cell counts as repainted when it meets the
-// area the window repaints.
+// walks the rows it may draw into; a cell counts as repainted when it meets
+// the area the window repaints.
 class TRepaintCountingGridQz : public TDBGridQz {
     T_CLASS(TRepaintCountingGridQz, TDBGridQz)
 public:
@@ -28,6 +28,7 @@ public:
 
     std::map<std::pair<Integer, Integer>, TRect> Walked;
     std::vector<TRect> Repainted;
+    bool ShowRecordTexts = true;
     int EditorReloads = 0;
     bool FailHotTrack = false;
     std::unique_ptr<TDBGridQzSelection> Selection = std::make_unique<TDBGridQzSelection>(this);
@@ -37,7 +38,8 @@ public:
     {
         Walked[{ACol, ARow}] = Rect;
         TDBGridQz::DrawCell(ACol, ARow, State, Rect);
-        PaintRecordText(ACol, ARow, Rect);
+        if (ShowRecordTexts)
+            PaintRecordText(ACol, ARow, Rect);
     }
     void InvalidateEditor() override
     {
@@ -177,6 +179,52 @@ TEST(GridScrolling, OneRecordScrollRepaintsOnlyWhatChanged)
     f.Grid->InvalidateGrid();
     const QImage full = f.Driver.Grab(f.Grid);
     EXPECT_EQ(scrolled, full);
+}
+
+// The rows a one-record scroll repaints show what a full repaint shows
+// there, also where a cell draws over the line above it (a hidden
+// duplicate's), scrolling down or up.
+TEST(GridScrolling, TheRowsAScrollRepaintsShowWhatAFullRepaintShows)
+{
+    for (const bool hideDuplicates : {false, true})
+        for (const bool down : {true, false}) {
+            SCOPED_TRACE(std::string(hideDuplicates ? "hidden duplicates" : "plain cells") + (down ? ", down" : ", up"));
+            ScrollingFixture<> f;
+            f.Grid->ShowRecordTexts = false;
+            TColumnQz* text = f.Grid->GetColumns()->GetColumn(1);
+            text->SetColor(clYellow);
+            if (hideDuplicates) {
+                // Rows 10 to 40 count as one value.
+                text->SetHideDuplicates(true);
+                text->OnGetHideDuplicatesValue = [](TColumnQz*, Variant& Value) {
+                    Value = Variant(Integer(Value.AsString().size()));
+                };
+            }
+            // The current record on the last visible row, or on the first
+            // one of a view started at record 12.
+            if (down) {
+                f.ToLastVisibleRow();
+            } else {
+                f.Data->First();
+                f.Data->MoveBy(f.Visible() + 10);
+                f.Data->MoveBy(-(f.Visible() - 1));
+                f.Settle();
+                ASSERT_EQ(f.Grid->GetRow(), f.Grid->GetTopDataOffset());
+            }
+            down ? f.Data->Next() : f.Data->Prior();
+            f.Driver.ProcessEvents();
+            const std::vector<TRect> repainted = f.Grid->Repainted;
+            ASSERT_FALSE(repainted.empty());
+            const QImage scrolled = f.Driver.Grab(f.Grid);
+            f.Grid->InvalidateGrid();
+            const QImage full = f.Driver.Grab(f.Grid);
+            int differing = 0;
+            for (const TRect& r : repainted)
+                for (Integer y = r.Top; y < r.Bottom; ++y)
+                    for (Integer x = r.Left; x < r.Right; ++x)
+                        differing += scrolled.pixel(x, y) != full.pixel(x, y);
+            EXPECT_EQ(differing, 0);
+        }
 }
 
 TEST(GridScrolling, WhatForcesAFullRepaint)
