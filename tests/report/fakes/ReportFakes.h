@@ -140,8 +140,15 @@ public:
     ~TFakePreviewForm() override;
     TzmoCustomPreview* Preview() override { return FPreview; }
     void Init() override { FakeLog() << QStringLiteral("PreviewForm.Init"); }
-    void SetMessage(const String& Text) override { FakeLog() << QStringLiteral("PreviewForm.Message(%1)").arg(Text); }
+    void SetMessage(const String& Text) override
+    {
+        FakeLog() << QStringLiteral("PreviewForm.Message(%1)").arg(Text);
+        if (OnMessage)
+            OnMessage(Text);
+    }
     Integer ShowModal() override;
+    // Runs at each message shown, as a real window paints then.
+    static inline std::function<void(const String&)> OnMessage;
     void DoClose(TCloseAction& Action) override;
     // The open windows, newest last.
     static std::vector<TFakePreviewForm*>& Open();

@@ -56,6 +56,7 @@ protected:
     }
     void TearDown() override
     {
+        TFakePreviewForm::OnMessage = nullptr;
         SetShellOpenURLForTesting(nullptr);
         if (!TFakePreviewForm::Open().empty())
             delete TFakePreviewForm::Open().front();
@@ -193,6 +194,34 @@ TEST_F(PreparedPagesHit, ClicksReachTheReportAndMayChangeThePage)
     Over("Link", true);
     report->Engine()->Running = false;
     EXPECT_TRUE(seen.isEmpty());
+}
+
+// The preview paints while a message shows, and painting other pages may
+// drop the page under the mouse from the page cache. Dropped while the
+// message is cleared, the page is built again and all goes on; dropped
+// while the link's message shows, the gone object is left alone.
+TEST_F(PreparedPagesHit, APageDroppedWhileTheMessageShowsIsLeftAlone)
+{
+    link->SetURL("@5");
+    Prepare();
+    QStringList seen;
+    report->OnMouseOverObject = [&](TzmoView* View) { seen << "over " + View->GetName(); };
+    report->OnClickObject = [&](TzmoView* View, TMouseButton, TShiftState, bool&) { seen << "click " + View->GetName(); };
+    for (const char* droppedAt : {"", "@5"}) {
+        SCOPED_TRACE(droppedAt);
+        TFakePreviewForm::OnMessage = [&](const String& Text) {
+            if (Text == droppedAt)
+                pages->ClearPageCache();
+        };
+        const bool viewKept = String(droppedAt).isEmpty();
+        for (const bool click : {false, true}) {
+            seen.clear();
+            FakeLog().clear();
+            EXPECT_EQ(Over("Link", click), crHandPoint);
+            EXPECT_EQ(seen, viewKept ? QStringList{(click ? "click Link" : "over Link")} : QStringList{});
+            EXPECT_EQ(FakeLog().contains("Preview.PageNo(5)"), viewKept && click);
+        }
+    }
 }
 
 // With a preview, "current page" exports the page it shows, and the preview
