@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 
 TForm13* Form13 = nullptr;
 
@@ -110,7 +111,7 @@ String TForm13::GetTempFile()
 {
     QTemporaryDir folder(TempFolder() + ProcessTag(RepairFolderPrefix) + QStringLiteral("XXXXXX"));
     if (!folder.isValid())
-        throw Exception(Format(QStringLiteral("Cannot create folder \"%s\". %s"), {folder.path(), folder.errorString()}));
+        throw Exception(CannotCreateFolderText(folder.path(), errno));
     folder.setAutoRemove(false);
     return IncludeTrailingPathDelimiter(folder.path()) + QStringLiteral("~SM.tmp");
 }

@@ -62,13 +62,6 @@ Int64 TStream::CopyFrom(TStream* Source, Int64 Count)
 
 namespace {
 
-String SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-String FileErrorText(const char* format, const String& fileName, int error)
-{
-    return QString::fromLatin1(format).arg(QFileInfo(fileName).absoluteFilePath(), SystemErrorText(error));
-}
-
 int OpenFlags(Word mode)
 {
     if (mode == fmCreate)
@@ -102,9 +95,11 @@ TFileStream::TFileStream(const String& FileName, Word Mode) : FFileName(FileName
     FHandle = ::open(QFile::encodeName(FileName).constData(), OpenFlags(Mode) | O_CLOEXEC, 0666);
     if (FHandle >= 0)
         return;
+    const int error = errno;
+    const String path = QFileInfo(FileName).absoluteFilePath();
     if (Mode == fmCreate)
-        throw EFCreateError(FileErrorText("Cannot create file \"%1\". %2", FileName, errno));
-    throw EFOpenError(FileErrorText("Cannot open file \"%1\". %2", FileName, errno));
+        throw EFCreateError(CannotCreateFileText(path, error));
+    throw EFOpenError(CannotOpenFileText(path, error));
 }
 
 TFileStream::~TFileStream() { ::close(FHandle); }
@@ -124,7 +119,7 @@ Int64 TFileStream::Seek(Int64 Offset, Word Origin) { return ::lseek(FHandle, Off
 void TFileStream::SetSize(Int64 NewSize)
 {
     if (::ftruncate(FHandle, NewSize) != 0)
-        throw EStreamError(SystemErrorText(errno));
+        throw EStreamError(SysErrorMessage(errno));
 }
 
 // ---------------------------------------------------------------------------

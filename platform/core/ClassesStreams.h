@@ -4,12 +4,12 @@
 #include "SysUtils.h"
 
 DECLARE_EXCEPTION(EStreamError, Exception)
-// "Cannot create file \"%s\". %s" with the system's reason.
+// CannotCreateFileText: the file's name and the system's reason.
 DECLARE_EXCEPTION(EFCreateError, EStreamError)
-// "Cannot open file \"%s\". %s" with the system's reason.
+// CannotOpenFileText: the file's name and the system's reason.
 DECLARE_EXCEPTION(EFOpenError, EStreamError)
-DECLARE_EXCEPTION_TEXT(EReadError, EStreamError, "Stream read error")
-DECLARE_EXCEPTION_TEXT(EWriteError, EStreamError, "Stream write error")
+DECLARE_EXCEPTION_TEXT(EReadError, EStreamError, "读取数据流出错")
+DECLARE_EXCEPTION_TEXT(EWriteError, EStreamError, "写入数据流出错")
 
 // File stream modes: one access mode, optionally or'ed with a share flag
 // (accepted and ignored), or fmCreate alone.

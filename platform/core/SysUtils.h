@@ -351,6 +351,15 @@ String IncludeTrailingPathDelimiter(const String& path);
 // part (one relative, one absolute) give destName unchanged.
 String ExtractRelativePath(const String& baseName, const String& destName);
 
+// The system's reason for an error number (errno), as the Chinese system
+// words the usual ones; the C library's text for the others.
+String SysErrorMessage(int errorCode);
+// The file errors a person reads, in Chinese: the file's or folder's name
+// and the system's reason for errorCode.
+String CannotOpenFileText(const String& fileName, int errorCode);
+String CannotCreateFileText(const String& fileName, int errorCode);
+String CannotCreateFolderText(const String& dir, int errorCode);
+
 bool FileExists(const String& fileName);
 bool DirectoryExists(const String& dir);
 bool ForceDirectories(const String& dir);

@@ -58,8 +58,7 @@ public:
         if (FPath.isEmpty()) {
             QByteArray pattern = Native(TempFolder() + ProgramName() + QStringLiteral("-XXXXXX"));
             if (!::mkdtemp(pattern.data()))
-                throw Exception(Format(QStringLiteral("Cannot create folder \"%s\". %s"),
-                                       {QFile::decodeName(pattern), QString::fromLocal8Bit(std::strerror(errno))}));
+                throw Exception(CannotCreateFolderText(QFile::decodeName(pattern), errno));
             FPath = IncludeTrailingPathDelimiter(QFile::decodeName(pattern));
         }
         return FPath;
@@ -167,6 +166,53 @@ String ExtractRelativePath(const String& baseName, const String& destName)
     for (qsizetype i = common; i < base.size() - 1; ++i)
         result += QStringLiteral("..") + PathDelim;
     return result + dest.mid(common).join(PathDelim);
+}
+
+String SysErrorMessage(int errorCode)
+{
+    switch (errorCode) {
+    case ENOENT:
+        return QStringLiteral(u"系统找不到指定的文件。");
+    case ENOTDIR:
+        return QStringLiteral(u"系统找不到指定的路径。");
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return QStringLiteral(u"拒绝访问。");
+    case EEXIST:
+        return QStringLiteral(u"文件已存在。");
+    case ENOSPC:
+        return QStringLiteral(u"磁盘空间不足。");
+    case EROFS:
+        return QStringLiteral(u"介质受写入保护。");
+    case ENAMETOOLONG:
+        return QStringLiteral(u"文件名或扩展名太长。");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral(u"系统无法打开文件。");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral(u"另一个程序正在使用此文件，进程无法访问。");
+    case EIO:
+        return QStringLiteral(u"由于 I/O 设备错误，无法运行此项请求。");
+    default:
+        return QString::fromLocal8Bit(std::strerror(errorCode));
+    }
+}
+
+String CannotOpenFileText(const String& fileName, int errorCode)
+{
+    return QStringLiteral(u"无法打开文件“%1”。%2").arg(fileName, SysErrorMessage(errorCode));
+}
+
+String CannotCreateFileText(const String& fileName, int errorCode)
+{
+    return QStringLiteral(u"无法创建文件“%1”。%2").arg(fileName, SysErrorMessage(errorCode));
+}
+
+String CannotCreateFolderText(const String& dir, int errorCode)
+{
+    return QStringLiteral(u"无法创建文件夹“%1”。%2").arg(dir, SysErrorMessage(errorCode));
 }
 
 bool FileExists(const String& fileName)

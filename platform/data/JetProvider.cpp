@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <new>
@@ -550,7 +551,7 @@ std::unique_ptr<TJetDatabase> TJetDatabase::Create(const String& fileName, const
     // appears between a check and the creation.
     QFile claim(fileName);
     if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw EFCreateError(Format("Cannot create file \"%s\". %s", {fileName, claim.errorString()}));
+        throw EFCreateError(CannotCreateFileText(fileName, errno));
     claim.close();
     std::unique_ptr<TJetDatabase> db;
     auto removeOnFailure = qScopeGuard([&] {

@@ -56,7 +56,7 @@ void TIcon::LoadFromStream(TStream* Stream)
         FData.clear();
         FBitmap->SetImage(QImage());
         Changed();
-        throw EInvalidGraphic(QStringLiteral("Invalid icon data"));
+        throw EInvalidGraphic(QStringLiteral(u"图标数据无效"));
     }
     FData = data;
     FBitmap->SetImage(largest.convertToFormat(QImage::Format_ARGB32_Premultiplied));

@@ -22,7 +22,7 @@ QImage DecodeBitmap(const QByteArray& data)
 {
     const TImageFormat format = ImageFormatOf(data);
     if (format != TImageFormat::Bmp && format != TImageFormat::Png)
-        throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+        throw EInvalidGraphic(QStringLiteral(u"位图图像无效"));
     return DecodeImage(data);
 }
 
@@ -57,7 +57,7 @@ QByteArray ReadGraphicData(TStream* Stream)
 {
     Int64 size = Stream->GetSize() - Stream->GetPosition();
     if (size > MaxGraphicDataBytes)
-        throw EInvalidGraphic(QStringLiteral("Picture data is larger than %1 bytes").arg(MaxGraphicDataBytes));
+        throw EInvalidGraphic(QStringLiteral(u"图片数据超过 %1 字节").arg(MaxGraphicDataBytes));
     QByteArray data(qsizetype(std::max<Int64>(size, 0)), Qt::Uninitialized);
     Stream->ReadBuffer(data.data(), Integer(data.size()));
     return data;
@@ -212,7 +212,7 @@ void TBitmap::SetSize(Integer AWidth, Integer AHeight)
         return;
     }
     if (Int64(AWidth) * AHeight > gdi::MaxBitmapPixels)
-        throw EInvalidGraphicOperation(QStringLiteral("Bitmap of %1 x %2 pixels is too large").arg(AWidth).arg(AHeight));
+        throw EInvalidGraphicOperation(QStringLiteral(u"%1 x %2 像素的位图太大").arg(AWidth).arg(AHeight));
     const QImage& old = Pixels();
     QImage resized(AWidth, AHeight, old.isNull() ? QImage::Format_RGB32 : old.format());
     resized.fill(Qt::white);
@@ -412,7 +412,7 @@ void TPicture::LoadFromFile(const String& FileName)
     String ext = QFileInfo(FileName).suffix();
     TClass cls = GraphicClassForExtension(ext);
     if (!cls)
-        throw EInvalidGraphic(QStringLiteral("Unknown picture file extension (.%1)").arg(ext));
+        throw EInvalidGraphic(QStringLiteral(u"未知的图片文件扩展名 (.%1)").arg(ext));
     std::unique_ptr<TGraphic> graphic(NewGraphic(cls));
     try {
         graphic->LoadFromFile(FileName);
@@ -456,14 +456,14 @@ void TPicture::ReadData(TStream* Stream)
         Stream->ReadBuffer(&size, 4);
         size = qFromLittleEndian(size);
         if (size > Stream->GetSize() - Stream->GetPosition())
-            throw EInvalidGraphic(QStringLiteral("Picture data is truncated"));
+            throw EInvalidGraphic(QStringLiteral(u"图片数据不完整"));
         TMemoryStream data;
         data.CopyFrom(Stream, Int64(size));
         data.SetPosition(0);
         TClass cls = GraphicClassNamed(QString::fromUtf8(name));
         std::unique_ptr<TGraphic> graphic(cls ? NewGraphic(cls) : nullptr);
         if (!graphic)
-            throw EInvalidGraphic(QStringLiteral("Unknown picture class"));
+            throw EInvalidGraphic(QStringLiteral(u"未知的图片类型"));
         graphic->LoadFromStream(&data);
         SetOwnedGraphic(graphic.release());
     } catch (const Exception&) {

@@ -42,7 +42,7 @@ bool BmpSizeFits(QSize size, qsizetype bytes)
 
 [[noreturn]] void Invalid(const char* format)
 {
-    throw EInvalidGraphic(QStringLiteral("%1 image is not valid").arg(QLatin1String(format)));
+    throw EInvalidGraphic(QStringLiteral(u"%1 图像无效").arg(QLatin1String(format)));
 }
 
 // Decodes with Qt's reader of the one format named: no other reader is
@@ -137,7 +137,7 @@ TImageFormat ImageFormatOf(const QByteArray& Data)
 void CheckPictureSize(QSize Size)
 {
     if (!Size.isValid() || Int64(Size.width()) * Size.height() > gdi::MaxBitmapPixels)
-        throw EInvalidGraphic(QStringLiteral("Picture is larger than %1 pixels").arg(gdi::MaxBitmapPixels));
+        throw EInvalidGraphic(QStringLiteral(u"图片超过 %1 像素").arg(gdi::MaxBitmapPixels));
 }
 
 QImage DecodeImage(const QByteArray& Data)
@@ -151,7 +151,7 @@ QImage DecodeImage(const QByteArray& Data)
     case TImageFormat::Jpeg: return DecodeJpeg(Data);
     case TImageFormat::Unknown: break;
     }
-    throw EInvalidGraphic(QStringLiteral("Picture is not a PNG, JPEG or BMP image"));
+    throw EInvalidGraphic(QStringLiteral(u"图片不是 PNG、JPEG 或 BMP 图像"));
 }
 
 QImage DataLinkImage(QStringView Link)

@@ -104,7 +104,7 @@ void TCustomMaskEdit::ValidateEdit()
         SetSelStart(missing);
         SetSelLength(0);
     }
-    throw EDBEditError(QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
+    throw EDBEditError(QStringLiteral(u"输入值无效。按 Esc 键放弃修改"));
 }
 
 String TCustomMaskEdit::CurrentEditText() const

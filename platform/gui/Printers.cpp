@@ -187,13 +187,13 @@ void WriteWholeFile(const String& Name, const QByteArray& Bytes)
 {
     QFile file(Name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Exception(QStringLiteral("Cannot write \"%1\"").arg(Name));
+        throw Exception(QStringLiteral(u"无法写入“%1”").arg(Name));
     if (file.write(Bytes) == Bytes.size())
         return;
     file.close();
     if (QFileInfo(Name).isFile())
         file.remove();
-    throw Exception(QStringLiteral("Cannot write \"%1\"").arg(Name));
+    throw Exception(QStringLiteral(u"无法写入“%1”").arg(Name));
 }
 
 } // namespace
@@ -224,8 +224,8 @@ TPrinterDeviceInfo FindPrinterDevice(const String& Name)
             return std::move(device);
     if (Name.isEmpty() && !list.Devices.empty())
         return std::move(list.Devices.front());
-    throw Exception(Name.isEmpty() ? QStringLiteral("No printer is installed")
-                                   : QStringLiteral("No printer \"%1\" is installed").arg(Name));
+    throw Exception(Name.isEmpty() ? QStringLiteral(u"系统中没有安装打印机")
+                                   : QStringLiteral(u"没有安装打印机“%1”").arg(Name));
 }
 
 void SetPrinterDevicesForTesting(std::function<TPrinterDeviceList()> Devices)
@@ -352,15 +352,15 @@ QPainter* TPrinter::NewPage()
         return FPainter.get();
     }
     if (!Device()->setPageLayout(Layout()))
-        throw Exception(QStringLiteral("Printer \"%1\" cannot print on this paper").arg(FInfo.Name));
+        throw Exception(QStringLiteral(u"打印机“%1”不能使用这种纸张").arg(FInfo.Name));
     if (!FPainter) {
         if (FQPrinter)
             SetQueueJobOptions();
         FPainter = std::make_unique<QPainter>();
         if (!FPainter->begin(Device()))
-            throw Exception(QStringLiteral("Cannot print on \"%1\"").arg(FInfo.Name));
+            throw Exception(QStringLiteral(u"无法在“%1”上打印").arg(FInfo.Name));
     } else if (!Device()->newPage())
-        throw Exception(QStringLiteral("Cannot print on \"%1\"").arg(FInfo.Name));
+        throw Exception(QStringLiteral(u"无法在“%1”上打印").arg(FInfo.Name));
     return FPainter.get();
 }
 
@@ -391,7 +391,7 @@ void TPrinter::EndDoc()
     FPdfWriter.reset();
     const std::unique_ptr<QBuffer> pdf = std::move(FPdf);
     if (failed)
-        throw Exception(QStringLiteral("Printing on \"%1\" failed").arg(FInfo.Name));
+        throw Exception(QStringLiteral(u"在“%1”上打印失败").arg(FInfo.Name));
     if (painted && pdf)
         WriteWholeFile(FileName(), NameIdeographsNotRadicals(pdf->data()));
 }

@@ -26,7 +26,7 @@ TDest NamedDest(const String& Queue)
 
 [[noreturn]] void RaiseCupsError(const String& Queue)
 {
-    throw Exception(QStringLiteral("Cannot print on \"%1\": %2").arg(Queue, QString::fromUtf8(cupsLastErrorString())));
+    throw Exception(QStringLiteral(u"无法在“%1”上打印：%2").arg(Queue, QString::fromUtf8(cupsLastErrorString())));
 }
 
 } // namespace
@@ -77,6 +77,6 @@ void SubmitCupsRawJob(const String& Queue, const String& Title, const QByteArray
     if (!sent) {
         const String error = QString::fromUtf8(cupsLastErrorString());
         cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest.get(), job);
-        throw Exception(QStringLiteral("Cannot print on \"%1\": %2").arg(Queue, error));
+        throw Exception(QStringLiteral(u"无法在“%1”上打印：%2").arg(Queue, error));
     }
 }

@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <stdlib.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -394,8 +393,7 @@ String zmoGetTempFileName(const String& Folder)
     QByteArray pattern = (folder + QStringLiteral("jqXXXXXX")).toLocal8Bit();
     const int fd = mkstemp(pattern.data()); // exclusive, mode 0600
     if (fd < 0)
-        throw EFCreateError(Format(QStringLiteral("Cannot create file \"%s\". %s"),
-                                   {folder + QStringLiteral("jq"), String::fromLocal8Bit(std::strerror(errno))}));
+        throw EFCreateError(CannotCreateFileText(folder + QStringLiteral("jq"), errno));
     close(fd);
     return QString::fromLocal8Bit(pattern);
 }

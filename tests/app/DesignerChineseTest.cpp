@@ -424,3 +424,20 @@ TEST_F(DesignerChineseTest, ThePreviewsFileErrorSpeaksChinese)
     for (const std::string& text : Texts.Found)
         ADD_FAILURE() << "English text: " << text;
 }
+
+// A file gone between the choice and the reading: the preview's Open says
+// so in Chinese, with the file's name and the reason.
+TEST_F(DesignerChineseTest, AMissingFileOpenedSaysSoInChinese)
+{
+    ShowJournal(3);
+    const String missing = Folder.path() + QStringLiteral("/missing.zmq");
+    WithPreview(
+        [&](TzmoPreviewForm& Preview) {
+            Driver.ChooseFiles({missing});
+            Driver.Click(Preview.OpenB, TPoint(5, 5));
+            Driver.ProcessEvents();
+            EXPECT_EQ(Driver.Exceptions,
+                      std::vector<String>{QStringLiteral(u"无法打开文件“%1”。系统找不到指定的文件。").arg(missing)});
+        },
+        [](TzmoDesignerForm&) {});
+}

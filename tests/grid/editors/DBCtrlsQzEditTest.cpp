@@ -273,7 +273,7 @@ TEST(DBEdit, AFailedWriteOnLeavingKeepsTheFocusAndTheTextSelected)
         String Error;
     } cases[] = {
         {"incomplete mask", [](EditOnForm& f) { f.Control->SetEditMask(QStringLiteral("000;1;_")); }, u"1"_qs,
-         u"Invalid input value.  Use escape key to abandon changes"_qs},
+         u"输入值无效。按 Esc 键放弃修改"_qs},
         {"refused value",
          [](EditOnForm& f) {
              f.Bind("NAME");

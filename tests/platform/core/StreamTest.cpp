@@ -110,14 +110,14 @@ TEST(MemoryStream, ReadBufferAndWriteBufferRaiseOnShortTransfers)
         stream.ReadBuffer(buffer, 3);
         FAIL() << "no exception";
     } catch (const EReadError& e) {
-        EXPECT_EQ(e.Message(), "Stream read error");
+        EXPECT_EQ(e.Message(), u"读取数据流出错"_s);
     }
     stream.SetPosition(-1);
     try {
         stream.WriteBuffer("x", 1);
         FAIL() << "no exception";
     } catch (const EWriteError& e) {
-        EXPECT_EQ(e.Message(), "Stream write error");
+        EXPECT_EQ(e.Message(), u"写入数据流出错"_s);
     }
 }
 
@@ -265,14 +265,14 @@ TEST_F(FileStream, FailuresNameTheFileAndTheReason)
         TFileStream file(missing, fmOpenRead);
         FAIL() << "no exception";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), u"Cannot open file \"%1\". No such file or directory"_s.arg(missing));
+        EXPECT_EQ(e.Message(), u"无法打开文件“%1”。系统找不到指定的文件。"_s.arg(missing));
     }
     const String nowhere = Path("no/such/folder.bin");
     try {
         TFileStream file(nowhere, fmCreate);
         FAIL() << "no exception";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), u"Cannot create file \"%1\". No such file or directory"_s.arg(nowhere));
+        EXPECT_EQ(e.Message(), u"无法创建文件“%1”。系统找不到指定的文件。"_s.arg(nowhere));
     }
 }
 
