@@ -220,13 +220,11 @@ std::unique_ptr<ShownTable> MakeBaseTable()
 }
 
 // A journal of AllRows rows, made once.
-const QString JournalPassword = QStringLiteral("273915");
-
 QString JournalFile()
 {
     static const QString file = [] {
         QString name = PrivateTempFileName("gsb") + ".mdb";
-        MakeBenchJournal(name, JournalPassword, AllRows);
+        MakeBenchJournal(name, DatabasePassword(), AllRows);
         return name;
     }();
     return file;
@@ -256,8 +254,7 @@ struct ShownDataGrid {
 
     ShownDataGrid()
     {
-        Connection.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + JournalFile() +
-                                       ";Jet OLEDB:Database Password=" + JournalPassword);
+        Connection.SetConnectionString(JournalConnectionString(JournalFile()));
         Query.SetConnection(&Connection);
         Query.SQL()->Add("select 日期, 摘要, 收入金额, 支出金额, 余额, 经办人 from xianjing order by 序号");
         Query.Open();

@@ -1230,14 +1230,25 @@ TEST(DBGridPaint, ThemedGlyphsPixelByPixel)
     }
 }
 
-TEST(DBGridPaint, RepeatedValuesShowOnceWithoutTheLineBetween)
+namespace {
+
+// The second item named like the first, "pen".
+void RepeatFirstName(ItemsGridForm& f)
 {
-    ItemsGridForm f;
     TMemDataSet* items = f.Items.Items.get();
     items->SetRecNo(2);
     items->Edit();
     f.Items.Field("NAME")->SetAsString(QStringLiteral("pen"));
     items->Post();
+}
+
+} // namespace
+
+TEST(DBGridPaint, RepeatedValuesShowOnceWithoutTheLineBetween)
+{
+    ItemsGridForm f;
+    TMemDataSet* items = f.Items.Items.get();
+    RepeatFirstName(f);
     items->First();
     TColumnQz* name = f.Grid->GetColumns()->GetColumn(1);
     name->SetHideDuplicates(true);
@@ -1264,10 +1275,7 @@ TEST(DBGridPaint, HiddenDuplicatesLeaveTheCurrentRecordWhereItWas)
 {
     ItemsGridForm f;
     TMemDataSet* items = f.Items.Items.get();
-    items->SetRecNo(2);
-    items->Edit();
-    f.Items.Field("NAME")->SetAsString(QStringLiteral("pen"));
-    items->Post();
+    RepeatFirstName(f);
     f.Grid->GetColumns()->GetColumn(1)->SetHideDuplicates(true);
     for (const Integer recNo : {1, 2, 3}) {
         items->SetRecNo(recNo);
