@@ -1233,18 +1233,24 @@ void TWinControl::ResizeBackingImage()
 {
     if (!FWidget || !CustomDrawn())
         return;
-    // A canvas still bound to the old image takes the new one on next use.
-    auto* custom = dynamic_cast<TCustomControl*>(this);
-    if (custom && FBackingDC && custom->GetCanvas()->HandleAllocated() &&
-        custom->GetCanvas()->GetHandle() == FBackingDC)
-        custom->GetCanvas()->SetHandle(0);
-    if (FBackingDC)
-        DeleteDC(FBackingDC);
-    FBackingDC = 0;
+    ReleaseBackingDC();
     FBridge->Backing = QImage();
     FBridge->ScrollRows = {}; // given again on the next scroll, for the new size
     const QSize size = BackingSizeOf(WidgetGeometry());
     FBridge->Invalid = QRegion(0, 0, size.width(), size.height());
+}
+
+// A canvas still bound to the backing image's context lets go of it, to
+// take the window's next one on its next use; then the context goes.
+void TWinControl::ReleaseBackingDC()
+{
+    if (!FBackingDC)
+        return;
+    auto* custom = dynamic_cast<TCustomControl*>(this);
+    if (custom && custom->GetCanvas()->HandleAllocated() && custom->GetCanvas()->GetHandle() == FBackingDC)
+        custom->GetCanvas()->SetHandle(0);
+    DeleteDC(FBackingDC);
+    FBackingDC = 0;
 }
 
 void TWinControl::MakeBackingImage()
@@ -1291,9 +1297,7 @@ void TWinControl::DestroyWnd()
     KillWindowTimers(FHandle);
     LiveWindows().erase(FHandle);
     FHandle = 0;
-    if (FBackingDC)
-        DeleteDC(FBackingDC);
-    FBackingDC = 0;
+    ReleaseBackingDC();
     QWidget* widget = FWidget;
     FWidget = nullptr;
     if (FBridge && (FBridge->CurrentKey || FBridge->CurrentMouse)) {

@@ -645,6 +645,7 @@ private:
     TRect CalcClientInset();
     void ResizeBackingImage();
     void MakeBackingImage();
+    void ReleaseBackingDC();
     // The window defaults of the hit test, the cursor, mouse activation,
     // position changes and cancelled modes; True when Message was one.
     bool WindowDefault(TMessage& Message);

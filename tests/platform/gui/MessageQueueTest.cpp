@@ -214,6 +214,18 @@ TEST(Control, MouseReachesWindowlessChildAndClickNeedsReleaseInside)
     EXPECT_EQ(f.Form->ControlAtPos(Point(12, 12), false), nullptr);
 }
 
+// A canvas used before the window is made anew measures on the new one.
+TEST(Control, ACanvasMeasuresAfterTheWindowIsMadeAnew)
+{
+    FormFixture f;
+    auto* panel = f.Add<TRecorder>(5, 6, 70, 80);
+    f.ShowForm();
+    const Integer height = panel->GetCanvas()->TextHeight(u"Wg"_qs);
+    ASSERT_GT(height, 0);
+    panel->RecreateWnd();
+    EXPECT_EQ(panel->GetCanvas()->TextHeight(u"Wg"_qs), height);
+}
+
 TEST(Control, RecreateWndKeepsTextBoundsAndChildren)
 {
     FormFixture f;
