@@ -597,16 +597,33 @@ void TCustomDBGridQz::CreateWnd()
     GroupingLayoutChanged();
 }
 
+// The fonts that follow the grid's are taken again inside one update, so
+// that the layout at its end measures the titles in the new title font.
 void TCustomDBGridQz::WMFontChanged(TMessageView& Message)
 {
     inherited::Dispatch(Message.Message);
     // The navigator hands the font on to an embedded find edit.
     if (TDBGridQzScrollBarPanelControl* panel = GetHorzScrollBarPanelControl())
         panel->GetNavigator()->Perform(CM_PARENTFONTCHANGED);
+    BeginUpdate();
+    const auto done = qScopeGuard([this] { EndUpdate(); });
+    FGroupedRows->GridFontChanged();
+    FEmptyDataInfo->RefreshDefaultFont();
     FTitleParams->RefreshDefaultFont();
     FFooterParams->RefreshDefaultFont();
     FSTFilter->RefreshParentFont();
-    FEmptyDataInfo->RefreshDefaultFont();
+}
+
+// The row height follows the flat look: it is measured again, the window
+// made anew for its border and the grid laid out.
+void TCustomDBGridQz::FlatChanged()
+{
+    TCustomDBAxisGridQz::FlatChanged();
+    FDefaultDataRowHeight = CalcDefaultRowHeight();
+    if (HandleAllocated())
+        RecreateWnd();
+    LayoutChanged();
+    UpdateRowHeights();
 }
 
 // ---------------------------------------------------------------------------

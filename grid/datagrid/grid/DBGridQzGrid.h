@@ -621,6 +621,7 @@ protected:
     void CreateWnd() override;
     // Widths.
     void ColWidthsChanged() override;
+    void FlatChanged() override;
     void Loaded() override;
     void ChangeScale(Integer M, Integer D) override;
     void DoContextPopup(const TPoint& MousePos, bool& Handled) override;

@@ -51,6 +51,8 @@ public:
     // The grid scales by M/D: the grouping's own fonts, its levels' and its
     // footers' follow.
     virtual void ScaleFonts(Integer M, Integer D) = 0;
+    // The grid's font changed: the fonts that follow it are taken again.
+    virtual void GridFontChanged() = 0;
     // The grid let its in-memory table go: the current node and the data
     // rows go, and the groups left empty.
     virtual void MemTableReleased() = 0;

@@ -151,6 +151,11 @@ void TDBGridGroupedRowsQz::ScaleFonts(Integer M, Integer D)
     FDataGrouping->ScaleFonts(M, D);
 }
 
+void TDBGridGroupedRowsQz::GridFontChanged()
+{
+    FDataGrouping->RefreshParentFont();
+}
+
 void TDBGridGroupedRowsQz::MemTableReleased()
 {
     FDataGrouping->GetGroupDataTree()->SetCurrentNode(nullptr);

@@ -33,6 +33,7 @@ public:
     void ResolveLevelColumns() override;
     void ColumnRemoved(TColumnQz* Column) override;
     void ScaleFonts(Integer M, Integer D) override;
+    void GridFontChanged() override;
     void MemTableReleased() override;
     void GroupedRowsChanged(Integer Index, Integer Kind, Integer OtherIndex) override;
     void GroupDataTreeChanged() override;

@@ -240,6 +240,23 @@ TEST(GridLayout, DataRowsTakeTheirHeightFromTheFontRowHeightAndRowLines)
     EXPECT_EQ(fit(extra + 2 * h + h / 2), 2 * h + extra);
 }
 
+// Switching the flat look measures the rows again; a new font measures
+// the titles in it and reaches the grouping's font.
+TEST(GridLayout, TheFlatLookAndANewFontLayTheGridOutAgain)
+{
+    LayoutGrid g;
+    const Integer raised = g.Grid->GetDataRowHeight();
+    g.Grid->SetFlat(true);
+    EXPECT_EQ(g.Grid->GetDataRowHeight(), raised - 2);
+    EXPECT_EQ(g.Grid->GetDefaultRowContentHeight(), raised - 2);
+
+    g.Grid->GetFont()->SetSize(26);
+    TBitmap bitmap;
+    bitmap.GetCanvas()->SetFont(g.Grid->GetFont());
+    EXPECT_GE(g.Grid->GetRowContentHeight(0), bitmap.GetCanvas()->TextHeight("Wg"));
+    EXPECT_EQ(g.Grid->GetDataGrouping()->GetFont()->GetSize(), 26);
+}
+
 TEST(GridLayout, TheEditButtonIsAsWideAsALowRow)
 {
     LayoutGrid g;

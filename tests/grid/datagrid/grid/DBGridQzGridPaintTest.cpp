@@ -398,9 +398,9 @@ TEST(DBGridPaint, FilterButtonHeightFollowsTheRowUpToHalfAgainTheButtonWidth)
         {rowHeight / 2, false, rowHeight / 2}, {rowHeight / 2, true, Integer(Round(4 * (rowHeight / 2) / 3.0L))},
     };
     for (const auto& c : cases) {
+        f.Grid->SetFlat(c.Flat); // lays the grid out, edit button width too
         f.Grid->SetEditButtonWidth(c.ButtonWidth);
-        f.Grid->SetFlat(c.Flat);
-        ASSERT_EQ(filter->GetRowHeight(), rowHeight) << "Flat keeps the row height here";
+        ASSERT_EQ(filter->GetRowHeight(), c.Flat ? rowHeight - 2 : rowHeight) << "flat rows lack the 3D frame";
         filter->UpdateButtonHeight();
         EXPECT_EQ(filter->GetButtonHeight(), c.Expected) << c.ButtonWidth << (c.Flat ? " flat" : "");
     }

@@ -578,7 +578,8 @@ TEST(GridColumns, AutoFitRowHeightMeasuresTheWrappedText)
     grid.OnGetCellParams = nullptr;
 
     note->SetWordWrap(false);
-    EXPECT_EQ(note->GetAutoFitRowHeight(), rowHeight);
+    EXPECT_EQ(note->GetAutoFitRowHeight(), grid.GetDataRowHeight());
+    EXPECT_EQ(grid.GetDataRowHeight(), rowHeight - 2) << "the flat grid's rows";
 }
 
 TEST(GridColumns, TitleFilterButtonAndImageWidths)
