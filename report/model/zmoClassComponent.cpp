@@ -378,8 +378,10 @@ void TzmoComponent::SetName(const String& NewName)
     if (SameText(NewName, GetName()))
         return;
     if (!NewName.isEmpty()) {
+        // The report itself belongs to its report: it may not take the name
+        // of one of its objects either.
         if (TzmoReport* report = Report()) {
-            TzmoComponent* other = report == this ? nullptr : report->FindObject(NewName);
+            TzmoComponent* other = report->FindObject(NewName);
             if (other && other != this)
                 throw EComponentError(zmoResources()->Get(QStringLiteral("prDupl")));
         }

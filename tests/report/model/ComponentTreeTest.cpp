@@ -76,6 +76,9 @@ TEST_F(TreeFixture, FindingAndNaming)
         EXPECT_EQ(e.Message(), QStringLiteral("Duplicate name"));
     }
     EXPECT_EQ(memo->GetName(), QStringLiteral("Memo2"));
+    Report.SetName(QStringLiteral("Report1"));
+    EXPECT_THROW(Report.SetName(QStringLiteral("MEMO3")), Exception);
+    EXPECT_EQ(Report.GetName(), QStringLiteral("Report1"));
     memo->IsInherited = true;
     try {
         memo->SetName(QStringLiteral("Total"));
