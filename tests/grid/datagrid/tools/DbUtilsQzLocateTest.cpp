@@ -244,6 +244,22 @@ TEST(LocateTextInGrid, TheSearchPanelsColumnIsUsedAndSetWhileItSearches)
     g.Grid->SetSearchingState(false);
 }
 
+namespace {
+
+// Searching "p" from record 4 visits each match in turn: record 5 has paper
+// and pen, record 1 pen, record 3 pen holder.
+void ExpectEachMatchOfPInTurn(LocateGrid& g)
+{
+    const std::pair<Integer, Integer> expected[] = {{5, NAME}, {5, NOTE}, {1, NAME}, {3, NOTE}, {5, NAME}};
+    for (auto [rec, col] : expected) {
+        ASSERT_TRUE(LocateTextInGrid(g.Grid, "", "p", All, tsdDownQz, tsmFromBeginningQz, 0));
+        EXPECT_EQ(g.RecNo(), rec);
+        EXPECT_EQ(g.Col(), col);
+    }
+}
+
+} // namespace
+
 // In the row panel the match becomes the panel's focused cell, and each
 // search goes on past it.
 TEST(LocateTextInGrid, TheRowPanelsFocusedCellFollowsTheMatches)
@@ -252,12 +268,7 @@ TEST(LocateTextInGrid, TheRowPanelsFocusedCellFollowsTheMatches)
     g.Grid->GetRowPanel()->SetActive(true);
     g.Driver.ProcessEvents();
     g.GoTo(4, NAME);
-    const std::pair<Integer, Integer> expected[] = {{5, NAME}, {5, NOTE}, {1, NAME}, {3, NOTE}, {5, NAME}};
-    for (auto [rec, col] : expected) {
-        ASSERT_TRUE(LocateTextInGrid(g.Grid, "", "p", All, tsdDownQz, tsmFromBeginningQz, 0));
-        EXPECT_EQ(g.RecNo(), rec);
-        EXPECT_EQ(g.Col(), col);
-    }
+    ExpectEachMatchOfPInTurn(g);
 }
 
 // A row-select grid shows no current column: each search goes on past the
@@ -267,13 +278,7 @@ TEST(LocateTextInGrid, ARowSelectGridVisitsEachMatchOfARowInTurn)
     LocateGrid g;
     g.Grid->SetOptions(g.Grid->GetOptions() + TDBGridOptions{dgRowSelect});
     g.GoTo(4, NAME);
-    // Record 5 has paper and pen, record 1 pen, record 3 pen holder.
-    const std::pair<Integer, Integer> expected[] = {{5, NAME}, {5, NOTE}, {1, NAME}, {3, NOTE}, {5, NAME}};
-    for (auto [rec, col] : expected) {
-        ASSERT_TRUE(LocateTextInGrid(g.Grid, "", "p", All, tsdDownQz, tsmFromBeginningQz, 0));
-        EXPECT_EQ(g.RecNo(), rec);
-        EXPECT_EQ(g.Col(), col);
-    }
+    ExpectEachMatchOfPInTurn(g);
     // Moved to another record, the next search starts over in its row.
     g.Data->SetRecNo(2);
     EXPECT_TRUE(LocateTextInGrid(g.Grid, "", "p", All, tsdDownQz, tsmFromBeginningQz, 0));
