@@ -356,6 +356,8 @@ TEST_F(JournalReportTest, RealMouseIntoEveryKindOfField)
         },
         [&](TzmoDesignerForm& Designer) {
             shown.push_back("template's designer");
+            // The window manager places and activates the new window first.
+            ASSERT_TRUE(MadeActive(&Designer));
             TTabControl* tabs = Designer.TabControl;
             std::vector<Integer> codeTab;
             for (Integer x = 0; x < tabs->GetWidth(); ++x)
