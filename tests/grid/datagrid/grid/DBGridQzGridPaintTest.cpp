@@ -699,6 +699,20 @@ TEST(DBGridPaint, FooterWordWrapOnlyInRowsThatHoldTwoLines)
     }
 }
 
+namespace {
+
+// Whether more than half of a cell's pixels are yellow.
+bool MostlyYellow(const QImage& Image, const TRect& Cell)
+{
+    Integer yellow = 0;
+    for (Integer y = Cell.Top; y < Cell.Bottom; ++y)
+        for (Integer x = Cell.Left; x < Cell.Right; ++x)
+            yellow += Image.pixel(x, y) == Rgb(clYellow) ? 1 : 0;
+    return yellow > Cell.Width() * Cell.Height() / 2;
+}
+
+} // namespace
+
 // Under themes a 3D footer whose fill style asks for the theme gets the
 // theme's face, not its colour; a solid fill style keeps the colour.
 TEST(DBGridPaint, ThemedFooterFillShowsTheThemesFace)
@@ -719,11 +733,7 @@ TEST(DBGridPaint, ThemedFooterFillShowsTheThemesFace)
         f.Lay();
         const QImage image = f.Grab();
         const TRect cell = f.Cell(2, f.Grid->GetRowCount());
-        Integer yellow = 0;
-        for (Integer y = cell.Top; y < cell.Bottom; ++y)
-            for (Integer x = cell.Left; x < cell.Right; ++x)
-                yellow += image.pixel(x, y) == Rgb(clYellow) ? 1 : 0;
-        EXPECT_EQ(yellow > cell.Width() * cell.Height() / 2, c.MostlyYellow) << c.FillStyle;
+        EXPECT_EQ(MostlyYellow(image, cell), c.MostlyYellow) << c.FillStyle;
     }
 }
 
@@ -750,11 +760,7 @@ TEST(DBGridPaint, AFilterRowCellWithoutAFilterTakesTheThemedTitleFill)
         ASSERT_EQ(f.Grid->GetTopDataOffset(), 2);
         const QImage image = f.Grab();
         const TRect cell = f.Cell(2, 1);
-        Integer yellow = 0;
-        for (Integer y = cell.Top; y < cell.Bottom; ++y)
-            for (Integer x = cell.Left; x < cell.Right; ++x)
-                yellow += image.pixel(x, y) == Rgb(clYellow) ? 1 : 0;
-        EXPECT_EQ(yellow > cell.Width() * cell.Height() / 2, c.MostlyYellow) << c.FillStyle;
+        EXPECT_EQ(MostlyYellow(image, cell), c.MostlyYellow) << c.FillStyle;
     }
 }
 
