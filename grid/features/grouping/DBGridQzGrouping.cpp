@@ -664,6 +664,11 @@ TGridDataGroupFooterQz::TGridDataGroupFooterQz(TCollection* Collection)
     JoinCollection(Collection);
 }
 
+TGridDataGroupFooterQz::~TGridDataGroupFooterQz()
+{
+    SetCollection(nullptr);
+}
+
 void TGridDataGroupFooterQz::PublishProperties(TPropPublisher& p)
 {
     using T = TGridDataGroupFooterQz;
@@ -805,18 +810,23 @@ void TGridDataGroupFootersQz::StructChanged()
     FGrouping->FooterStructChanged();
 }
 
+void TGridDataGroupFootersQz::Update(TCollectionItem*)
+{
+    StructChanged();
+}
+
 void TGridDataGroupFootersQz::Notify(TCollectionItem* Item, TCollectionNotification Action)
 {
     auto* footer = static_cast<TGridDataGroupFooterQz*>(Item);
-    if (Action == cnAdded && FGrouping->GetGrid() && !FGrouping->GetGrid()->IsLoading())
-        footer->SyncColumnItems();
     if (Action == cnAdded) {
-        StructChanged();
-    } else {
-        std::erase(FVisibleFooters, footer);
-        // The tree's footer rows of the footer go before it does.
-        FGrouping->GetGroupDataTree()->RecreateFooterNodes(footer);
+        if (FGrouping->GetGrid() && !FGrouping->GetGrid()->IsLoading())
+            footer->SyncColumnItems();
+        return;
     }
+    // A footer on its way out: its rows go at once, the others are
+    // recomputed once it has left the list (Update).
+    std::erase(FVisibleFooters, footer);
+    FGrouping->GetGroupDataTree()->DeleteFooterRows(footer);
 }
 
 // ---------------------------------------------------------------------------
@@ -932,6 +942,13 @@ TGridGroupDataTreeQz::~TGridGroupDataTreeQz()
 {
     SetCurrentNode(nullptr);
     Clear();
+}
+
+void TGridGroupDataTreeQz::Clear()
+{
+    TTreeListQz::Clear();
+    GetRoot()->FFooterCount = 0;
+    FFlatList.Clear();
 }
 
 void TGridGroupDataTreeQz::SetCurrentNode(TGroupDataTreeNodeQz* Node)
@@ -1080,13 +1097,10 @@ void TGridGroupDataTreeQz::SetDataRowFields(TGroupDataTreeNodeQz* Node, Integer 
     Node->InvalidateRowHeight();
 }
 
-void TGridGroupDataTreeQz::CreateFooterNodes(TGroupDataTreeNodeQz* Node, TGridDataGroupFooterQz* Leaving)
+void TGridGroupDataTreeQz::CreateFooterNodes(TGroupDataTreeNodeQz* Node)
 {
-    std::vector<TGridDataGroupFooterQz*> footers;
-    for (Integer i = 0; i < FGrouping->GetFooters()->GetCount(); ++i)
-        if (FGrouping->GetFooters()->GetItem(i) != Leaving)
-            footers.push_back(FGrouping->GetFooters()->GetItem(i));
-    const Integer wanted = Integer(footers.size());
+    TGridDataGroupFootersQz* footers = FGrouping->GetFooters();
+    const Integer wanted = footers->GetCount();
     while (Node->FFooterCount > wanted) {
         DeleteNode(Node->Child(Node->ChildCount() - 1), true);
         --Node->FFooterCount;
@@ -1099,7 +1113,7 @@ void TGridGroupDataTreeQz::CreateFooterNodes(TGroupDataTreeNodeQz* Node, TGridDa
     }
     for (Integer i = 0; i < wanted; ++i) {
         TGroupDataTreeNodeQz* row = Node->GetFooterNode(i);
-        row->FFooter = footers[std::size_t(i)];
+        row->FFooter = footers->GetItem(i);
         ClearFooterRow(row);
     }
 }
@@ -1760,17 +1774,40 @@ void TGridGroupDataTreeQz::RecalcFooterValues(bool InputsRead)
         FinalizeFooterRow(row, handled);
 }
 
-void TGridGroupDataTreeQz::RecreateFooterNodes(TGridDataGroupFooterQz* Leaving)
+namespace {
+
+// The root and every group row of Tree: the nodes that hold footer rows.
+void VisitFooterOwners(TGridGroupDataTreeQz* Tree, const std::function<void(TGroupDataTreeNodeQz*)>& Visit)
 {
-    // Footer rows of a footer that is leaving are taken out first: their
-    // footer pointer would dangle.
-    CreateFooterNodes(GetRoot(), Leaving);
-    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
-        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->FNodeType == dntDataGroupQz)
-            CreateFooterNodes(n, Leaving);
+    Visit(Tree->GetRoot());
+    for (TBaseTreeNodeQz* b = Tree->GetFirst(); b; b = Tree->GetNext(b))
+        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->GetNodeType() == dntDataGroupQz)
+            Visit(n);
+}
+
+} // namespace
+
+void TGridGroupDataTreeQz::RecreateFooterNodes()
+{
+    VisitFooterOwners(this, [this](TGroupDataTreeNodeQz* Node) { CreateFooterNodes(Node); });
     RecalcFooters();
     InvalidateRowHeights();
     RebuildFlatList();
+}
+
+void TGridGroupDataTreeQz::DeleteFooterRows(TGridDataGroupFooterQz* Footer)
+{
+    bool deleted = false;
+    VisitFooterOwners(this, [&](TGroupDataTreeNodeQz* Node) {
+        for (Integer i = Node->FFooterCount - 1; i >= 0; --i)
+            if (TGroupDataTreeNodeQz* row = Node->GetFooterNode(i); row->FFooter == Footer) {
+                DeleteNode(row, true);
+                --Node->FFooterCount;
+                deleted = true;
+            }
+    });
+    if (deleted)
+        RebuildFlatList();
 }
 
 bool TGridGroupDataTreeQz::IsFlatRow(TGroupDataTreeNodeQz* Node) const

@@ -288,6 +288,8 @@ class TGridDataGroupFooterQz : public TGroupFooterOptionsQz<TGroupingLookQz<TCol
     T_CLASS(TGridDataGroupFooterQz, TCollectionItem)
 public:
     explicit TGridDataGroupFooterQz(TCollection* Collection);
+    // Leaves the footers while still whole: they take its rows out.
+    ~TGridDataGroupFooterQz() override;
     static void PublishProperties(TPropPublisher& p);
     void Assign(TPersistent* Source) override;
     String GetDisplayName() const override;
@@ -340,6 +342,7 @@ public:
     void StructChanged();
 
 protected:
+    void Update(TCollectionItem* Item) override;
     void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
 
 private:
@@ -433,15 +436,19 @@ public:
     ~TGridGroupDataTreeQz() override;
     TGridDataGroupsQz* GetGrouping() const { return FGrouping; }
     TGroupDataTreeNodeQz* GetRoot() const { return static_cast<TGroupDataTreeNodeQz*>(TTreeListQz::GetRoot()); }
+    // The root keeps no footer rows and the flat list no rows.
+    void Clear() override;
 
     void RebuildFromTable(IMemTableQz* Table);
     void RecordInserted(Integer Index);
     void RecordChanged(Integer Index);
     void RecordDeleted(Integer Index);
     void RecalcFooters();
-    // Gives every group row and the root the footer rows of the footers
-    // (but Leaving, a footer on its way out), then recomputes.
-    void RecreateFooterNodes(TGridDataGroupFooterQz* Leaving = nullptr);
+    // Gives every group row and the root the footer rows of the footers,
+    // then recomputes.
+    void RecreateFooterNodes();
+    // Takes out the footer rows of a footer on its way out.
+    void DeleteFooterRows(TGridDataGroupFooterQz* Footer);
 
     void RebuildFlatList();
     Integer GetFlatVisibleCount() const { return Integer(FFlatList.Size()); }
@@ -509,7 +516,7 @@ private:
     // listed there before.
     void ListDataNode(TGroupDataTreeNodeQz* Node);
     void UnlistDataNode(TGroupDataTreeNodeQz* Node);
-    void CreateFooterNodes(TGroupDataTreeNodeQz* Node, TGridDataGroupFooterQz* Leaving = nullptr);
+    void CreateFooterNodes(TGroupDataTreeNodeQz* Node);
     // A footer's cells, each with the index into FFooterInputFields of its
     // value field (past the end for a cell that adds up no field) and
     // whether its own accumulation is read.

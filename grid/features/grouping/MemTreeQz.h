@@ -140,7 +140,7 @@ public:
     // picks, renumbering the rest once.
     void DeleteChildrenIf(TBaseTreeNodeQz* Node, const std::function<bool(TBaseTreeNodeQz*)>& Doomed);
     // Frees every node but the root.
-    void Clear();
+    virtual void Clear();
     // Sets the stored places of Node's children First .. Last (-1: from the
     // first, to the last) to their positions, so that finding their Index
     // takes no search; with Recursive, every child's whole list too.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -148,6 +149,58 @@ TEST(GroupFooters, CellsFollowTheGridsColumns)
     EXPECT_EQ(fields(), "AMOUNT NAME CAT MEMO QTY");
     EXPECT_EQ(cells->GetItem(4)->GetValueType(), gfvNonQz);
     EXPECT_EQ(footer->GetDisplayName(), ".DataGrouping.Footers[0]");
+}
+
+// Switching grouping off and on, and removing footers in either state,
+// leave a tree whose footer rows are the footers' and a flat list of live
+// rows that the next paint reads.
+TEST(GroupFooters, SwitchingGroupingAndRemovingFootersKeepsTheTreeWhole)
+{
+    const struct {
+        const char* Steps;
+        std::function<void(GroupedGrid&, TGridDataGroupFooterQz*)> Act;
+        Integer RootFooters;
+    } cases[] = {
+        {"off and on again",
+         [](GroupedGrid& G, TGridDataGroupFooterQz*) {
+             G.Grouping()->SetActive(false);
+             G.Grouping()->SetActive(true);
+         },
+         1},
+        {"off, then the footer deleted",
+         [](GroupedGrid& G, TGridDataGroupFooterQz* Footer) {
+             G.Grouping()->SetActive(false);
+             delete Footer;
+             G.Grouping()->SetActive(true);
+         },
+         0},
+        {"the footers cleared while grouped",
+         [](GroupedGrid& G, TGridDataGroupFooterQz*) { G.Grouping()->GetFooters()->Clear(); }, 0},
+        {"off, the footers cleared, on again",
+         [](GroupedGrid& G, TGridDataGroupFooterQz*) {
+             G.Grouping()->SetActive(false);
+             G.Grouping()->GetFooters()->Clear();
+             G.Grouping()->SetActive(true);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Steps);
+        GroupedGrid g;
+        g.AddLevel("NAME");
+        TGridDataGroupFooterQz* footer = g.Grouping()->GetFooters()->Add();
+        footer->SetVisible(true);
+        footer->GetColumnItems()->FindColumnItem(g.Column("AMOUNT"))->SetValueType(gfvSumQz);
+        g.Group();
+        g.Grid->Repaint();
+        c.Act(g, footer);
+        g.Grid->Repaint();
+        EXPECT_EQ(g.Tree()->GetRoot()->GetFooterCount(), c.RootFooters);
+        // Four groups of NAME over ten records, each group with its footers.
+        EXPECT_EQ(g.Grouping()->GetFlatVisibleCount(), 4 + 10 + 4 * c.RootFooters);
+        for (Integer i = 0; i < g.Tree()->GetRoot()->GetGroupChildCount(); ++i)
+            EXPECT_EQ(g.Tree()->GetRoot()->Child(i)->GetFooterCount(), c.RootFooters);
+    }
 }
 
 TEST(GroupingSettings, StoredValuesFallBackToTheDefaults)
