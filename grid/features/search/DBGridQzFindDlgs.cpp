@@ -148,9 +148,12 @@ void TDBGridQzFindDlg::FillFindIn()
     cbFindIn->OnChange = nullptr;
     TStrings* items = cbFindIn->GetItems();
     items->Clear();
+    FFindInColumns.clear();
     TColumnsQzList* visible = FGrid->GetVisibleColumns();
-    for (Integer i = 0; i < visible->GetCount(); ++i)
-        items->AddObject(visible->GetColumn(i)->GetTitle()->GetCaption(), visible->GetColumn(i));
+    for (Integer i = 0; i < visible->GetCount(); ++i) {
+        items->Add(visible->GetColumn(i)->GetTitle()->GetCaption());
+        FFindInColumns.emplace_back(visible->GetColumn(i));
+    }
     items->Add(QStringLiteral("<All>"));
     cbFindIn->GetKeyItems()->Assign(items);
 
@@ -230,7 +233,10 @@ void TDBGridQzFindDlg::bFindClick(TObject*)
 
     const Integer matchIndex = cbMatchinType->GetItemIndex();
     const TTextSearchMatchQz matching = matchIndex >= 0 ? TTextSearchMatchQz(matchIndex) : tsmAnyPartQz;
-    auto* column = findIn >= 0 ? dynamic_cast<TColumnQz*>(cbFindIn->GetItems()->GetObjects(findIn)) : nullptr;
+    // A column freed since the list was filled searches as one without a
+    // field: the grid's current column.
+    const bool columnItem = findIn >= 0 && findIn < Integer(FFindInColumns.size());
+    TColumnQz* column = columnItem ? FFindInColumns[std::size_t(findIn)].Get() : nullptr;
     const Integer treeIndex = dbcTreeFindRange->GetItemIndex();
     const TTreeSearchRangeQz treeRange = treeIndex >= 0 ? TTreeSearchRangeQz(treeIndex) : tsrAllNodesQz;
 

@@ -7,8 +7,12 @@
 
 #include "DBGridQzSearch.h"
 #include "Forms.h"
+#include "ObjectRef.h"
+
+#include <vector>
 
 class TCustomDBGridQz;
+class TColumnQz;
 class TDBComboBoxQz;
 class TDBCheckBoxQz;
 class TLabel;
@@ -61,6 +65,9 @@ private:
     void ShowTreeRange(bool Show);
 
     TCustomDBGridQz* FGrid = nullptr;
+    // The column of each item of cbFindIn but "<All>": the dialog stays
+    // open while the grid's code may free its columns.
+    std::vector<TObjectRef<TColumnQz>> FFindInColumns;
     Integer FFullHeight = 0;
     bool FFirstTry = true;
 };

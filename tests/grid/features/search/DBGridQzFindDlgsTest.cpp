@@ -145,6 +145,30 @@ TEST(FindDialog, OnePressMapsTheControlsOntoTheSearch)
     g.Grid->SetCenter(DBGridDefaultCenter);
 }
 
+// The modeless dialog stays open while the program frees the picked
+// column: a press searches the grid's current column, as for a column
+// without a field, and a column that stays is still searched.
+TEST(FindDialog, APickedColumnFreedWhileTheDialogIsOpenSearchesTheCurrentColumn)
+{
+    FindDialogGrid g;
+    std::vector<String> fields;
+    TDBGridQzCenter centre;
+    centre.OnLocateText = [&](TCustomDBGridQz*, const String& FieldName, const String&, TTextSearchOptionsQz,
+                              TTextSearchDirectionQz, TTextSearchMatchQz, TTreeSearchRangeQz) {
+        fields.push_back(FieldName);
+        return false;
+    };
+    g.Grid->SetCenter(&centre);
+    g.Set("pen", NOTE, 1, 0);
+    delete g.Grid->GetColumns()->GetColumn(NOTE);
+    g.Driver.Click(g.Dialog->bFind, Point(5, 5));
+    g.Set("pen", NAME, 1, 0);
+    g.Grid->GetColumns()->GetColumn(1)->SetVisible(false);
+    g.Driver.Click(g.Dialog->bFind, Point(5, 5));
+    EXPECT_EQ(fields, (std::vector<String>{String(), "NAME"}));
+    g.Grid->SetCenter(DBGridDefaultCenter);
+}
+
 TEST(FindDialog, TheCaseBoxMakesTheSearchCaseSensitiveAndTheFormatBoxSearchesTheDisplayText)
 {
     FindDialogGrid g;
