@@ -121,7 +121,12 @@ void TDDFormListboxItemQzSpec::Run(TColumnQz* Column)
         grid->ApplyFilter();
         break;
     case 2:
-        if (ShowSTFilterSimpleDialog(Column) && grid->GetSTFilter()->GetInstantApply())
+        // The dialog's modal loop may free the column with its grid: it
+        // answers OK only while the column is there.
+        if (!ShowSTFilterSimpleDialog(Column))
+            break;
+        grid = Column->GetGrid();
+        if (grid && grid->GetSTFilter()->GetInstantApply())
             grid->ApplyFilter();
         break;
     default:

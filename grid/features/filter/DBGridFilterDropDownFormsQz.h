@@ -4,6 +4,7 @@
 
 #include "DBGridQzFilter.h"
 #include "FilterDropDownFormsQz.h"
+#include "ObjectRef.h"
 
 class TFilterDropDownForm;
 
@@ -89,6 +90,7 @@ public:
     explicit TDBGridFilterDropDownForm(TComponent* AOwner);
     ~TDBGridFilterDropDownForm() override;
 
+    // Nil once the grid's code freed the column while the form was open.
     TColumnQz* GetColumn() const { return FColumn; }
     // Runs the button's action for the column, then closes with Cancel so
     // the checked values are not applied.
@@ -106,7 +108,7 @@ protected:
     Integer SearchBoxTop() override;
 
 private:
-    TColumnQz* FColumn = nullptr;
+    TObjectRef<TColumnQz> FColumn;
     std::vector<TDBGridMenuButtonQz*> FMenuButtons;
 };
 

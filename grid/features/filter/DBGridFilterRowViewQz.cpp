@@ -631,7 +631,7 @@ bool TDBGridFilterRowViewQz::IsTitleFilterButtonShown(TColumnQz* Column, Integer
         return FDropDownColumn == Column ||
                (hotTrackAllowed && FGrid->RawToDataColumn(hot.Col) == Column->GetIndex() && hot.Row == ARow);
     }
-    case fbdtWhenRowHotQz: return FDropDownColumn || (hotTrackAllowed && FGrid->IsTitleRowHot());
+    case fbdtWhenRowHotQz: return FDropDownShown || (hotTrackAllowed && FGrid->IsTitleRowHot());
     }
     return false;
 }
@@ -731,6 +731,7 @@ void TDBGridFilterRowViewQz::ShowFilterDropDownForm(TColumnQz* Column, const TRe
         if (formParams->GetFormHeight() > 0)
             form->SetHeight(formParams->GetFormHeight());
     }
+    FDropDownShown = true;
     FDropDownColumn = Column;
     FDropDownSortLevel = std::move(SortLevel);
     form->ExecuteNomodal(
@@ -746,6 +747,7 @@ void TDBGridFilterRowViewQz::FilterDropDownFormClosed(TCustomForm* Form, bool Ac
     PostMessage(FGrid->GetHandle(), WM_USER, WPARAM(FGrid->GetHandle()), reinterpret_cast<LPARAM>(column));
     FDropDownVars.reset();
     FDropDownParams.reset();
+    FDropDownShown = false;
     FDropDownColumn = nullptr;
     FDropDownSortLevel = nullptr;
     auto* dropDown = dynamic_cast<IDBGridFilterDropDownFormQz*>(Form);

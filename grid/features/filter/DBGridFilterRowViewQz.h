@@ -8,6 +8,7 @@
 #pragma once
 
 #include "IDBGridFilterRowViewQz.h"
+#include "ObjectRef.h"
 
 class TDynVarsQz;
 class TEditControlDropDownFormSysParams;
@@ -64,7 +65,7 @@ public:
     void PaintTitleFilterButton(TColumnQz* Column, const TRect& Content, TRect& Text,
                                 const TDBGirdDrawTitleStateQz& State) override;
 
-    bool IsFilterDropDownShown() const override { return FDropDownColumn != nullptr; }
+    bool IsFilterDropDownShown() const override { return FDropDownShown; }
     // Drops the title filter form down under Rect (client coordinates);
     // nothing while the close of the same column's form is still posted.
     void ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect) override;
@@ -112,9 +113,11 @@ private:
     // The time and client point of the last press on a filter cell.
     DWORD FLastClickTime = 0;
     TPoint FLastClickPos;
-    // The column whose title filter form is dropped down, and that call's
-    // bag and parameters.
-    TColumnQz* FDropDownColumn = nullptr;
+    // A title filter form is dropped down; its column (nil once the
+    // grid's code freed it while the form was open), and that call's bag
+    // and parameters.
+    bool FDropDownShown = false;
+    TObjectRef<TColumnQz> FDropDownColumn;
     std::function<void(bool Descending)> FDropDownSortLevel;
     std::unique_ptr<TDynVarsQz> FDropDownVars;
     std::unique_ptr<TEditControlDropDownFormSysParams> FDropDownParams;

@@ -265,7 +265,7 @@ String TDBGridQzSimpleFilterDialog::ConditionText(TComboBox* Operators, TDBCombo
 
 void TDBGridQzSimpleFilterDialog::FormCloseQuery(TObject*, bool& CanClose)
 {
-    if (GetModalResult() != mrOk)
+    if (GetModalResult() != mrOk || !FColumn)
         return;
     const String first = ConditionText(ComboBox1, DBComboBoxQz1);
     const String second = ConditionText(ComboBox2, DBComboBoxQz2);
@@ -286,5 +286,6 @@ bool ShowSTFilterSimpleDialog(TColumnQz* Column)
         SimpleFilterDialog = new TDBGridQzSimpleFilterDialog(Application);
     SimpleFilterDialog->SetColumn(Column);
     SimpleFilterDialog->Prepare();
-    return SimpleFilterDialog->ShowModal() == mrOk;
+    // A column freed meanwhile takes no filter.
+    return SimpleFilterDialog->ShowModal() == mrOk && SimpleFilterDialog->GetColumn();
 }

@@ -8,6 +8,7 @@
 #include "DbUtilsQz.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "ObjectRef.h"
 #include "StdCtrls.h"
 
 class TColumnQz;
@@ -17,6 +18,7 @@ class TDBGridQzSimpleFilterDialog : public TForm {
 public:
     explicit TDBGridQzSimpleFilterDialog(TComponent* AOwner);
 
+    // Nil once the column is freed while the dialog is open.
     TColumnQz* GetColumn() const { return FColumn; }
     void SetColumn(TColumnQz* Value) { FColumn = Value; }
     // Fills the operator lists and the value boxes and loads both
@@ -58,7 +60,7 @@ private:
     void LoadCondition(TSTFilterOperatorQz Operator, const Variant& Value, TDBComboBoxQz* ValueBox,
                        TComboBox* Operators);
 
-    TColumnQz* FColumn = nullptr;
+    TObjectRef<TColumnQz> FColumn;
 };
 
 // Shows the dialog for the column; True when it was closed with OK.

@@ -225,6 +225,51 @@ TEST(FilterDropDownForm, TheCommandButtonsActAndDropTheCheckedValues)
     }
 }
 
+// The grid's code frees the dropped column while the form is open (or
+// while the custom dialog runs): OK and the commands act on no column, the
+// form closes and the grid is no longer dropped down.
+TEST(FilterDropDownForm, AColumnFreedWhileItsFormIsOpenTakesNoCommand)
+{
+    const struct {
+        const char* Press;
+        std::function<void(DropDownForm&)> Act;
+    } cases[] = {
+        {"OK", [](DropDownForm& F) { F.Driver.Click(F.Form->bOk, Point(5, 5)); }},
+        {"descending", [](DropDownForm& F) { F.ClickButton(0); }},
+        {"clear all", [](DropDownForm& F) { F.ClickButton(3); }},
+        {"clear column", [](DropDownForm& F) { F.ClickButton(4); }},
+        {"custom", [](DropDownForm& F) { F.ClickButton(5); }},
+    };
+    for (const bool inDialog : {false, true}) {
+        for (const auto& c : cases) {
+            if (inDialog && std::string(c.Press) != "custom")
+                continue;
+            SCOPED_TRACE(c.Press);
+            DropDownForm f;
+            f.Grid->GetSTFilter()->SetInstantApply(true);
+            f.Drop("NAME");
+            f.ClickLine("b");
+            f.Driver.OnModal([&](TCustomForm& Form) {
+                auto& dialog = static_cast<TDBGridQzSimpleFilterDialog&>(Form);
+                if (inDialog)
+                    delete f.Column("NAME");
+                dialog.ComboBox1->SetItemIndex(1);
+                dialog.DBComboBoxQz1->SetText(QStringLiteral("b"));
+                dialog.bOk->Click();
+            });
+            if (!inDialog)
+                delete f.Column("NAME");
+            c.Act(f);
+            f.Driver.OnModal(nullptr);
+            f.Driver.ProcessEvents();
+            EXPECT_FALSE(f.Form->GetVisible());
+            EXPECT_FALSE(f.Grid->IsFilterDropDownShown());
+            EXPECT_EQ(f.Applied, 0);
+            EXPECT_TRUE(f.Driver.Exceptions.empty());
+        }
+    }
+}
+
 TEST(FilterDropDownForm, AMouseRangeAndSpaceToggleValues)
 {
     DropDownForm f;
