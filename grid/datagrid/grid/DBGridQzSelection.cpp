@@ -366,14 +366,20 @@ void TDBGridQzSelectionCols::SyncWithColumns()
 {
     TDBGridColumnsQz* columns = FGrid->GetColumns();
     // A listed column may be freed already: only its address is compared.
-    for (Integer i = GetCount() - 1; i >= 0; --i) {
-        const TObject* listed = GetItems(i);
-        bool present = false;
-        for (Integer c = 0; c < columns->GetCount() && !present; ++c)
-            present = static_cast<TObject*>(columns->GetColumn(c)) == listed;
-        if (!present)
-            Delete(i);
-    }
+    const auto present = [columns](const TObject* Listed) {
+        for (Integer c = 0; c < columns->GetCount(); ++c)
+            if (static_cast<TObject*>(columns->GetColumn(c)) == Listed)
+                return true;
+        return false;
+    };
+    for (TColumnsQzList* list : {static_cast<TColumnsQzList*>(this), FExtentChangedCols.get()})
+        for (Integer i = list->GetCount() - 1; i >= 0; --i)
+            if (!present(list->GetItems(i)))
+                list->Delete(i);
+    if (!present(FAnchor))
+        FAnchor = nullptr;
+    if (!present(FExtentColumn))
+        FExtentColumn = nullptr;
     Sort([](Pointer A, Pointer B) {
         const Integer a = static_cast<TColumnQz*>(static_cast<TObject*>(A))->GetIndex();
         const Integer b = static_cast<TColumnQz*>(static_cast<TObject*>(B))->GetIndex();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DBGridQzColumns.h"
+#include "ObjectRef.h"
 
 #include <array>
 
@@ -32,6 +33,7 @@ public:
     TDBGridQzSelectionCols(TDBGridQzSelection* Selection, TCustomDBGridQz* Grid);
 
     TCustomDBGridQz* GetGrid() const { return FGrid; }
+    // Both nil once their column is freed.
     TColumnQz* GetAnchor() const { return FAnchor; }
     TColumnQz* GetExtentColumn() const { return FExtentColumn; }
     // The columns the running Shift-extension changed.
@@ -47,7 +49,8 @@ public:
     // Extends from the anchor to Column with the anchor's state, undoing
     // what the previous extension changed beyond Column.
     void ExtendToColumn(TColumnQz* Column);
-    // Drops columns that left the grid and restores the order.
+    // Drops columns that left the grid, also as the anchor, the extent or
+    // a changed column, and restores the order.
     void SyncWithColumns();
     void GetGridRect(TGridRect& Rect);
 
@@ -55,12 +58,12 @@ private:
     bool Listed(TColumnQz* Column) const { return IndexOf(Column) >= 0; }
     void InvalidateColumn(TColumnQz* Column);
     void ExtendStep(TColumnQz* Column, Integer Index, bool Apply, bool AnchorListed, Integer AnchorIndex);
-    void TakeOutOfSelection(TColumnQz* Column);
 
     TDBGridQzSelection* FSelection;
     TCustomDBGridQz* FGrid;
-    TColumnQz* FAnchor = nullptr;
-    TColumnQz* FExtentColumn = nullptr;
+    // The grid's code may free them between two presses.
+    TObjectRef<TColumnQz> FAnchor;
+    TObjectRef<TColumnQz> FExtentColumn;
     std::unique_ptr<TColumnsQzList> FExtentChangedCols;
 };
 

@@ -266,6 +266,48 @@ TEST(GridSelection, ShiftExtensionUndoesItsOwnChangesPastTheAnchor)
     }
 }
 
+// The grid's code frees the anchor or the extent of a column selection
+// between two presses; the next Shift+press on a title extends from what
+// is left.
+TEST(GridSelection, AFreedAnchorOrExtentLeavesTheNextShiftPressSound)
+{
+    const struct {
+        const char* Freed;
+        QStringList Expected;
+    } cases[] = {
+        {"B", {"C", "D"}}, // the anchor: the press starts anew, keeping the others
+        {"D", {"B", "C"}}, // the extent: the extension runs from the anchor
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Freed);
+        SelectionFixture f;
+        f.MultiSelect();
+        // The lowest pixels of a title select its column.
+        const auto press = [&](const char* Field, TShiftState Shift) {
+            Integer col = 0;
+            while (f.Grid->DataColumnAt(col) == nullptr || f.Grid->DataColumnAt(col)->GetFieldName() != Field)
+                ++col;
+            const TRect title = f.Grid->CellRect(col, 0);
+            const TPoint p = Point((title.Left + title.Right) / 2, title.Bottom - 3);
+            f.Driver.MouseMove(f.Grid, p, Shift);
+            f.Driver.MouseDown(f.Grid, p, mbLeft, Shift);
+            f.Driver.MouseUp(f.Grid, p, mbLeft, Shift);
+            f.Driver.ProcessEvents();
+        };
+        press("B", {});
+        press("D", {ssShift});
+        ASSERT_EQ(f.Grid->Listed(), (QStringList{"B", "C", "D"}));
+        for (Integer i = 0; i < f.Grid->GetColumns()->GetCount(); ++i)
+            if (f.Grid->Column(i)->GetFieldName() == c.Freed) {
+                delete f.Grid->Column(i);
+                break;
+            }
+        f.Driver.ProcessEvents();
+        press("C", {ssShift});
+        EXPECT_EQ(f.Grid->Listed(), c.Expected);
+    }
+}
+
 TEST(GridSelection, RectangleOrdersRowsByTheDataSet)
 {
     SelectionFixture f;
