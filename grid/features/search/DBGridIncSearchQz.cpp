@@ -188,6 +188,10 @@ void TDBGridIncSearchQz::ApplySearchFilter(const String& Text)
     FSearchText = Text;
     TDBGridQzSelection* selection = FGrid->GetDataSelection();
     FSelectionSnapshot->AssignSelection(selection);
+    FSnapshotColumns.clear();
+    TDBGridQzSelectionCols* selected = FSelectionSnapshot->GetColumns();
+    for (Integer i = 0; i < selected->GetCount(); ++i)
+        FSnapshotColumns.emplace_back(selected->GetColumn(i));
     const TDBGridQzSelectionType kind = selection->GetSelectionType();
     if (kind == gstRecordBookmarks || kind == gstRectangle)
         selection->Clear();
@@ -274,9 +278,9 @@ void TDBGridIncSearchQz::SearchFilterRecord(TDataSet* DataSet, bool& Accept)
         return;
     std::vector<TColumnQz*> columns;
     if (snapshot->GetSelectionType() == gstColumns) {
-        TDBGridQzSelectionCols* selected = snapshot->GetColumns();
-        for (Integer i = 0; i < selected->GetCount(); ++i)
-            columns.push_back(static_cast<TColumnQz*>(selected->GetItems(i)));
+        for (TColumnQz* column : FSnapshotColumns)
+            if (column)
+                columns.push_back(column);
     } else {
         TDBGridColumnsQz* all = FGrid->GetColumns();
         for (Integer i = 0; i < all->GetCount(); ++i)

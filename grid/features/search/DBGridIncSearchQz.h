@@ -8,6 +8,7 @@
 #include "DBGridQzSearch.h"
 
 #include "DB.h"
+#include "ObjectRef.h"
 
 #include <memory>
 
@@ -74,8 +75,11 @@ private:
     // The search filter: its text, the hooked data set with its own record
     // test and filtering, or the memory table's filter handle.
     String FSearchText;
-    // The grid's selection when the filter began, held without a grid.
+    // The grid's selection when the filter began, held without a grid, and
+    // its selected columns, which the grid's code may free while the
+    // filter stays.
     std::unique_ptr<TDBGridQzSelection> FSelectionSnapshot;
+    std::vector<TObjectRef<TColumnQz>> FSnapshotColumns;
     TDataSet* FSearchFilterDataSet = nullptr;
     TFilterRecordEvent FSavedFilterRecord;
     bool FSavedFiltered = false;

@@ -115,6 +115,26 @@ TEST(GridSearchFilter, SelectedRecordsNarrowTheSearchOnADataSet)
     EXPECT_EQ(g.Grid->GetSelectedRows()->GetCount(), 0) << "the grid's own selection is cleared";
 }
 
+// The columns selected when the search began stay the searched ones; a
+// column the grid's code frees later drops out of every filtering after.
+TEST(GridSearchFilter, AFreedSelectedColumnDropsOutOfTheSearch)
+{
+    SearchGrid g({"pen", "pencil", "ink", "pad"});
+    TDBGridQzSelectionCols* selected = g.Grid->GetDataSelection()->GetColumns();
+    selected->SelectColumn(g.Grid->GetColumns()->GetColumn(0), false);
+    selected->SelectColumn(g.Grid->GetColumns()->GetColumn(1), true);
+    g.Grid->GetIncSearch()->ApplySearchFilter("pe");
+    EXPECT_EQ(VisibleNames(g), (Names{"pen", "pencil"}));
+    delete g.Grid->GetColumns()->GetColumn(1);
+    g.Data->SetFiltered(false);
+    g.Data->SetFiltered(true);
+    EXPECT_EQ(VisibleNames(g), (Names{"pen", "pencil"}));
+    delete g.Grid->GetColumns()->GetColumn(0);
+    g.Data->SetFiltered(false);
+    g.Data->SetFiltered(true);
+    EXPECT_EQ(VisibleNames(g), Names{}) << "no selected column is left to search";
+}
+
 TEST(GridSearchFilter, CancellingOnAMemoryTableKeepsTheScreenRow)
 {
     std::vector<String> names;
