@@ -8,6 +8,7 @@
 #include "DBGridQzMouse.h"
 #include "IDBGridGroupPanelViewQz.h"
 #include "IDBGridRowPanelViewQz.h"
+#include "ObjectRef.h"
 
 // Updates the pressed look of the held title button (pressed while the
 // point is over its column in row 0), title filter button (tracking
@@ -105,8 +106,12 @@ void TDBGridHeldButtonQz::ReleaseTitleButton(TShiftState Shift, Integer X, Integ
     Mouse.StopTracking();
     if (!click)
         return;
-    TColumnQz* column = Grid.GetColumns()->GetColumn(dataCol);
+    const TObjectRef<TColumnQz> column(Grid.GetColumns()->GetColumn(dataCol));
     Grid.TitleBtnClick(dataCol, column);
+    // The handler may have freed the column (a sorting by a new query
+    // replaces the default columns): it sorts by nothing.
+    if (!column)
+        return;
     const bool multi = Shift.Contains(ssCtrl);
     TDBGridQzCenter* centre = Grid.GetDBGridCenter();
     if (centre && !centre->IsColumnSortable(&Grid, column))

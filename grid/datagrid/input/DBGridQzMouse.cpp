@@ -17,6 +17,7 @@
 #include "IDBGridRowPanelViewQz.h"
 #include "DBGridQzSelection.h"
 #include "DBAxisGridsQzInplace.h"
+#include "ObjectRef.h"
 
 #include "Forms.h"
 
@@ -307,6 +308,9 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
     }
     if (!Grid.GetMouseCapture())
         return;
+    // The data move ran the data set's and the grid's handlers, which may
+    // have freed the column or replaced the columns.
+    column = Grid.DataColumnAt(Cell.Col);
     SelectOnPress(Button, Shift, Cell, column, oldBookmark, oldCell);
     ShowEditorOnPress(Button, X, Y, Cell, oldCell);
     HoldEditButtonOnPress(Button, X, Y, Cell);
@@ -597,9 +601,10 @@ void TDBGridMouseQz::ReleaseClicks(TMouseButton Button, TShiftState Shift, Integ
     // A record's panel: the column of the cell under the pointer, stepped
     // only when it is the pressed one.
     const bool panel = kind == 2 && Grid.IsRowPanelActive() && cell.Col >= Grid.GetIndicatorColCount();
-    TColumnQz* column = panel           ? Grid.GetRowPanelView()->RowPanelCellColumnAt(X, Y, cell.Row)
-                        : cell.Row >= 0 ? Grid.DataColumnAt(cell.Col)
-                                        : nullptr;
+    // The click handlers may free the column.
+    const TObjectRef<TColumnQz> column(panel           ? Grid.GetRowPanelView()->RowPanelCellColumnAt(X, Y, cell.Row)
+                                       : cell.Row >= 0 ? Grid.DataColumnAt(cell.Col)
+                                                       : nullptr);
     if (panel && column && column->GetIndex() != Grid.GetRowPanelView()->GetRowPanelPressedColumn())
         FMouseDownCell = GridCoord(-1, -1);
     if (Button == mbLeft && kind == 0 && column)

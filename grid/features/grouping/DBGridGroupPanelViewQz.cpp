@@ -375,11 +375,12 @@ void TDBGridGroupPanelViewQz::EndGroupLevelChipClick()
     const bool pressed = FGrid->GetMouse()->GetHeldButton()->IsHeldElementPressed();
     FGrid->StopTracking();
     FHeldLevel = -1;
-    TColumnQz* column = GroupLevelColumn(level);
+    const TObjectRef<TColumnQz> column(GroupLevelColumn(level));
     if (!pressed || !column)
         return;
+    // The handler may free the column or regroup.
     FGrid->TitleBtnClick(column->GetIndex(), column);
-    if (GroupLevelColumn(level) != column)
+    if (!column || GroupLevelColumn(level) != column)
         return;
     TDBGridQzDataGroupLevelQz* groupLevel = FGrid->GetDataGrouping()->GetActiveLevel(level);
     groupLevel->SetSortOrder(groupLevel->GetSortOrder() == soAscQz ? soDescQz : soAscQz);
@@ -391,7 +392,7 @@ void TDBGridGroupPanelViewQz::EndGroupLevelChipClick()
 void TDBGridGroupPanelViewQz::StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y)
 {
     const Integer level = FLevelMoveIndex;
-    TColumnQz* column = level >= 0 ? GroupLevelColumn(level) : FMoveColumn;
+    TColumnQz* column = level >= 0 ? GroupLevelColumn(level) : FMoveColumn.Get();
     TDBGridQzDataGroupLevelQz* draggedOut = FDraggedOutLevel;
     FGrid->CancelMouseState();
     FLevelMoveIndex = level;
@@ -445,12 +446,11 @@ void TDBGridGroupPanelViewQz::GroupPanelDragMove(TShiftState Shift, Integer X, I
         return;
     }
     // Below the panel the drag goes on as a move of the column.
-    TColumnQz* column = FLevelMoveIndex >= 0 ? GroupLevelColumn(FLevelMoveIndex) : FMoveColumn;
-    TDBGridQzDataGroupLevelQz* level = FLevelMoveIndex >= 0
-                                           ? FGrid->GetDataGrouping()->GetActiveLevel(FLevelMoveIndex)
-                                       : FDraggedOutLevel && FDraggedOutLevel->GetColumn() == column
-                                           ? FDraggedOutLevel
-                                           : nullptr;
+    TColumnQz* column = FLevelMoveIndex >= 0 ? GroupLevelColumn(FLevelMoveIndex) : FMoveColumn.Get();
+    TDBGridQzDataGroupLevelQz* draggedOut = FDraggedOutLevel;
+    TDBGridQzDataGroupLevelQz* level = FLevelMoveIndex >= 0 ? FGrid->GetDataGrouping()->GetActiveLevel(FLevelMoveIndex)
+                                       : draggedOut && draggedOut->GetColumn() == column ? draggedOut
+                                                                                         : nullptr;
     EndGroupPanelDrag(X, false, Y);
     if (!column)
         return;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "IDBGridGroupPanelViewQz.h"
+#include "ObjectRef.h"
 
 #include <vector>
 
@@ -77,11 +78,13 @@ private:
 
     TCustomDBGridQz* FGrid;
     std::vector<TRect> FChipRects;
-    // The active level whose chip is dragged, -1 for a dragged title.
+    // The active level whose chip is dragged, -1 for a dragged title, and
+    // that title's column.
     Integer FLevelMoveIndex = -1;
-    TColumnQz* FMoveColumn = nullptr;
-    // The level whose chip left the panel as a column move.
-    TDBGridQzDataGroupLevelQz* FDraggedOutLevel = nullptr;
+    TObjectRef<TColumnQz> FMoveColumn;
+    // The level whose chip left the panel as a column move. Both are kept
+    // from event to event, while the grid's code may free them.
+    TObjectRef<TDBGridQzDataGroupLevelQz> FDraggedOutLevel;
     bool FHotChipOnFilterButton = false;
     // The level of the held chip.
     Integer FHeldLevel = -1;

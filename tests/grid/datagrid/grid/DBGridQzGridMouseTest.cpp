@@ -466,6 +466,51 @@ TEST(DBGridMouse, CheckBoxStepsOncePerClickAndTwiceOnADoubleClickOnlyWithDblClic
 // ---------------------------------------------------------------------------
 // Borders
 
+// A library user's handler reopens the data set in the middle of a click,
+// which replaces the grid's default columns: the click goes on without the
+// freed column (no step of the check box, no sorting by it), or, when the
+// press's own move reopened it, with the new column at the pressed place.
+TEST(DBGridMouse, AHandlerThatReplacesTheColumnsEndsTheClickOnTheirColumn)
+{
+    const struct {
+        const char* Handler;
+        std::function<void(MouseGrid&, const std::function<void()>&)> Hook;
+        bool OnTitle;
+        bool Stepped; // the check box of the current record, record 1 after the reopening
+    } cases[] = {
+        {"OnCellClick", [](MouseGrid& F, const std::function<void()>& Reopen) {
+             F.Grid->OnCellClick = [Reopen](TColumnQz*) { Reopen(); };
+         }, false, false},
+        {"AfterScroll of the press's move", [](MouseGrid& F, const std::function<void()>& Reopen) {
+             F.Data->AfterScroll = [Reopen](TDataSet*) { Reopen(); };
+         }, false, true},
+        {"OnTitleBtnClick", [](MouseGrid& F, const std::function<void()>& Reopen) {
+             F.Grid->OnTitleBtnClick = [Reopen](TObject*, Integer, TAxisBarQz*) { Reopen(); };
+         }, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Handler);
+        MouseGrid f;
+        f.Data->SetRecNo(3);
+        f.Column(2)->GetTitle()->SetTitleButton(true);
+        bool reopened = false;
+        c.Hook(f, [&] {
+            if (std::exchange(reopened, true))
+                return;
+            f.Data->Close();
+            f.Data->Open();
+        });
+        f.Driver.Click(f.Grid, c.OnTitle ? f.Center(3, 0) : f.Center(3, f.DataRow(2)));
+        f.Driver.ProcessEvents();
+        EXPECT_TRUE(reopened);
+        EXPECT_EQ(f.Data->GetRecNo(), 1);
+        EXPECT_EQ(f.Data->FieldByName("B")->GetAsBoolean(), c.Stepped);
+        EXPECT_EQ(f.Centre->Sortings, 0);
+        EXPECT_EQ(f.Column(2)->GetTitle()->GetSortMarker(), smNoneQz);
+        EXPECT_TRUE(f.Driver.Exceptions.empty());
+    }
+}
+
 TEST(DBGridMouse, DoubleClickOnABorderFitsTheWidthWithoutOnDblClick)
 {
     MouseGrid f;
