@@ -135,6 +135,7 @@ private:
     // The run
     void ForgetRepeatedValues();
     bool RunReport(); // the checks, the dialogs and the passes
+    void InitializeDataSets();
     bool RunDialogs();
     void RunPass();
     void RunAllPages();

@@ -32,6 +32,17 @@ TzmoDataSet* DataSetOf(const TzmoBand* Band)
     return data ? data->GetDataSet() : nullptr;
 }
 
+TzmoDataSet* DataSetUsedBy(const TzmoComponent* Object)
+{
+    if (const auto* band = ObjectCast<TzmoBand>(Object))
+        return DataSetOf(band);
+    if (const auto* view = ObjectCast<TzmoView>(Object))
+        return view->GetDataSet();
+    if (const auto* page = ObjectCast<TzmoReportPage>(Object))
+        return page->GetDataSet();
+    return nullptr;
+}
+
 // The three checks of one page; at most one message.
 void CheckDataSets(const TzmoReport* Report, const TzmoReportPage* Page, TStrings* Errors, bool& Stop)
 {
@@ -138,7 +149,7 @@ bool TzmoEngine::RunReport()
     if (errors->GetCount() > 0)
         return false;
 
-    Report->DataSets()->Initialize();
+    InitializeDataSets();
     Report->DoNotifyEvent(Report, Report->OnStartReport);
     try {
         if (!RunDialogs()) {
@@ -171,6 +182,17 @@ bool TzmoEngine::RunReport()
     }
     Report->DoNotifyEvent(Report, Report->OnStopReport);
     return true;
+}
+
+// The listed datasets, and those the report, its pages, data bands and
+// views use without the list naming them: the run finalizes them all.
+void TzmoEngine::InitializeDataSets()
+{
+    TzmoReportDataSets* dataSets = Report->DataSets();
+    dataSets->Initialize();
+    dataSets->InitializeUsed(Report->GetDataSet());
+    for (const TzmoComponent* object : Report->AllObjects())
+        dataSets->InitializeUsed(DataSetUsedBy(object));
 }
 
 bool TzmoEngine::RunDialogs()

@@ -247,17 +247,33 @@ TzmoReportDataSets::TzmoReportDataSets(TzmoReport* AReport)
 void TzmoReportDataSets::Initialize()
 {
     for (Integer i = 0; i < GetCount(); ++i)
-        if (TzmoDataSet* dataSet = Items(i)->GetDataSet()) {
-            dataSet->RunReport = FReport;
-            dataSet->Initialize();
-        }
+        if (TzmoDataSet* dataSet = Items(i)->GetDataSet())
+            InitializeOne(dataSet);
+}
+
+void TzmoReportDataSets::InitializeUsed(TzmoDataSet* DataSet)
+{
+    if (DataSet && !Find(DataSet))
+        InitializeOne(DataSet);
+}
+
+void TzmoReportDataSets::InitializeOne(TzmoDataSet* DataSet)
+{
+    for (const TObjectRef<TzmoDataSet>& initialized : FInitialized)
+        if (initialized.Get() == DataSet)
+            return;
+    FInitialized.emplace_back(DataSet);
+    DataSet->RunReport = FReport;
+    DataSet->Initialize();
 }
 
 void TzmoReportDataSets::Finalize()
 {
-    for (Integer i = 0; i < GetCount(); ++i)
-        if (TzmoDataSet* dataSet = Items(i)->GetDataSet())
-            dataSet->Finalize();
+    const std::vector<TObjectRef<TzmoDataSet>> initialized = std::move(FInitialized);
+    FInitialized.clear();
+    for (const TObjectRef<TzmoDataSet>& dataSet : initialized)
+        if (TzmoDataSet* alive = dataSet.Get())
+            alive->Finalize();
 }
 
 TzmoDataSetItem* TzmoReportDataSets::Add(TzmoDataSet* DataSet)

@@ -56,7 +56,8 @@ public:
     // True when GetFieldList gives the name (ignoring case).
     bool HasField(const String& FieldName);
 
-    TzmoReport* RunReport = nullptr; // set by the report's dataset list before a run
+    // Set by the report's dataset list before a run; nil once that report is gone.
+    TObjectRef<TzmoReport> RunReport;
     bool OpenedForRun = false;
     TzmoCheckEOFEvent OnCheckEOF;
     TNotifyEvent OnFirst;
@@ -120,7 +121,13 @@ class TzmoReportDataSets : public TCollection {
 public:
     explicit TzmoReportDataSets(TzmoReport* AReport);
     TzmoReport* Report() const { return FReport; }
+    // Initializes the listed datasets for a run.
     void Initialize();
+    // A dataset the run uses that the list lacks (a band's, a page's):
+    // initialized as the listed ones are, and finalized with them.
+    void InitializeUsed(TzmoDataSet* DataSet);
+    // Finalizes every dataset initialized since the last Finalize, so that
+    // none keeps its open state or its fields into the next run.
     void Finalize();
     TzmoDataSetItem* Add(TzmoDataSet* DataSet);
     TzmoDataSetItem* Items(Integer Index) const;
@@ -128,7 +135,10 @@ public:
     TzmoDataSetItem* Find(const String& UserName) const;
 
 private:
+    void InitializeOne(TzmoDataSet* DataSet);
+
     TzmoReport* FReport;
+    std::vector<TObjectRef<TzmoDataSet>> FInitialized;
 };
 
 // The dataset named Name (ignoring case) among every dataset of the

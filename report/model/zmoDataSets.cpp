@@ -257,16 +257,20 @@ void TzmoDBDataset::GetFieldList(TStrings* List)
 
 const TzmoDBDataset::TListedField& TzmoDBDataset::Listed(const String& Alias)
 {
-    auto listed = FListedFields.constFind(Alias);
-    if (listed != FListedFields.cend())
+    // A field freed since it was looked up (its dataset closed and opened
+    // again while no run had hooked it) is looked up again.
+    auto listed = FListedFields.find(Alias);
+    if (listed != FListedFields.end() && (!listed->HadField || listed->Field.Get()))
         return *listed;
-    const Integer index = FieldList()->IndexOf(Alias);
     TListedField answer;
-    answer.Found = index >= 0;
-    answer.Field = answer.Found ? static_cast<TField*>(FieldList()->GetObjects(index)) : nullptr;
-    if (ObjectCast<TBCDField>(answer.Field))
+    answer.Found = FieldList()->IndexOf(Alias) >= 0;
+    TDataSet* dataSet = ActiveDataSet();
+    TField* field = answer.Found && dataSet ? dataSet->FindField(AliasToField(Alias)) : nullptr;
+    answer.Field = field;
+    answer.HadField = field != nullptr;
+    if (ObjectCast<TBCDField>(field))
         answer.Kind = TValueKind::Currency;
-    else if (ObjectCast<TLargeintField>(answer.Field))
+    else if (ObjectCast<TLargeintField>(field))
         answer.Kind = TValueKind::LargeInt;
     return *FListedFields.insert(Alias, answer);
 }
@@ -279,9 +283,10 @@ String TzmoDBDataset::NotFoundText(const String& FieldName) const
 
 void TzmoDBDataset::ReportNotFound(const String& Text)
 {
-    // A dataset outside every report's DataSets has nowhere to report.
-    if (RunReport)
-        RunReport->Errors()->Add(RunReport->CurrentObjectName + QStringLiteral(": ") + Text);
+    // A dataset no run has used, or whose report is gone, has nowhere to
+    // report.
+    if (TzmoReport* report = RunReport.Get())
+        report->Errors()->Add(report->CurrentObjectName + QStringLiteral(": ") + Text);
 }
 
 // Field classes and the values they give: a TLargeintField an Int64, a
@@ -295,7 +300,7 @@ Variant TzmoDBDataset::Value(const String& FieldName)
         ReportNotFound(NotFoundText(FieldName));
         return Null();
     }
-    TField* field = listed.Field;
+    TField* field = listed.Field.Get();
     if (!field || field->IsNull())
         return Null();
     switch (listed.Kind) {
@@ -320,7 +325,7 @@ String TzmoDBDataset::DisplayText(const String& FieldName)
         ReportNotFound(text);
         return text;
     }
-    TField* field = listed.Field;
+    TField* field = listed.Field.Get();
     if (!field)
         return String();
     // A TWideStringField gives its value as wide text.
@@ -378,7 +383,7 @@ TzmoFieldType TzmoDBDataset::FieldType(const String& FieldName)
 bool TzmoDBDataset::IsBlobField(const String& FieldName)
 {
     OpenIfNeeded();
-    TField* field = Listed(FieldName).Field;
+    TField* field = Listed(FieldName).Field.Get();
     return field && field->IsBlob();
 }
 
@@ -391,7 +396,7 @@ Integer TzmoDBDataset::RecordCount()
 void TzmoDBDataset::AssignBlobTo(const String& FieldName, TObject* Target)
 {
     OpenIfNeeded();
-    auto* blob = ObjectCast<TBlobField>(Listed(FieldName).Field);
+    auto* blob = ObjectCast<TBlobField>(Listed(FieldName).Field.Get());
     if (!blob)
         return;
     if (auto* lines = ObjectCast<TWideStrings>(Target)) {

@@ -94,12 +94,13 @@ private:
     enum class TValueKind { Plain, Currency, LargeInt };
     struct TListedField {
         bool Found = false;
-        TField* Field = nullptr;
+        bool HadField = false;
+        TObjectRef<TField> Field;
         TValueKind Kind = TValueKind::Plain;
     };
-    // The field listed under Alias and how its value converts; nil with
-    // Found False when the alias is not listed, nil with Found True when
-    // it has no field.
+    // The field listed under Alias, read from the platform dataset, and
+    // how its value converts; nil with Found False when the alias is not
+    // listed, nil with Found True when it has no field.
     const TListedField& Listed(const String& Alias);
     // Listed's answers by the exact name asked, until the field list
     // changes: the engine asks for the same names on every record.

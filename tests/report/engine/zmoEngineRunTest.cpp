@@ -163,6 +163,28 @@ TEST_F(EngineRun, AnExceptionFromClosingTheDataPassesThroughRunAndTheRunEnds)
     EXPECT_EQ(Texts(QStringLiteral("No")), (QStringList{"1", "2", "3"}));
 }
 
+// A dataset the band and its memo use but the report does not list is let
+// go after each run like the listed ones: the application may close and
+// open its query between runs, and the next run reads the fields it has
+// then.
+TEST_F(EngineRun, AnUnlistedDataSetIsLetGoAfterEachRun)
+{
+    Build(3);
+    report->DataSets()->Clear();
+    auto* no = static_cast<TzmoMemoView*>(report->FindObject(QStringLiteral("No")));
+    no->SetDataSet(rows);
+    no->SetDataField(QStringLiteral("no"));
+    TDataSet* query = rows->ActiveDataSet();
+    for (int run = 1; run <= 2; ++run) {
+        ASSERT_TRUE(Prepare()) << "run " << run;
+        EXPECT_EQ(Texts(QStringLiteral("No")), (QStringList{"1", "2", "3"})) << "run " << run;
+        EXPECT_FALSE(rows->OpenedForRun) << "run " << run;
+        EXPECT_FALSE(query->AfterOpen) << "the run's handlers are taken off";
+        query->Close();
+        query->Open();
+    }
+}
+
 TEST_F(EngineRun, EmptyDataPrintsTheFrameOnlyWhenPrintIfEmpty)
 {
     Build(0);

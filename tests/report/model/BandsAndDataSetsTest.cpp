@@ -117,7 +117,7 @@ TEST(ReportDataSet, GlobalListAndReportBindings)
     EXPECT_EQ(used.Find(QStringLiteral("QUERY")), byName);
     EXPECT_EQ(used.Find(own)->GetDataSetName(), QStringLiteral("Journal"));
     used.Initialize();
-    EXPECT_EQ(onForm->RunReport, &report);
+    EXPECT_EQ(onForm->RunReport.Get(), &report);
 
     delete onForm;
     EXPECT_EQ(band->GetDataSet(), nullptr);
