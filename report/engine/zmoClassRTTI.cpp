@@ -59,14 +59,16 @@ void AddEnumOf(TkvScript* Script, PTypeInfo Type)
         Script->AddEnum(Type->Name, Type->ElementNames.join(QStringLiteral(", ")));
 }
 
-// Clearing or loading a component frees the objects below it, which the
-// run of its report may be using: refused while the report is prepared.
+// Clearing, loading or assigning a component frees the objects below it,
+// which the run of its report may be using: refused while the report is
+// prepared.
 void CheckNotRunning(const TzmoComponent* Component)
 {
     const TzmoReport* report = Component->Report();
     const TzmoCustomEngine* engine = report ? report->Engine() : nullptr;
     if (engine && engine->Running)
-        throw Exception(QStringLiteral("%1 cannot be cleared or loaded while the report runs").arg(Component->GetName()));
+        throw Exception(QStringLiteral("%1 cannot be cleared, loaded or assigned while the report runs")
+                            .arg(Component->GetName()));
 }
 
 // The engine, for an operation that places output on the page being built:
@@ -249,6 +251,12 @@ void TFunctions::AddComponents()
     Method(component, "procedure Clear", [](TObject* I, TkvMethodHelper*) {
         CheckNotRunning(As<TzmoComponent>(I));
         As<TzmoComponent>(I)->Clear();
+        return Done();
+    });
+    // The class library's Assign, through the same gate as Clear.
+    Method(component, "procedure Assign(Source: TPersistent)", [](TObject* I, TkvMethodHelper* C) {
+        CheckNotRunning(As<TzmoComponent>(I));
+        As<TzmoComponent>(I)->Assign(ObjectOf<TPersistent>(Param(C, 0)));
         return Done();
     });
     Method(component, "function FindObject(s: String): TzmoComponent",

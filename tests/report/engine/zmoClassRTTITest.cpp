@@ -122,7 +122,7 @@ TEST_F(ScriptBindings, ComponentMembers)
 
     // While the report runs, its objects stay where the run uses them.
     Report.Engine()->Running = true;
-    for (const char* clear : {"Band1.Clear", "Report.Clear"}) {
+    for (const char* clear : {"Band1.Clear", "Report.Clear", "Band1.Assign(Band1)", "Report.Assign(Page1)"}) {
         ASSERT_TRUE(Compile(QStringLiteral("begin\n%1\nend.").arg(QString::fromLatin1(clear))));
         EXPECT_THROW(Script.Execute(), Exception) << clear;
     }
