@@ -475,22 +475,30 @@ void TzmoXMLSerializer::AddFixup(TPersistent* Obj, PPropInfo PropInfo, const Str
     FPendingReferences.push_back({ObjectToHandle(Obj), PropInfo, Value});
 }
 
+// Any object of the report by Name, else a component zmoFindComponent finds.
+TComponent* TzmoXMLSerializer::FindReferenced(const String& Name) const
+{
+    auto* root = dynamic_cast<TzmoComponent*>(Root);
+    if (TComponent* found = root ? root->FindObject(Name) : nullptr)
+        return found;
+    return zmoFindComponent(Root, Name);
+}
+
 void TzmoXMLSerializer::FixupReferences()
 {
     const std::vector<TzmoFixupItem> pending = std::move(FPendingReferences);
     FPendingReferences.clear();
     for (const TzmoFixupItem& item : pending) {
         TObject* target = TryHandleToObject(item.Target);
-        if (!target || item.RefName == u"nil")
+        if (!target)
             continue;
-        TComponent* found = nullptr;
-        if (auto* root = dynamic_cast<TzmoComponent*>(Root))
-            found = root->FindObject(item.RefName);
+        // "nil" is what an inherited object writes for a reference cleared
+        // over its parent's.
+        const bool cleared = item.RefName == u"nil";
         try {
-            if (!found)
-                found = zmoFindComponent(Root, item.RefName);
+            TComponent* found = cleared ? nullptr : FindReferenced(item.RefName);
             // An object of another class than the property's is ignored.
-            if (found)
+            if (found || cleared)
                 SetObjectProp(target, item.TargetProperty, found);
         } catch (const Exception& e) {
             FErrors->Add(e.Message());

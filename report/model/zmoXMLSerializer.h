@@ -130,6 +130,7 @@ public:
     void FixupReferences();
 
 private:
+    TComponent* FindReferenced(const String& Name) const;
     void WriteItem(TzmoComponent* Obj, bool SaveChildren, TzmoXMLItem* Item, bool IsTop);
     void ReadItem(TzmoComponent* Obj, TzmoXMLItem* Item, std::vector<TzmoComponent*>& Loaded);
     void ReadChild(TzmoComponent* Parent, TzmoXMLItem* Item, std::vector<TzmoComponent*>& Loaded);

@@ -521,6 +521,38 @@ TEST_F(Template, InheritedTemplatesStoreOnlyTheirDifferences)
     EXPECT_FALSE(orphan->FindObject("Shape1"));
 }
 
+// A reference the child cleared over its parent's is written as "nil" and
+// stays cleared when the child is read again; one it keeps comes back.
+TEST_F(Template, AReferenceClearedOverTheParentsStaysCleared)
+{
+    QTemporaryDir app;
+    SetProgramFolderForTesting(app.path());
+    auto parent = NewReport();
+    auto* page = new TzmoReportPage(parent.get());
+    page->SetName("Page1");
+    for (const char* name : {"Master1", "Master2"}) {
+        auto* master = new TzmoMasterData(page);
+        master->SetName(name);
+        auto* child = new TzmoChild(page);
+        child->SetName(QString::fromLatin1(name) + "Child");
+        master->SetChild(child);
+    }
+    parent->SaveToFile(app.filePath("parent.zmt"));
+
+    auto child = NewReport();
+    child->SetParentReport("parent.zmt");
+    static_cast<TzmoBand*>(child->FindObject("Master1"))->SetChild(nullptr);
+    const QByteArray bytes = Save(*child);
+    EXPECT_TRUE(bytes.contains("<inherited Name=\"Master1\" Child=\"nil\"/>")) << bytes.constData();
+
+    auto reloaded = NewReport();
+    Load(*reloaded, bytes);
+    EXPECT_EQ(Errors(*reloaded), QStringList());
+    EXPECT_EQ(static_cast<TzmoBand*>(reloaded->FindObject("Master1"))->GetChild(), nullptr);
+    EXPECT_EQ(static_cast<TzmoBand*>(reloaded->FindObject("Master2"))->GetChild(), reloaded->FindObject("Master2Child"));
+    EXPECT_EQ(Save(*reloaded), bytes);
+}
+
 // A parent template read by its child's load asks its own password and
 // shows its own errors when it is read; refused, it leaves the child closed.
 TEST_F(Template, AChildReadsItsProtectedParentAsAnyLoadReadsATemplate)
