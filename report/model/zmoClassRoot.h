@@ -270,7 +270,8 @@ private:
     // The end of a load that may keep what it read: shows the errors that
     // no load inside this one showed.
     void ShowLoadErrors();
-    void MergeFrom(TzmoComponent* Old, TzmoComponent* Counterpart, bool DeleteDuplicates);
+    // Merges the old report into the template the report now inherits.
+    void MergeFrom(TzmoReport* Old, bool DeleteDuplicates);
 
     String FVersion;
     String FParentReport;

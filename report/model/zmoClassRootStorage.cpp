@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -533,7 +534,7 @@ bool TzmoReport::InheritFromTemplate(const String& TemplateName)
     TStringList script;
     script.Assign(GetScriptText());
     const String language = ScriptLanguage;
-    MergeFrom(&old, this, deleteDuplicates);
+    MergeFrom(&old, deleteDuplicates);
     SetScriptText(&script);
     ScriptLanguage = language;
     for (TzmoComponent* c : AllObjects())
@@ -542,19 +543,36 @@ bool TzmoReport::InheritFromTemplate(const String& TemplateName)
     return true;
 }
 
-// Applies Old's properties to Counterpart, then merges Old's children.
-void TzmoReport::MergeFrom(TzmoComponent* Old, TzmoComponent* Counterpart, bool DeleteDuplicates)
+// ---------------------------------------------------------------------------
+// Merging an old report into the template it now inherits
+
+namespace {
+
+// What the old report's objects became in the report.
+struct TzmoMerge {
+    // Each merged object and its counterpart, parents before children.
+    std::vector<std::pair<TzmoComponent*, TzmoComponent*>> Pairs;
+    // The object that stands for an old one in the report: its counterpart,
+    // or the template's object of its name when duplicates are dropped.
+    QHash<const TObject*, TzmoComponent*> Links;
+};
+
+// Finds or makes the counterpart of each of Old's children, recursively: a
+// page of the same name is reused; another object of that name is dropped
+// with its children when DeleteDuplicates, else made anew without the
+// clashing name; an object without one is made anew under its name.
+void MergeObjects(TzmoReport* Report, TzmoComponent* Old, TzmoComponent* Counterpart, bool DeleteDuplicates,
+                  TzmoMerge& Merge)
 {
-    TzmoXMLSerializer serializer(nullptr);
-    serializer.Root = this;
-    serializer.SaveDefaultValues = !dynamic_cast<TzmoReport*>(Old);
-    serializer.XMLToObj(serializer.ObjToXML(Old), Counterpart);
+    Merge.Pairs.emplace_back(Old, Counterpart);
+    Merge.Links.insert(Old, Counterpart);
     for (TzmoComponent* oldChild : std::vector<TzmoComponent*>(Old->Objects())) {
-        TzmoComponent* found = FindObject(oldChild->GetName());
+        TzmoComponent* found = Report->FindObject(oldChild->GetName());
         TzmoComponent* target = nullptr;
         if (found && dynamic_cast<TzmoPage*>(found)) {
             target = found;
         } else if (found && DeleteDuplicates) {
+            Merge.Links.insert(oldChild, found);
             continue;
         } else {
             if (found)
@@ -565,8 +583,43 @@ void TzmoReport::MergeFrom(TzmoComponent* Old, TzmoComponent* Counterpart, bool 
             if (!oldChild->GetName().isEmpty())
                 target->SetName(oldChild->GetName());
         }
-        MergeFrom(oldChild, target, DeleteDuplicates);
+        MergeObjects(Report, oldChild, target, DeleteDuplicates, Merge);
     }
+}
+
+// The links between the old report's own objects (a band's child band, a
+// subreport's page, a band's dataset), made again between what they became:
+// by object, as a renamed object is not found by its name.
+void Relink(const TzmoMerge& Merge)
+{
+    for (const auto& [old, target] : Merge.Pairs)
+        for (PPropInfo prop : GetPropList(old)) {
+            if (!zmoIsReference(prop))
+                continue;
+            const auto link = Merge.Links.constFind(GetObjectProp(old, prop));
+            PPropInfo targetProp = GetPropInfo(target, prop->Name);
+            if (link != Merge.Links.cend() && targetProp && targetProp->SetProc)
+                SetObjectProp(target, targetProp, *link);
+        }
+}
+
+} // namespace
+
+// Makes every object of Old first, so that the properties applied next
+// find each object they name (a band's dataset, the report's dataset
+// list), then the links between Old's objects.
+void TzmoReport::MergeFrom(TzmoReport* Old, bool DeleteDuplicates)
+{
+    TzmoMerge merge;
+    MergeObjects(this, Old, this, DeleteDuplicates, merge);
+    TzmoXMLSerializer serializer(nullptr);
+    serializer.Root = this;
+    for (const auto& [old, target] : merge.Pairs) {
+        serializer.SaveDefaultValues = old != Old;
+        serializer.XMLToObj(serializer.ObjToXML(old), target);
+    }
+    serializer.FixupReferences();
+    Relink(merge);
 }
 
 void ShowReportError(TzmoReport* Report, const String& Text)

@@ -13,10 +13,6 @@ namespace {
 
 const String InheritedTag = QStringLiteral("inherited");
 
-bool IsReference(PPropInfo Prop)
-{
-    return Prop->PropType->Kind == tkClass && ClassInheritsFrom(Prop->PropType->ClassRef, TComponent::StaticClass());
-}
 
 // Calls Apply(name, value) for each name="value" of an attribute text; a
 // value without its closing quote runs to the end. The name is a view into
@@ -260,7 +256,7 @@ void TzmoXMLSerializer::AppendProperty(String& Text, TPersistent* Obj, PPropInfo
         return; // methods, Int64 and the rest
     TObject* value = GetObjectProp(Obj, Prop);
     TObject* ancestorValue = ancestorProp ? GetObjectProp(Ancestor, ancestorProp) : nullptr;
-    if (IsReference(Prop)) {
+    if (zmoIsReference(Prop)) {
         auto* ref = static_cast<TComponent*>(value);
         auto* ancestorRef = static_cast<TComponent*>(ancestorValue);
         if (ancestorProp) {
@@ -380,7 +376,7 @@ void TzmoXMLSerializer::ApplyAttribute(TPersistent* Obj, const String& Name, con
     String name = Name;
     for (qsizetype dot = name.indexOf(u'.'); dot >= 0; dot = name.indexOf(u'.')) {
         PPropInfo prop = GetPropInfo(object, name.left(dot));
-        if (!prop || prop->PropType->Kind != tkClass || IsReference(prop))
+        if (!prop || prop->PropType->Kind != tkClass || zmoIsReference(prop))
             break;
         auto* sub = ObjectCast<TPersistent>(GetObjectProp(object, prop));
         if (!sub)
@@ -451,7 +447,7 @@ void TzmoXMLSerializer::ApplyProperty(TPersistent* Obj, PPropInfo Prop, const St
         SetStrProp(Obj, Prop, zmoXMLToStr(Value));
     } else if (type->Kind == tkVariant) {
         SetVariantProp(Obj, Prop, Variant(zmoXMLToStr(Value)));
-    } else if (IsReference(Prop)) {
+    } else if (zmoIsReference(Prop)) {
         AddFixup(Obj, Prop, zmoXMLToStr(Value));
     }
 }
@@ -746,7 +742,7 @@ TAttribute TzmoXMLSerializer::ResolveTarget(TPersistent* Obj, const String& Name
     String name = Name;
     for (qsizetype dot = name.indexOf(u'.'); dot >= 0; dot = name.indexOf(u'.')) {
         PPropInfo prop = GetPropInfo(object, name.left(dot));
-        if (!prop || prop->PropType->Kind != tkClass || IsReference(prop))
+        if (!prop || prop->PropType->Kind != tkClass || zmoIsReference(prop))
             return asText;
         auto* sub = ObjectCast<TPersistent>(GetObjectProp(object, prop));
         if (!sub)
@@ -908,6 +904,11 @@ void TzmoXMLSerializer::ReadItemStr(TComponent* ARoot, TPersistent* Item, const 
 
 // ---------------------------------------------------------------------------
 // References
+
+bool zmoIsReference(PPropInfo Prop)
+{
+    return Prop->PropType->Kind == tkClass && ClassInheritsFrom(Prop->PropType->ClassRef, TComponent::StaticClass());
+}
 
 String zmoComponentRefName(TComponent* Root, TComponent* Component)
 {

@@ -164,6 +164,8 @@ private:
 // A number property's attribute value, as a template holds it.
 String zmoFloatText(Extended Value);
 
+// A property that refers to a component rather than holding an object.
+bool zmoIsReference(PPropInfo Prop);
 // The name under which a reference to Component is written: its name when
 // it belongs to Root (or to the report's owner), "Owner.Name" when a form
 // or data module owns it, else empty.

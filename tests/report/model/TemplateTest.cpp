@@ -31,6 +31,16 @@ public:
     static inline String Typed;
 };
 
+// The inherit-error window of the tests: OK with the option the test set.
+class TFakeInheritErrorForm : public TzmoCustomInheritErrorForm {
+    T_CLASS(TFakeInheritErrorForm, TzmoCustomInheritErrorForm)
+public:
+    using TzmoCustomInheritErrorForm::TzmoCustomInheritErrorForm;
+    Integer ShowModal() override { return mrOk; }
+    bool DeleteDuplicates() const override { return Delete; }
+    static inline bool Delete = false;
+};
+
 const QByteArray Header = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
 const QByteArray EmptyPropData =
     "0844617461736574730100095661726961626C65730100055374796C650100";
@@ -45,6 +55,7 @@ protected:
     void TearDown() override
     {
         zmoPasswordFormClass = nullptr;
+        zmoInheritErrorFormClass = nullptr;
         SetProgramFolderForTesting(String());
     }
     static QByteArray Save(TzmoReport& Report)
@@ -676,6 +687,65 @@ TEST_F(Template, InheritFromTemplateMergesTheOldReport)
     EXPECT_FALSE(report->FindObject("Mine")->IsAncestor());
     EXPECT_EQ(report->GetScriptText()->GetText(), "var y = 2;\r\n") << "the template's script";
     EXPECT_EQ(report->ScriptLanguage, "JScript");
+}
+
+// The links between the old report's own objects hold after the merge,
+// also to an object a name clash made anew under another name; with the
+// duplicates dropped they go to the template's object of that name.
+TEST_F(Template, InheritFromTemplateKeepsTheOldReportsLinks)
+{
+    QTemporaryDir app;
+    SetProgramFolderForTesting(app.path());
+    RegisterClass(TFakeInheritErrorForm::StaticClass());
+    zmoInheritErrorFormClass = TFakeInheritErrorForm::StaticClass();
+    auto base = NewReport();
+    auto* basePage = new TzmoReportPage(base.get());
+    basePage->SetName("Page1");
+    (new TzmoChild(basePage))->SetName("Child1");
+    base->SaveToFile(app.filePath("base.zmt"));
+
+    for (const bool dropDuplicates : {false, true}) {
+        SCOPED_TRACE(dropDuplicates ? "duplicates dropped" : "duplicates kept");
+        TFakeInheritErrorForm::Delete = dropDuplicates;
+        auto report = NewReport();
+        auto* page = new TzmoReportPage(report.get());
+        page->SetName("Page1");
+        auto* rows = new TzmoUserDataSet(report.get());
+        rows->SetName("Rows");
+        report->DataSets()->Add(rows);
+        report->SetDataSet(rows);
+        auto* master = new TzmoMasterData(page);
+        master->SetName("Master1");
+        master->SetDataSet(rows);
+        auto* child = new TzmoChild(page);
+        child->SetName("Child1");
+        master->SetChild(child);
+        auto* first = new TzmoMemoView(master);
+        first->SetName("Memo1");
+        auto* second = new TzmoMemoView(master);
+        second->SetName("Memo2");
+        first->SetFlowTo(second);
+        auto* detailPage = new TzmoReportPage(report.get());
+        detailPage->SetName("Page2");
+        auto* subreport = new TzmoSubreport(master);
+        subreport->SetName("Subreport1");
+        subreport->SetPage(detailPage);
+
+        ASSERT_TRUE(report->InheritFromTemplate(app.filePath("base.zmt")));
+        auto* merged = static_cast<TzmoMasterData*>(report->FindObject("Master1"));
+        auto* mergedRows = static_cast<TzmoDataSet*>(report->FindObject("Rows"));
+        ASSERT_TRUE(merged && mergedRows);
+        EXPECT_EQ(merged->GetDataSet(), mergedRows);
+        EXPECT_EQ(report->GetDataSet(), mergedRows);
+        ASSERT_EQ(report->DataSets()->GetCount(), 1);
+        EXPECT_EQ(report->DataSets()->Items(0)->GetDataSet(), mergedRows);
+        EXPECT_EQ(static_cast<TzmoCustomMemoView*>(report->FindObject("Memo1"))->GetFlowTo(), report->FindObject("Memo2"));
+        EXPECT_EQ(static_cast<TzmoSubreport*>(report->FindObject("Subreport1"))->GetPage(), report->FindObject("Page2"));
+        TzmoChild* linked = merged->GetChild();
+        ASSERT_TRUE(linked);
+        EXPECT_EQ(linked->IsAncestor(), dropDuplicates) << linked->GetName().toStdString();
+        EXPECT_EQ(linked == report->FindObject("Child1"), dropDuplicates);
+    }
 }
 
 TEST_F(Template, AssignCopiesPropertiesAndAssignAllTheSubtree)
