@@ -240,6 +240,10 @@ std::unique_ptr<TzmoPropertyList> zmoCreatePropertyList(const std::vector<TObjec
         return nullptr;
     auto result = std::make_unique<TzmoPropertyList>(Designer);
     result->SetComponent(Objects.front());
+    // Rows that serve one object only go for any selection of several, of
+    // one shape too.
+    if (Objects.size() > 1)
+        Reduce(result.get(), result.get());
     std::map<TShape, TzmoPropertyList*> lists{{ShapeOf(Print, 0), result.get()}};
     std::vector<std::unique_ptr<TzmoPropertyList>> others;
     std::vector<const TzmoPropertyList*> like(Objects.size(), result.get());

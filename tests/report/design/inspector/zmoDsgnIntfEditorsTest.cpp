@@ -433,6 +433,29 @@ TEST_F(PropertyEditors, SelectionListsSharedRowsAndWritesEveryObject)
     EXPECT_EQ(shape->GetFrame()->GetWidth(), 3);
 }
 
+// Objects of one shape share one list of rows: the rows for one object
+// alone go all the same, nested ones too, and every row left serves all.
+TEST_F(PropertyEditors, ASelectionOfOneShapeKeepsNoSingleObjectRows)
+{
+    zmoPropertyEditors()->Register(nullptr, TzmoFrame::StaticClass(), QStringLiteral("Width"),
+                                   TzmoNameProperty::StaticClass());
+    TzmoReportPage page(nullptr);
+    auto* view1 = new TListedView(&page);
+    auto* view2 = new TListedView(&page);
+    auto* shape1 = new TzmoShapeView(&page);
+    auto* shape2 = new TzmoShapeView(&page);
+    const std::vector<TObject*> selections[] = {{view1, view2}, {shape1, shape2}, {shape1, shape2, view1}};
+    for (const std::vector<TObject*>& objects : selections) {
+        auto shared = zmoCreatePropertyList(objects, nullptr);
+        EXPECT_EQ(shared->Find(QStringLiteral("Name")), nullptr) << objects.size();
+        const TzmoPropertyItem* frame = shared->Find(QStringLiteral("Frame"));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->ChildProperty->Find(QStringLiteral("Width")), nullptr);
+        EXPECT_NE(frame->ChildProperty->Find(QStringLiteral("Color")), nullptr);
+        ExpectRowsServe(shared.get(), objects.size());
+    }
+}
+
 TEST_F(PropertyEditors, ALargeMixedSelectionServesEveryObjectInItsOrder)
 {
     TzmoReportPage page(nullptr);
