@@ -430,6 +430,11 @@ void TzmoDrawText::WrapText(const String& Line, Integer FullWidth, Integer Spaci
             cut = next = part.isEmpty() ? i : start + part.size();
         }
         AddWrappedLine(s.mid(start, cut - start), records, start, cut, !part.isEmpty());
+        // The next line is measured from its own first character on: a
+        // blank at the cut is drawn on neither line, so it takes none of
+        // the next line's room. Measured from the end of the kept text, every
+        // line after a cut at a blank would be one blank narrower than its
+        // box and break a word earlier than it has to.
         base = widths[size_t(next - 1)];
         limit = FullWidth;
         start = lastBlank = i = next;

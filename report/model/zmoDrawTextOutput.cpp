@@ -141,6 +141,12 @@ bool TzmoDrawText::FitsDevice(TCanvas* Canvas, Integer LineCount) const
 
 // A line the clip would cut leaves stray glyph tops under the lines above
 // it, so it is left out; the gap below the last line drawn may be cut.
+// The lines kept are the first ones under every vertical alignment, which
+// then places the kept block in the box: a clipped text shows where it
+// begins, as a memo split over pages keeps its beginning on the first.
+// Kept from the end (bottom) or the middle (centre), the block would start
+// above the box, its top line cut by the clip, and the text shown would
+// begin in mid-sentence.
 Integer TzmoDrawText::DrawnLineCount() const
 {
     const Integer count = Lines->GetCount();
