@@ -28,6 +28,12 @@ void zmoBuildShiftTree(TzmoBand* Band);
 void zmoShiftObjects(TzmoReportComponent* Parent, Extended Delta);
 // The Value of every memo of Band becomes Null.
 void zmoClearMemoValues(const TzmoBand* Band);
+// A record loop's dataset may be freed by the events of a record (one lying
+// on the application's form): the loop holds it guarded and ends when it
+// is gone. True while the dataset is there and not at its end.
+bool zmoHasRecord(const TObjectRef<TzmoDataSet>& DataSet);
+// The next record of the dataset, when it is still there.
+void zmoNextRecord(const TObjectRef<TzmoDataSet>& DataSet);
 
 class TzmoHeaderListItem : public TObject {
     T_CLASS(TzmoHeaderListItem, TObject)

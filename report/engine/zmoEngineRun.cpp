@@ -223,15 +223,15 @@ bool TzmoEngine::RunDialogs()
 void TzmoEngine::RunPass()
 {
     FirstReportPage = true;
-    TzmoDataSet* dataSet = Report->GetDataSet();
+    const TObjectRef<TzmoDataSet> dataSet = Report->GetDataSet();
     if (!dataSet) {
         RunAllPages();
         return;
     }
     dataSet->First();
-    while (!dataSet->Eof() && !Terminated(Report)) {
+    while (zmoHasRecord(dataSet) && !Terminated(Report)) {
         RunAllPages();
-        dataSet->Next();
+        zmoNextRecord(dataSet);
     }
 }
 
@@ -264,11 +264,11 @@ void TzmoEngine::RunPage(TzmoReportPage* Page)
     }
     NoKeep = true;
     Report->DoNotifyEvent(Page, Page->OnBeforePrint);
-    if (TzmoDataSet* dataSet = Page->GetDataSet()) {
+    if (const TObjectRef<TzmoDataSet> dataSet = Page->GetDataSet(); dataSet) {
         dataSet->First();
-        while (!dataSet->Eof() && !Terminated(Report)) {
+        while (zmoHasRecord(dataSet) && !Terminated(Report)) {
             RunPageBody(Page);
-            dataSet->Next();
+            zmoNextRecord(dataSet);
         }
     } else {
         RunPageBody(Page);
@@ -346,9 +346,11 @@ bool TzmoEngine::AnyBandHasData(const std::vector<TzmoBand*>& Bands)
         if (!data || !data->GetDataSet())
             continue;
         Report->DoNotifyEvent(data, data->OnMasterDetail);
-        TzmoDataSet* dataSet = data->GetDataSet();
+        const TObjectRef<TzmoDataSet> dataSet = data->GetDataSet();
+        if (!dataSet)
+            continue;
         dataSet->First();
-        for (; !dataSet->Eof(); dataSet->Next())
+        for (; zmoHasRecord(dataSet); zmoNextRecord(dataSet))
             if (BandHasData(data, data->PrintIfDetailEmpty)) {
                 answer = true;
                 break;
@@ -359,6 +361,18 @@ bool TzmoEngine::AnyBandHasData(const std::vector<TzmoBand*>& Bands)
 
 // ---------------------------------------------------------------------------
 // Data loop
+
+bool zmoHasRecord(const TObjectRef<TzmoDataSet>& DataSet)
+{
+    TzmoDataSet* dataSet = DataSet.Get();
+    return dataSet && !dataSet->Eof();
+}
+
+void zmoNextRecord(const TObjectRef<TzmoDataSet>& DataSet)
+{
+    if (TzmoDataSet* dataSet = DataSet.Get())
+        dataSet->Next();
+}
 
 void TzmoEngine::LetMessagesThrough()
 {
@@ -391,7 +405,7 @@ void TzmoEngine::DataLoop(const std::vector<TzmoBand*>& Bands)
 
 void TzmoEngine::RunDataBand(TzmoDataBand* Band, TLoopState& Loop)
 {
-    TzmoDataSet* dataSet = Band->GetDataSet();
+    const TObjectRef<TzmoDataSet> dataSet = Band->GetDataSet();
     dataSet->First();
     Band->LineNo = 1;
     Band->LineThrough = 1;
@@ -399,7 +413,7 @@ void TzmoEngine::RunDataBand(TzmoDataBand* Band, TLoopState& Loop)
     Band->MaxY = 0;
     zmoClearMemoValues(Band);
     bool first = true;
-    while (!dataSet->Eof()) {
+    while (zmoHasRecord(dataSet)) {
         if (BandHasData(Band, Band->PrintIfDetailEmpty)) {
             ShowRecord(Band, Loop, first);
             first = false;
@@ -409,7 +423,7 @@ void TzmoEngine::RunDataBand(TzmoDataBand* Band, TLoopState& Loop)
             ShowBand(Band->Footer);
         if (!Band->Group && Band->KeepTogether)
             EndKeep(Band);
-        dataSet->Next();
+        zmoNextRecord(dataSet);
         if ((Band->GetRowCount() != 0 && Band->LineNo > Band->GetRowCount()) || Terminated(Report))
             break;
     }
@@ -546,16 +560,19 @@ void TzmoEngine::CheckGroups(TzmoDataBand* Band, TLoopState& Loop)
             continue;
         Band->SetCurColumn(Band->GetColumns());
         FinishColumnRow(Band, Loop);
-        TzmoDataSet* dataSet = Band->GetDataSet();
-        bool stepped = true;
-        try {
-            dataSet->Prior();
-        } catch (const Exception&) {
-            stepped = false;
+        const TObjectRef<TzmoDataSet> dataSet = Band->GetDataSet();
+        bool stepped = false;
+        if (TzmoDataSet* records = dataSet.Get()) {
+            try {
+                records->Prior();
+                stepped = true;
+            } catch (const Exception&) {
+                // a dataset that cannot go back is not moved on either
+            }
         }
         CloseGroups(Band, i);
         if (stepped)
-            dataSet->Next();
+            zmoNextRecord(dataSet);
         OpenGroups(Band, i, false);
         Band->LineNo = 1;
         zmoClearMemoValues(Band);

@@ -157,7 +157,7 @@ void TzmoEngine::VerticalDataLoop(const std::vector<TzmoBand*>& Bands)
 
 void TzmoEngine::RunVerticalDataBand(TzmoDataBand* Band)
 {
-    TzmoDataSet* dataSet = Band->GetDataSet();
+    const TObjectRef<TzmoDataSet> dataSet = Band->GetDataSet();
     dataSet->First();
     Band->LineNo = 1;
     Band->LineThrough = 1;
@@ -170,7 +170,7 @@ void TzmoEngine::RunVerticalDataBand(TzmoDataBand* Band)
     zmoClearMemoValues(Band);
     TLoopState loop;
     bool first = true;
-    while (!dataSet->Eof()) {
+    while (zmoHasRecord(dataSet)) {
         if (first) {
             ShowBand(Band->Header);
             AddReprintedHeader(Band->Header);
@@ -191,7 +191,7 @@ void TzmoEngine::RunVerticalDataBand(TzmoDataBand* Band)
         VerticalDataLoop(Band->SubBands);
         if (Band->FooterAfterEach)
             ShowBand(Band->Footer);
-        dataSet->Next();
+        zmoNextRecord(dataSet);
         if ((Band->GetRowCount() != 0 && Band->LineNo > Band->GetRowCount()) || Report->GetTerminated())
             break;
     }

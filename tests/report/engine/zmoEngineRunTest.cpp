@@ -185,6 +185,22 @@ TEST_F(EngineRun, AnUnlistedDataSetIsLetGoAfterEachRun)
     }
 }
 
+// The application may free a band's dataset from the event of a record:
+// the band's records end there.
+TEST_F(EngineRun, ADataSetFreedByARecordsEventEndsItsRecords)
+{
+    Build(5);
+    static_cast<TzmoMemoView*>(report->FindObject(QStringLiteral("No")))->SetText(QStringLiteral("[Line#]"));
+    int shown = 0;
+    report->OnBeforePrint = [&](TzmoReportComponent* Object) {
+        if (Object == master && ++shown == 2)
+            delete rows;
+    };
+    ASSERT_TRUE(report->PrepareScript());
+    EXPECT_TRUE(report->Engine()->Run());
+    EXPECT_EQ(Texts(QStringLiteral("No")), (QStringList{"1", "2"}));
+}
+
 TEST_F(EngineRun, EmptyDataPrintsTheFrameOnlyWhenPrintIfEmpty)
 {
     Build(0);
