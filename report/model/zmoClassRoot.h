@@ -135,7 +135,8 @@ public:
     // The band or object being processed; prefixes error texts.
     String CurrentObjectName;
     TzmoGetValueEvent OnGetValue;
-    TkvCustomVariable* ScriptValue = nullptr;
+    // The script's "Value" variable; nil once the script's items are cleared.
+    TObjectRef<TkvCustomVariable> ScriptValue;
 
     // Set when the designer marks the report modified.
     bool Modified = false;

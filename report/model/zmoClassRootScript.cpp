@@ -289,8 +289,8 @@ String TzmoReport::ExpandExpressions(const String& Text, const String& Open, con
 
 void TzmoReport::SetScriptValue(const Variant& Value)
 {
-    if (ScriptValue)
-        ScriptValue->SetValue(Value);
+    if (TkvCustomVariable* variable = ScriptValue.Get())
+        variable->SetValue(Value);
 }
 
 // ---------------------------------------------------------------------------

@@ -106,6 +106,19 @@ TEST_F(Expressions, NamesAreLookedUpInOrder)
     EXPECT_FALSE(report->LookupName(QStringLiteral("Other.\"Name\""), value));
 }
 
+// A memo's value reaches the script's Value while the script's items are
+// there; once they are cleared (as opening the designer does) it goes
+// nowhere.
+TEST_F(Expressions, TheScriptsValueGoesWithTheScriptsItems)
+{
+    ASSERT_TRUE(Prepare()) << Errors();
+    report->SetScriptValue(5);
+    EXPECT_EQ(report->Script()->Find(QStringLiteral("Value"))->GetValue().AsInteger(), 5);
+    report->Script()->ClearItems(report.get());
+    EXPECT_EQ(report->ScriptValue.Get(), nullptr);
+    report->SetScriptValue(6);
+}
+
 TEST_F(Expressions, SystemNamesComeFromEngineAndPreparedPages)
 {
     ASSERT_TRUE(Prepare());
