@@ -321,9 +321,12 @@ private:
         if (!page)
             return nullptr;
         FPages->CopyNo = CopyNo();
-        if (FReport->OnPrintPage)
-            FReport->OnPrintPage(page, FPages->CopyNo);
-        return page;
+        if (!FReport->OnPrintPage)
+            return page;
+        FReport->OnPrintPage(page, FPages->CopyNo);
+        // The handler may draw other pages, which can drop this one from
+        // the page cache: the page is taken again.
+        return dynamic_cast<TzmoReportPage*>(FPages->GetPage(Index));
     }
 
     void BeginDocOnce()
@@ -371,14 +374,16 @@ private:
             ky = FSheetHeight / page->GetPaperHeight();
             FPages->PrintScale = std::min(kx, ky);
         }
-        FPages->DrawPage(Index, FPrinter->Canvas.get(), DpiX() / 96 * kx, DpiY() / 96 * ky,
-                         -FPrinter->LeftMargin * DpiX() / 25.4, -FPrinter->TopMargin * DpiY() / 25.4);
+        // What the sheet was set up for, read before drawing takes the
+        // page again from the page cache.
         FLastPaper = page->GetPaperSize();
         FLastWidth = page->GetPaperWidth();
         FLastHeight = page->GetPaperHeight();
         FLastBin = bin;
         FLastOrientation = orientation;
         FLastDuplex = duplex;
+        FPages->DrawPage(Index, FPrinter->Canvas.get(), DpiX() / 96 * kx, DpiY() / 96 * ky,
+                         -FPrinter->LeftMargin * DpiX() / 25.4, -FPrinter->TopMargin * DpiY() / 25.4);
         EndSheet(Index);
         return true;
     }
@@ -601,7 +606,8 @@ void TzmoPreviewPages::RunExport(TzmoExportFilter* Filter, TStrings* PageList)
 {
     if (!Filter->Start())
         return;
-    TzmoCustomPreview* preview = Report->GetPreview();
+    // The preview may be closed while the pages are exported.
+    const TObjectRef<TzmoCustomPreview> preview = Report->GetPreview();
     if (preview) {
         preview->RepaintPages();
         preview->Lock();
@@ -617,7 +623,7 @@ void TzmoPreviewPages::RunExport(TzmoExportFilter* Filter, TStrings* PageList)
                 Application->ProcessMessages();
             }
         },
-        [&] { FinishExport(Filter, preview); });
+        [&] { FinishExport(Filter, preview.Get()); });
 }
 
 void TzmoPreviewPages::FinishExport(TzmoExportFilter* Filter, TzmoCustomPreview* Preview)
@@ -634,11 +640,13 @@ void TzmoPreviewPages::FinishExport(TzmoExportFilter* Filter, TzmoCustomPreview*
 
 void TzmoPreviewPages::ExportPage(TzmoExportFilter* Filter, Integer Index, TCanvas* Work)
 {
+    // The progress serves events, which may draw other pages and drop this
+    // one from the page cache: it goes before the page is taken.
+    if (Filter->ShowProgress)
+        Report->DoProgress(ptExporting, Index + 1);
     auto* page = dynamic_cast<TzmoReportPage*>(GetPage(Index));
     if (!page)
         return;
-    if (Filter->ShowProgress)
-        Report->DoProgress(ptExporting, Index + 1);
     Filter->StartPage(page, Index);
     RunThen(
         [&] {

@@ -292,6 +292,23 @@ TEST_F(PreparedPagesDrawing, PrintJobsOnARecordingPrinter)
     }
 }
 
+// A print-page handler that draws the other pages drops the page being
+// printed from a cache of one page: the job takes it again and prints it.
+TEST_F(PreparedPagesDrawing, APrintPageHandlerThatDrawsOtherPagesLeavesThePageToPrint)
+{
+    std::shared_ptr<TPrintRecord> record = UseRecordingPrinter();
+    report->GetPrintOptions()->ShowDialog = false;
+    report->GetPreviewOptions()->PagesInCache = 1;
+    report->OnPrintPage = [this](TzmoReportPage*, Integer) {
+        for (Integer i = 0; i < pages->Count(); ++i)
+            pages->GetPage(i);
+    };
+    EXPECT_TRUE(pages->Print());
+    report->OnPrintPage = nullptr;
+    EXPECT_EQ(record->Pages.size(), 3u);
+    EXPECT_EQ(TProbeView::PrintedTags(), (QStringList{"1", "2", "3"}));
+}
+
 TEST_F(PreparedPagesDrawing, PrintScalesCancelsAndRestoresOptions)
 {
     std::shared_ptr<TPrintRecord> record = UseRecordingPrinter();

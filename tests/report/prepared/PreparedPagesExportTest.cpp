@@ -129,6 +129,23 @@ TEST_F(PreparedPagesExport, PagesReachTheFilterInOrder)
     EXPECT_FALSE(pages->Export(nullptr));
 }
 
+// A progress handler that draws the other pages drops the page to export
+// from a cache of one page: the page is taken after the progress.
+TEST_F(PreparedPagesExport, AProgressHandlerThatDrawsOtherPagesLeavesThePageToExport)
+{
+    report->GetPreviewOptions()->PagesInCache = 1;
+    report->OnProgress = [this](TzmoReport*, TzmoProgressType Type, Integer) {
+        if (Type == ptExporting)
+            for (Integer i = 0; i < pages->Count(); ++i)
+                pages->GetPage(i);
+    };
+    filter.ShowProgress = true;
+    const QStringList all{"Header", "Data", "Memo of 3", "Footer"};
+    EXPECT_TRUE(pages->Export(&filter));
+    report->OnProgress = nullptr;
+    EXPECT_EQ(filter.Log, QStringList{"Start"} + Page(0, all) + Page(1, all) + Page(2, all) + QStringList{"Finish"});
+}
+
 TEST_F(PreparedPagesExport, AFilterErrorIsReported)
 {
     filter.FailOn = "Memo of 3";
