@@ -24,8 +24,8 @@ public:
     virtual void FinishPage(TzmoPage* Page, Integer Index) {}
     virtual void Finish() {}
 
-    // Set by the export.
-    TzmoReport* Report = nullptr;
+    // Set by the export; nil once that report is gone.
+    TObjectRef<TzmoReport> Report;
     bool ShowDialog = true;
     // Only the page the preview shows (the first without a preview).
     bool CurPage = false;
@@ -41,7 +41,8 @@ class TzmoExportFilterItem : public TCollectionItem {
     T_CLASS(TzmoExportFilterItem, TCollectionItem)
 public:
     using TCollectionItem::TCollectionItem;
-    TzmoExportFilter* Filter = nullptr;
+    // The filter, a component of its own; nil once it is freed.
+    TObjectRef<TzmoExportFilter> Filter;
 };
 
 // Filled by the export filters themselves.

@@ -290,7 +290,8 @@ void TzmoPreviewForm::FillExportMenu()
         auto* item = new TMenuItem(ExportPopup);
         item->SetCaption(filter->GetDescription() + QStringLiteral("..."));
         item->SetTag(i);
-        item->OnClick = [this, filter](TObject*) { ExportThrough(filter); };
+        // The filter may be freed while the window is open.
+        item->OnClick = [this, filter = TObjectRef<TzmoExportFilter>(filter)](TObject*) { ExportThrough(filter); };
         ExportPopup->GetItems()->Add(item);
         const String kind = filter->ClassName();
         if (kind == QStringLiteral("TzmoPDFExport")) {

@@ -65,9 +65,9 @@ public:
     TMenuItem* CollapseAllMI;
     TMenuItem* ExpandAllMI;
     TMenuItem* N1;
-    // The export filters recognised by class name; nil: none.
-    TComponent* PdfExport = nullptr;
-    TComponent* EmailExport = nullptr;
+    // The export filters recognised by class name; nil: none, or freed since.
+    TObjectRef<TComponent> PdfExport;
+    TObjectRef<TComponent> EmailExport;
 
 protected:
     void DoClose(TCloseAction& Action) override;

@@ -124,7 +124,7 @@ TEST_F(PreparedPagesExport, PagesReachTheFilterInOrder)
         c.Setup(recording);
         EXPECT_EQ(pages->Export(&recording), recording.DialogResult == mrOk);
         EXPECT_EQ(recording.Log, c.Log);
-        EXPECT_EQ(recording.Report, report.get());
+        EXPECT_EQ(recording.Report.Get(), report.get());
     }
     EXPECT_FALSE(pages->Export(nullptr));
 }

@@ -100,6 +100,25 @@ TEST_F(PreviewForm, OneExportFilterGivesOneMenuItem)
     EXPECT_TRUE(form->GetEnabled());
 }
 
+// A filter freed while the window is open leaves the registry, and its
+// menu item exports nothing.
+TEST_F(PreviewForm, AFilterFreedWhileTheWindowIsOpenExportsNothing)
+{
+    auto* filter = new TzmoExportFilter(nullptr);
+    filter->ShowDialog = false;
+    auto* item = static_cast<TzmoExportFilterItem*>(zmoExportFilters()->Add());
+    item->Filter = filter;
+    const std::unique_ptr<TzmoExportFilterItem> unregister(item);
+
+    auto form = Open();
+    TMenuItem* items = form->ExportB->DropdownMenu->GetItems();
+    ASSERT_EQ(items->Count(), 1);
+    delete filter;
+    EXPECT_EQ(item->Filter.Get(), nullptr);
+    items->Items(0)->Click();
+    EXPECT_TRUE(form->GetEnabled());
+}
+
 TEST_F(PreviewForm, ButtonsFollowThePreviewOptions)
 {
     {
