@@ -136,7 +136,10 @@ void TzmoDesignerForm::SetPage(TzmoPage* Value)
 {
     EndInplaceEdit();
     Page = Value;
-    FWorkspace->Page = Page;
+    // The code page leaves the workspace its page: a layout while the code
+    // shows keeps that page's objects where they are.
+    if (Page)
+        FWorkspace->Page = Page;
     // Until they are rebuilt the lists may still hold objects already gone.
     if (Page) {
         Objects()->Clear();

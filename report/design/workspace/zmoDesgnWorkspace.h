@@ -12,6 +12,7 @@
 #pragma once
 
 #include "ExtCtrls.h"
+#include "ObjectRef.h"
 #include "StdCtrls.h"
 #include "zmoClassMemo.h"
 #include "zmoClassPages.h"
@@ -209,7 +210,8 @@ public:
     bool FreeBands = false;
     Integer BandsGap = 0;
     Extended BandCaptionHeight = 5 * jq01cm;
-    TzmoComponent* Page = nullptr;
+    // Kept while the code page shows, when the page may be freed.
+    TObjectRef<TzmoComponent> Page;
     // The window's lists: every object of the page followed by the report
     // and the page; the selection, holding the page when nothing else is.
     TList* Objects = nullptr;

@@ -14,6 +14,19 @@
 
 namespace {
 
+// Dialog controls over a panel, which takes child controls, and a button.
+class TzmoPagesTestGroup : public TzmoDialogControl {
+    T_CLASS(TzmoPagesTestGroup, TzmoDialogControl)
+public:
+    explicit TzmoPagesTestGroup(TComponent* AOwner) : TzmoDialogControl(AOwner) { SetControl(new TPanel(nullptr)); }
+};
+
+class TzmoPagesTestButton : public TzmoDialogControl {
+    T_CLASS(TzmoPagesTestButton, TzmoDialogControl)
+public:
+    explicit TzmoPagesTestButton(TComponent* AOwner) : TzmoDialogControl(AOwner) { SetControl(new TButton(nullptr)); }
+};
+
 class DesignerPages : public DesignerFixture {
 protected:
     // Data, Page1 and Page2.
@@ -268,6 +281,36 @@ TEST_F(DesignerPages, DialogPageFormLivesInTheWindowWhileShown)
         EXPECT_EQ(dialog->GetParent(), nullptr);
         EXPECT_FALSE(dialog->GetVisible());
         EXPECT_EQ(form.Workspace()->GetParent(), form.ScrollBox);
+    });
+}
+
+// The code page leaves the workspace the dialog page shown before it: a
+// change recorded there, or on leaving it, keeps every control where it is.
+TEST_F(DesignerPages, TheCodePageKeepsTheDialogPagesControlsOnIt)
+{
+    ThreePages();
+    auto* dialog = new TzmoDialogPage(Report.get());
+    dialog->SetName(QStringLiteral("Dialog1"));
+    auto* group = new TzmoPagesTestGroup(dialog);
+    group->SetName(QStringLiteral("Group1"));
+    group->SetBounds(20, 20, 200, 120);
+    auto* button = new TzmoPagesTestButton(group);
+    button->SetName(QStringLiteral("Button1"));
+    button->SetBounds(30, 40, 75, 25);
+    Design([&](TzmoDesignerForm& form) {
+        ClickTab(form, 4);
+        ASSERT_EQ(form.Page, dialog);
+        ClickTab(form, 0);
+        EXPECT_EQ(form.Workspace()->Page, dialog);
+        form.SetModified(true); // as OK in the variables editor does
+        form.CodeEditor()->GetLines()->Add(QStringLiteral("// changed"));
+        form.CodeEditor()->Modified = true;
+        ClickTab(form, 4);
+        EXPECT_EQ(group->Parent(), dialog);
+        EXPECT_EQ(button->Parent(), group);
+        EXPECT_EQ(button->GetLeft(), 30);
+        EXPECT_EQ(button->GetTop(), 40);
+        EXPECT_EQ(button->Control()->GetParent(), group->Control());
     });
 }
 
