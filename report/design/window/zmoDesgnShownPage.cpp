@@ -224,6 +224,8 @@ void TzmoDesignerForm::ListPageObjects()
     // engine uses the objects.
     if (ChangesAllowed())
         FWorkspace->Unlock();
+    // Shown or restored, each object stands where the report has it.
+    FWorkspace->KeepPlaces();
     FWorkspace->AdjustBands();
     if (auto* inspector = static_cast<TzmoObjectInspector*>(Inspector)) {
         if (ChangesAllowed())

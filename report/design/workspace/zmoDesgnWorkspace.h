@@ -1,8 +1,8 @@
 // The designer's page workspace: the surface on which one page of a report
 // is shown and on which the mouse selects, moves, resizes, inserts and
 // scales objects and the keyboard moves, sizes, docks and deletes them.
-// After most changes the bands are restacked and every view is given to
-// the band it lies in (zmoDesgnWorkspaceBands.cpp); the keyboard and the
+// After most changes the bands are restacked and every view the change
+// moved is given to the band it lies in (zmoDesgnWorkspaceBands.cpp); the keyboard and the
 // object commands are in zmoDesgnWorkspaceKeys.cpp; the painting, the
 // margins panel and the in-place memo in zmoDesgnWorkspacePaint.cpp.
 //
@@ -145,9 +145,15 @@ public:
     void SetShowGrid(bool Value);
     void SetGridType(Byte Value);
     void SetShowBandCaptions(bool Value);
-    // Restacks the bands and gives every object to the band or container
-    // control it lies in; bands come first in Objects afterwards.
+    // Restacks the bands and gives each view or dialog control moved, sized
+    // or added since the last layout to the band or container control it
+    // lies in; the others keep their parents. Bands come first in Objects
+    // afterwards.
     void AdjustBands();
+    // The objects listed stand where they are: the next layout re-parents
+    // only what moves after this. Called whenever the page's objects are
+    // listed anew (a page shown, a change undone).
+    void KeepPlaces();
     // Places what the page's layout decides: each horizontal band at the
     // left edge and as wide as the printable area (a column of it on a
     // page of several columns), each vertical band at the top, and the
@@ -356,6 +362,24 @@ private:
     // Each object's extent at its last paint; a paint of the whole area
     // starts it anew.
     std::unordered_map<const TzmoComponent*, TPaintedExtent> FPainted;
+
+    // Where a view or dialog control stood at the last layout, by handles,
+    // which are never reused.
+    struct TPlace {
+        Integer Parent = 0;
+        Extended Left = 0;
+        Extended Top = 0;
+        Extended Width = 0;
+        Extended Height = 0;
+        bool operator==(const TPlace&) const = default;
+    };
+    static TPlace PlaceOf(const TzmoComponent* Object);
+    // The views and dialog controls of Objects not where the last layout
+    // left them, in the order of Objects.
+    std::vector<TzmoReportComponent*> MovedObjects() const;
+    void GiveToBand(TzmoReportComponent* View);
+    void GiveToContainer(TzmoReportComponent* Control);
+    std::unordered_map<Integer, TPlace> FPlaces;
 
     // Each selected object's absolute left, top, width and height when a
     // group scaling began, and the factors of the last step.

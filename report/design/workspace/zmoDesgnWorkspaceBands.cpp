@@ -1,7 +1,8 @@
 // Band layout: the horizontal bands are stacked from the top of the page in
 // report order (header group, data bands, footer group, each child band
-// after its parent), and every view goes to the band it lies in; on a
-// dialog page every control goes to the container control it lies in.
+// after its parent), and every view moved since the last layout goes to
+// the band it lies in; on a dialog page every control moved goes to the
+// container control it lies in. The others keep their parents.
 #include "zmoDesgnWorkspace.h"
 
 #include "Math.h"
@@ -80,33 +81,16 @@ bool InBand(Extended Top, Extended Bottom, Extended AbsTop)
     return Top - 0.0001 <= AbsTop && AbsTop < Bottom + 0.0001;
 }
 
-// Whether the children of Band, each with its top already made the one
-// on the page, are all the views of Objects that lie in Band, in that
-// order: then the hand-over leaves the lists as they are. Children with
-// children of their own, or a dialog page, take the long way.
-bool KeepsItsChildren(TzmoBand* Band, const std::vector<TzmoComponent*>& Children, TList* Objects)
+// What the layout hands to a band or container: views and dialog controls.
+bool Placeable(TzmoReportComponent* Object)
 {
-    TzmoComponent* page = Band->Parent();
-    if (!page || ObjectCast<TzmoDialogPage>(page))
-        return false;
-    for (TzmoComponent* child : Children)
-        if (!ObjectCast<TzmoView>(child) || child->ObjectCount() > 0)
-            return false;
-    const Extended pageTop = page->AbsTop(), top = Band->GetTop(), bottom = top + Band->GetHeight();
-    size_t next = 0;
-    for (Integer j = 0; j < Objects->GetCount(); ++j) {
-        auto* view = ObjectCast<TzmoView>(static_cast<TObject*>(Objects->GetItems(j)));
-        if (!view)
-            continue;
-        const bool child = view->Parent() == Band;
-        const Extended absTop = child ? view->GetTop() + pageTop : view->AbsTop();
-        if (!InBand(top, bottom, absTop))
-            continue;
-        if (next == Children.size() || Children[next] != view)
-            return false;
-        ++next;
-    }
-    return next == Children.size();
+    return ObjectCast<TzmoView>(Object) || ObjectCast<TzmoDialogControl>(Object);
+}
+
+bool IsHorizontalBand(TzmoComponent* Object)
+{
+    auto* band = ObjectCast<TzmoBand>(Object);
+    return band && !band->GetVertical();
 }
 
 bool AcceptsControls(TzmoComponent* Object)
@@ -186,61 +170,15 @@ void TzmoDesignerWorkspace::AdjustBands()
             band->SetTop(zmoRound8(Round(below / GridY) * GridY + (gap ? GroupGap(GridType) : 0)));
         }
 
-    // 5. Re-parenting by position: each band's children go onto the page,
-    // then every view lying in the band joins it, in the order of Objects.
-    for (Integer i = 0; i < Objects->GetCount(); ++i) {
-        TzmoReportComponent* object = ObjectAt(i);
-        if (auto* band = ObjectCast<TzmoBand>(object)) {
-            if (band->GetVertical())
-                continue;
-            const std::vector<TzmoComponent*> children = band->Objects();
-            for (TzmoComponent* child : children)
-                SetTopFreely(child, child->AbsTop());
-            if (KeepsItsChildren(band, children, Objects)) {
-                // The same as the round trip below, without moving each
-                // child out of the band's list and back.
-                const Extended pageTop = band->Parent()->AbsTop(), top = band->GetTop();
-                for (TzmoComponent* child : children) {
-                    const Extended absTop = child->GetTop() + pageTop;
-                    SetTopFreely(child, absTop - top);
-                    child->SetParentFont(child->GetParentFont());
-                }
-                continue;
-            }
-            for (TzmoComponent* child : children)
-                child->SetParent(band->Parent());
-            const Extended top = band->GetTop(), bottom = top + band->GetHeight();
-            for (Integer j = 0; j < Objects->GetCount(); ++j) {
-                auto* view = ObjectCast<TzmoView>(ObjectAt(j));
-                if (!view)
-                    continue;
-                const Extended absTop = view->AbsTop();
-                if (InBand(top, bottom, absTop)) {
-                    SetTopFreely(view, absTop - top);
-                    view->SetParent(band);
-                }
-            }
-        } else if (ObjectCast<TzmoDialogControl>(object)) {
-            const Extended absLeft = object->AbsLeft(), absTop = object->AbsTop();
-            TzmoComponent* container = nullptr;
-            for (Integer j = i - 1; j >= 0 && !container; --j) {
-                TzmoReportComponent* candidate = ObjectAt(j);
-                if (candidate != object && AcceptsControls(candidate) && ContainsPoint(candidate, absLeft, absTop))
-                    container = candidate;
-            }
-            if (container) {
-                const Extended left = absLeft - container->AbsLeft(), top = absTop - container->AbsTop();
-                object->SetParent(container);
-                object->SetTop(top);
-                object->SetLeft(left);
-            } else if (object->Parent() != Page) {
-                object->SetParent(Page);
-                object->SetTop(absTop);
-                object->SetLeft(absLeft);
-                // Above the dialog's own windows again.
-                BringToFront();
-            }
-        }
+    // 5. Re-parenting by position of what moved since the last layout
+    // alone: a view goes to the band it lies in, a control into the
+    // container it lies in. What nobody moved keeps its parent, even where
+    // it lies outside it.
+    for (TzmoReportComponent* object : MovedObjects()) {
+        if (ObjectCast<TzmoView>(object))
+            GiveToBand(object);
+        else
+            GiveToContainer(object);
     }
 
     // 6. Bands first in Objects.
@@ -254,6 +192,80 @@ void TzmoDesignerWorkspace::AdjustBands()
     for (Pointer p : others)
         Objects->Add(p);
     LayOutPage();
+    KeepPlaces();
+}
+
+TzmoDesignerWorkspace::TPlace TzmoDesignerWorkspace::PlaceOf(const TzmoComponent* Object)
+{
+    return {ObjectToHandle(Object->Parent()), Object->GetLeft(), Object->GetTop(), Object->GetWidth(),
+            Object->GetHeight()};
+}
+
+void TzmoDesignerWorkspace::KeepPlaces()
+{
+    FPlaces.clear();
+    for (Integer i = 0; i < Objects->GetCount(); ++i)
+        if (TzmoReportComponent* object = ObjectAt(i); object && Placeable(object))
+            FPlaces[ObjectToHandle(object)] = PlaceOf(object);
+}
+
+std::vector<TzmoReportComponent*> TzmoDesignerWorkspace::MovedObjects() const
+{
+    std::vector<TzmoReportComponent*> moved;
+    for (Integer i = 0; i < Objects->GetCount(); ++i) {
+        TzmoReportComponent* object = ObjectAt(i);
+        if (!object || !Placeable(object))
+            continue;
+        const auto place = FPlaces.find(ObjectToHandle(object));
+        if (place == FPlaces.end() || !(place->second == PlaceOf(object)))
+            moved.push_back(object);
+    }
+    return moved;
+}
+
+// The last horizontal band of Objects whose range holds the view's top
+// takes it; none: a view of a band goes onto the page.
+void TzmoDesignerWorkspace::GiveToBand(TzmoReportComponent* View)
+{
+    const Extended absTop = View->AbsTop();
+    TzmoBand* target = nullptr;
+    for (Integer i = 0; i < Objects->GetCount(); ++i) {
+        auto* band = ObjectCast<TzmoBand>(ObjectAt(i));
+        if (IsHorizontalBand(band) && InBand(band->GetTop(), band->GetTop() + band->GetHeight(), absTop))
+            target = band;
+    }
+    if (target && View->Parent() != target) {
+        SetTopFreely(View, absTop - target->GetTop());
+        View->SetParent(target);
+    } else if (!target && IsHorizontalBand(View->Parent())) {
+        SetTopFreely(View, absTop);
+        View->SetParent(Page);
+    }
+}
+
+// The first control before it in Objects that takes controls and holds
+// its top-left corner takes it; none: it goes back onto the page.
+void TzmoDesignerWorkspace::GiveToContainer(TzmoReportComponent* Control)
+{
+    const Extended absLeft = Control->AbsLeft(), absTop = Control->AbsTop();
+    TzmoComponent* container = nullptr;
+    for (Integer j = Objects->IndexOf(Control) - 1; j >= 0 && !container; --j) {
+        TzmoReportComponent* candidate = ObjectAt(j);
+        if (AcceptsControls(candidate) && ContainsPoint(candidate, absLeft, absTop))
+            container = candidate;
+    }
+    if (container) {
+        const Extended left = absLeft - container->AbsLeft(), top = absTop - container->AbsTop();
+        Control->SetParent(container);
+        Control->SetTop(top);
+        Control->SetLeft(left);
+    } else if (Control->Parent() != Page) {
+        Control->SetParent(Page);
+        Control->SetTop(absTop);
+        Control->SetLeft(absLeft);
+        // Above the dialog's own windows again.
+        BringToFront();
+    }
 }
 
 void TzmoDesignerWorkspace::LayOutPage()

@@ -2,13 +2,17 @@
 // change, undo and redo through whole reports, pictures kept out of the
 // snapshots, and a reload that does not ask for the password again.
 #include "DesignerFixture.h"
+#include "Math.h"
 #include "zmoClassMemo.h"
 #include "zmoClipboard.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoInsp.h"
 #include "zmoPreviewPages.h"
 
 #include <QImage>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -441,4 +445,112 @@ TEST_F(DesignerUndo, AViewAlignedBackToItsInheritedPlaceIsSnapshotAsWritten)
         EXPECT_EQ(buffer->SnapshotBytes() - before, Int64(bytes.size()));
     });
     SetProgramFolderForTesting(String());
+}
+
+// Each object's name with its parent's.
+std::map<std::string, std::string> ParentsOf(TzmoReport* Report)
+{
+    std::map<std::string, std::string> parents;
+    for (TzmoComponent* object : Report->AllObjects())
+        parents[object->GetName().toStdString()] = object->Parent() ? object->Parent()->GetName().toStdString() : "";
+    return parents;
+}
+
+// A change moves what it changes: the layout after it leaves every other
+// object with its parent, even one lying outside its band; its undo gives
+// every object back its parent, and so does the saved template.
+TEST_F(DesignerUndo, AChangeMovesOnlyWhatItChangesAndItsUndoGivesEveryParentBack)
+{
+    auto* header = new TzmoPageHeader(Page);
+    header->SetName(QStringLiteral("PageHeader1"));
+    header->SetBounds(0, 20, 700, 60);
+    auto* title = new TzmoMemoView(header);
+    title->SetName(QStringLiteral("Title"));
+    title->SetBounds(10, 5, 300, 20);
+    // Below its band's bottom: printed with the header all the same.
+    auto* stray = new TzmoMemoView(header);
+    stray->SetName(QStringLiteral("Stray"));
+    stray->SetBounds(10, 90, 300, 20);
+    TzmoMasterData* band = AddMemoBand(3);
+    band->SetTop(200);
+    auto* footer = new TzmoPageFooter(Page);
+    footer->SetName(QStringLiteral("PageFooter1"));
+    footer->SetBounds(0, 600, 700, 40);
+    Report->CheckDataPage(); // as the designer does
+    const std::map<std::string, std::string> designed = ParentsOf(Report.get());
+    Design([&](TzmoDesignerForm& form) {
+        EXPECT_EQ(ParentsOf(Report.get()), designed) << "shown as it was made";
+        auto* inspector = static_cast<TzmoObjectInspector*>(form.Inspector);
+        TzmoDesignerWorkspace* workspace = form.Workspace();
+        const auto select = [&](const char* Name) {
+            form.SelectedObjects()->Clear();
+            form.SelectedObjects()->Add(Report->FindObject(QString::fromLatin1(Name)));
+            form.SelectionChanged(nullptr);
+            inspector->UpdateProperties();
+        };
+        const auto at = [&](const char* Name) {
+            TzmoComponent* object = Report->FindObject(QString::fromLatin1(Name));
+            return Point(Integer(Round((object->AbsLeft() + 5) * workspace->Scale)),
+                         Integer(Round((object->AbsTop() + 5) * workspace->Scale)));
+        };
+        struct TCase {
+            const char* What;
+            const char* Moved; // the one object given another parent
+            std::function<void()> Command;
+        };
+        const TCase cases[] = {
+            {"the data band made low in the inspector", nullptr,
+             [&] {
+                 select("MasterData1");
+                 inspector->SetItemIndex(inspector->Rows.FindRow(QStringLiteral("Height")));
+                 inspector->Edit1->SetText(QStringLiteral("0.1"));
+                 inspector->Edit1->SetModified(true);
+                 inspector->SetItemIndex(0);
+             }},
+            {"a memo drawn on the data band", nullptr,
+             [&] {
+                 workspace->SetInsertion(TzmoMemoView::StaticClass(), 50, 20, 0);
+                 workspace->Insertion.Left = 400;
+                 workspace->Insertion.Top = Report->FindObject(QStringLiteral("MasterData1"))->GetTop() + 2;
+                 form.InsertObject();
+                 EXPECT_EQ(form.SelectedObjects()->GetCount(), 1);
+                 auto* memo = static_cast<TzmoComponent*>(form.SelectedObjects()->GetItems(0));
+                 EXPECT_EQ(memo->Parent()->GetName(), QStringLiteral("MasterData1")) << "the new memo";
+             }},
+            {"a memo dragged into the footer", "Memo2",
+             [&] {
+                 const TPoint from = at("Memo2");
+                 const Integer to = at("PageFooter1").Y + 10;
+                 Driver.MouseDown(workspace, from);
+                 Driver.MouseMove(workspace, Point(from.X, (from.Y + to) / 2), {ssLeft});
+                 Driver.MouseMove(workspace, Point(from.X, to), {ssLeft});
+                 Driver.MouseUp(workspace, Point(from.X, to));
+             }},
+        };
+        for (const TCase& c : cases) {
+            const std::map<std::string, std::string> before = ParentsOf(Report.get());
+            const std::string bytes = Bytes();
+            c.Command();
+            ASSERT_NE(Bytes(), bytes) << c.What;
+            std::map<std::string, std::string> after = ParentsOf(Report.get());
+            if (c.Moved) {
+                EXPECT_EQ(after[c.Moved], "PageFooter1") << c.What;
+                after[c.Moved] = before.at(c.Moved);
+            }
+            for (const auto& [name, parent] : before)
+                EXPECT_EQ(after[name], parent) << c.What << ": " << name;
+            form.UndoCmdExecute();
+            EXPECT_EQ(ParentsOf(Report.get()), before) << c.What << " undone";
+            EXPECT_EQ(Bytes(), bytes) << c.What << " undone";
+            form.RedoCmdExecute();
+        }
+        // Saved and opened again, every object is where the designer left it.
+        const std::map<std::string, std::string> designedNow = ParentsOf(Report.get());
+        TMemoryStream saved;
+        Report->SaveToStream(&saved);
+        saved.SetPosition(0);
+        TzmoReport opened(nullptr);
+        opened.LoadFromStream(&saved);
+        EXPECT_EQ(ParentsOf(&opened), designedNow);
+    });
 }

@@ -134,22 +134,30 @@ TEST_F(WorkspaceBands, FreeBandsKeepTheirPlaceWhileViewsMove)
     EXPECT_NEAR(Memo1->GetTop(), 7, 1e-9);
 }
 
-TEST_F(WorkspaceBands, ABandHoldsItsViewsInTheOrderOfObjects)
+// What nobody moved keeps its parent and its place among the band's
+// views, even where it lies outside the band; what moved goes to the band
+// it lies in, or onto the page.
+TEST_F(WorkspaceBands, TheLayoutHandsOverOnlyWhatMoved)
 {
     using TViews = std::vector<TzmoComponent*>;
     Memo1->SetParentFont(true);
     Master->GetFont()->SetSize(14);
-    Workspace->AdjustBands();
-    EXPECT_EQ(Master->Objects(), (TViews{Memo1, Memo2, Line}));
-    EXPECT_EQ(Memo1->GetFont()->GetSize(), 14) << "a child following its band's font takes it again";
-    EXPECT_NEAR(Memo1->GetTop(), 10, 1e-9);
-
-    // Memo2 listed before Memo1: the band takes them in that order.
+    Line->SetTop(Master->GetHeight() + 5);
     Objects.Remove(Memo2);
     Objects.Insert(Objects.IndexOf(Memo1), Memo2);
+    Workspace->KeepPlaces();
     Workspace->AdjustBands();
-    EXPECT_EQ(Master->Objects(), (TViews{Memo2, Memo1, Line}));
-    EXPECT_NEAR(Memo2->GetTop(), 10, 1e-9);
+    EXPECT_EQ(Master->Objects(), (TViews{Memo1, Memo2, Line}));
+    EXPECT_EQ(Memo1->GetFont()->GetSize(), 14) << "a child following its band's font takes it";
+    EXPECT_NEAR(Memo1->GetTop(), 10, 1e-9);
+
+    Memo1->SetTop(Footer->GetTop() + 3 - Master->GetTop());
+    Memo2->SetTop(Footer->GetTop() + Footer->GetHeight() + 50 - Master->GetTop());
+    Workspace->AdjustBands();
+    EXPECT_EQ(Memo1->Parent(), Footer);
+    EXPECT_NEAR(Memo1->GetTop(), 3, 1e-9);
+    EXPECT_EQ(Memo2->Parent(), Page) << "in no band";
+    EXPECT_EQ(Master->Objects(), (TViews{Line}));
 }
 
 TEST_F(WorkspaceBands, ViewDraggedIntoTheFooterJoinsIt)
