@@ -74,6 +74,25 @@ String TzmoReportPage::GetKindCaption() const
     return zmoResources()->Get(QStringLiteral("obRepPage"));
 }
 
+TzmoPageGeometry::TFault TzmoPageGeometry::Fault() const
+{
+    const auto side = [](Extended Mm) { return Mm > 0 && Mm <= zmoMaxPaperSide; };
+    if (!side(Width))
+        return gfWidth;
+    if (!side(Height))
+        return gfHeight;
+    // Negated, so that a margin that is no number is refused too.
+    if (!(Left >= 0 && Left + Right < Width))
+        return gfLeft;
+    if (!(Top >= 0 && Top + Bottom < Height))
+        return gfTop;
+    if (!(Right >= 0))
+        return gfRight;
+    if (!(Bottom >= 0))
+        return gfBottom;
+    return gfNone;
+}
+
 void TzmoReportPage::UpdateDimensions()
 {
     SetWidth(Extended(Round(FPaperWidth * jq01cm)));

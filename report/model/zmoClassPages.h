@@ -18,6 +18,27 @@ class TzmoSubreport;
 enum TzmoDuplexMode { dmNone, dmVertical, dmHorizontal, dmSimplex };
 DECLARE_ENUM_TYPEINFO(TzmoDuplexMode, dmNone, dmVertical, dmHorizontal, dmSimplex)
 
+// The longest paper side a page takes, millimetres: five metres, longer
+// than any roll a printer feeds.
+constexpr Extended zmoMaxPaperSide = 5000;
+
+// A page's paper and margins, millimetres.
+struct TzmoPageGeometry {
+    // What a page cannot hold, the first in the order of the fields.
+    enum TFault { gfNone, gfWidth, gfHeight, gfLeft, gfTop, gfRight, gfBottom };
+
+    // gfNone when each paper side is above 0 and at most zmoMaxPaperSide,
+    // no margin is negative and opposite margins leave paper between them.
+    TFault Fault() const;
+
+    Extended Width = 0;
+    Extended Height = 0;
+    Extended Left = 0;
+    Extended Top = 0;
+    Extended Right = 0;
+    Extended Bottom = 0;
+};
+
 // A sheet of paper holding bands: its size and margins in millimetres,
 // orientation, columns, background and dataset. Width and Height are the
 // paper size in whole pixels.
@@ -44,6 +65,10 @@ public:
     void UpdateDimensions();
     // Margins of 10 mm and the current printer's paper and orientation.
     virtual void SetDefaults();
+    TzmoPageGeometry Geometry() const
+    {
+        return {FPaperWidth, FPaperHeight, LeftMargin, TopMargin, RightMargin, BottomMargin};
+    }
 
     Extended LeftMargin = 0;
     Extended RightMargin = 0;

@@ -86,33 +86,26 @@ void zmoAddOkCancel(TForm* Form, TButton*& OKB, TButton*& CancelB, Integer Right
     CancelB->SetModalResult(mrCancel);
 }
 
-namespace {
-
-template <typename Read>
-auto ReadOrFocus(TWinControl* Edit, Read ReadText)
+void zmoRefuseEdit(TWinControl* Edit)
 {
-    try {
-        return ReadText(Edit->GetText());
-    } catch (const EConvertError&) {
-        if (Edit->CanFocus())
-            Edit->SetFocus();
-        throw;
-    }
+    if (Edit->CanFocus())
+        Edit->SetFocus();
+    throw EConvertError(zmoResources()->Get(QStringLiteral("prInvProp")));
 }
-
-} // namespace
 
 Extended zmoEditNumber(TCustomEdit* Edit)
 {
-    return ReadOrFocus(Edit, [](const String& Text) { return zmoStrToFloat(Text); });
+    try {
+        return zmoStrToFloat(Edit->GetText());
+    } catch (const EConvertError&) {
+        zmoRefuseEdit(Edit);
+    }
 }
 
 Integer zmoEditInteger(TWinControl* Edit, Integer Min, Integer Max)
 {
-    return ReadOrFocus(Edit, [Min, Max](const String& Text) {
-        const Integer value = StrToInt(Text);
-        if (value < Min || value > Max)
-            throw EConvertError(QStringLiteral("%1 is out of range %2..%3").arg(Text).arg(Min).arg(Max));
-        return value;
-    });
+    Integer value = 0;
+    if (!TryStrToInt(Edit->GetText(), value) || value < Min || value > Max)
+        zmoRefuseEdit(Edit);
+    return value;
 }

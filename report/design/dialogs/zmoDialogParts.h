@@ -31,10 +31,12 @@ TEdit* zmoAddEdit(TWinControl* Parent, Integer Left, Integer Top, Integer Width)
 // side by side with their right edge at Right.
 void zmoAddOkCancel(TForm* Form, TButton*& OKB, TButton*& CancelB, Integer Right, Integer Top);
 
-// The text of Edit as a number ("," and "." both the decimal mark). A bad
-// text focuses the edit and raises the conversion error.
+// A value the dialog cannot take: focuses Edit and raises the conversion
+// error "Invalid property value" in the language of the designer.
+[[noreturn]] void zmoRefuseEdit(TWinControl* Edit);
+// The text of Edit as a number ("," and "." both the decimal mark); a text
+// that is none, or one beyond what a report holds, is refused.
 Extended zmoEditNumber(TCustomEdit* Edit);
-// The same for a whole number; one outside Min..Max is a conversion error
-// too.
+// The same for a whole number; one outside Min..Max is refused too.
 Integer zmoEditInteger(TWinControl* Edit, Integer Min = std::numeric_limits<Integer>::min(),
                        Integer Max = std::numeric_limits<Integer>::max());

@@ -19,11 +19,8 @@ constexpr TColor SwatchFrame = TColor(0x808080);
 Extended ReadGridStep(TEdit* Edit)
 {
     const Extended step = zmoEditNumber(Edit);
-    if (step <= 0) {
-        if (Edit->CanFocus())
-            Edit->SetFocus();
-        throw EConvertError(QStringLiteral("'%1' is not a valid grid step").arg(Edit->GetText()));
-    }
+    if (step <= 0)
+        zmoRefuseEdit(Edit);
     return step;
 }
 

@@ -258,6 +258,10 @@ TzmoPageEditorForm::TPageValues TzmoPageEditorForm::ReadValues() const
     values.Top = ReadLength(MarginTopE, false);
     values.Right = ReadLength(MarginRightE, true);
     values.Bottom = ReadLength(MarginBottomE, false);
+    const TzmoPageGeometry geometry{values.Width, values.Height, values.Left, values.Top, values.Right, values.Bottom};
+    TEdit* const lengths[] = {nullptr, WidthE, HeightE, MarginLeftE, MarginTopE, MarginRightE, MarginBottomE};
+    if (const TzmoPageGeometry::TFault fault = geometry.Fault())
+        zmoRefuseEdit(lengths[fault]);
     values.Bin = printer->BinNameToNumber(Tray1CB->GetText());
     values.BinOtherPages = printer->BinNameToNumber(Tray2CB->GetText());
     values.Columns = zmoEditInteger(ColumnsNumberE, 0, zmoMaxColumns);

@@ -22,6 +22,7 @@
 #include "zmoRes.h"
 #include "zmoUtils.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -114,7 +115,25 @@ String TzmoLocSizeXProperty::GetValue() { return UnitsText(GetFloatValue() / Pix
 
 void TzmoLocSizeXProperty::SetValue(const String& Value)
 {
-    SetFloatValue(zmoStrToFloat(Value) * PixelsPerUnit(Designer, Ratio));
+    const Extended pixels = ReadNumber(Value) * PixelsPerUnit(Designer, Ratio);
+    if (!Takes(pixels))
+        InvalidValue();
+    SetFloatValue(pixels);
+}
+
+// Within the longest paper either way; a size is not negative, but a
+// diagonal line's, whose sign is its direction.
+bool TzmoLocSizeXProperty::Takes(Extended Pixels)
+{
+    if (!(std::abs(Pixels) <= zmoMaxPaperSide * jq01cm))
+        return false;
+    const String name = GetName();
+    if (Pixels >= 0 || name == QStringLiteral("Left") || name == QStringLiteral("Top"))
+        return true;
+    return std::all_of(Components.begin(), Components.end(), [](TObject* Object) {
+        auto* line = dynamic_cast<TzmoCustomLineView*>(Object);
+        return line && line->Diagonal;
+    });
 }
 
 // Millimetres per unit follow from the pixels per unit at 96 per inch.
@@ -125,7 +144,26 @@ String TzmoPaperXProperty::GetValue()
 
 void TzmoPaperXProperty::SetValue(const String& Value)
 {
-    SetFloatValue(zmoStrToFloat(Value) * PixelsPerUnit(Designer, Ratio) * 25.4 / 96);
+    const Extended mm = ReadNumber(Value) * PixelsPerUnit(Designer, Ratio) * 25.4 / 96;
+    for (TObject* object : Components)
+        if (auto* page = dynamic_cast<TzmoReportPage*>(object); page && GeometryWith(page, mm).Fault())
+            InvalidValue();
+    SetFloatValue(mm);
+}
+
+TzmoPageGeometry TzmoPaperXProperty::GeometryWith(TzmoReportPage* Page, Extended Mm)
+{
+    TzmoPageGeometry geometry = Page->Geometry();
+    const std::pair<const char*, Extended TzmoPageGeometry::*> fields[] = {
+        {"PaperWidth", &TzmoPageGeometry::Width}, {"PaperHeight", &TzmoPageGeometry::Height},
+        {"LeftMargin", &TzmoPageGeometry::Left},  {"TopMargin", &TzmoPageGeometry::Top},
+        {"RightMargin", &TzmoPageGeometry::Right}, {"BottomMargin", &TzmoPageGeometry::Bottom},
+    };
+    const String name = GetName();
+    for (const auto& [property, field] : fields)
+        if (name == QLatin1String(property))
+            geometry.*field = Mm;
+    return geometry;
 }
 
 // ---------------------------------------------------------------------------

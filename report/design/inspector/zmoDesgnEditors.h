@@ -24,6 +24,9 @@ public:
     void SetValue(const String& Value) override;
 
     Extended Ratio = jq1CharX;
+
+private:
+    bool Takes(Extended Pixels);
 };
 
 class TzmoLocSizeYProperty : public TzmoLocSizeXProperty {
@@ -32,7 +35,11 @@ public:
     TzmoLocSizeYProperty() { Ratio = jq1CharY; }
 };
 
-// Millimetres shown in the designer's units.
+class TzmoReportPage;
+struct TzmoPageGeometry;
+
+// Millimetres shown in the designer's units: a page's paper or a margin,
+// which takes only what leaves a page that fits.
 class TzmoPaperXProperty : public TzmoFloatProperty {
     T_CLASS(TzmoPaperXProperty, TzmoFloatProperty)
 public:
@@ -40,6 +47,10 @@ public:
     void SetValue(const String& Value) override;
 
     Extended Ratio = jq1CharX;
+
+private:
+    // Page's paper and margins with this row's at Mm.
+    TzmoPageGeometry GeometryWith(TzmoReportPage* Page, Extended Mm);
 };
 
 class TzmoPaperYProperty : public TzmoPaperXProperty {

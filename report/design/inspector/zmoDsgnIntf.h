@@ -167,6 +167,12 @@ class TzmoFloatProperty : public TzmoPropertyEditor {
 public:
     String GetValue() override;
     void SetValue(const String& Value) override;
+
+protected:
+    // Text as a number, "," and "." both the decimal mark; a text that is
+    // none, or one beyond what a report holds, raises "Invalid property
+    // value".
+    static Extended ReadNumber(const String& Text);
 };
 
 class TzmoStringProperty : public TzmoPropertyEditor {
@@ -216,6 +222,9 @@ class TzmoNameProperty : public TzmoStringProperty {
 public:
     // A single object only.
     TzmoPropertyAttributes GetAttributes() override { return {}; }
+    // An identifier; an empty name or any other text raises "Invalid
+    // property value", a name another object has "Duplicate name".
+    void SetValue(const String& Value) override;
 };
 
 class TzmoColorProperty : public TzmoIntegerProperty {

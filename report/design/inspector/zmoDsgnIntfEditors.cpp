@@ -7,6 +7,8 @@
 #include "zmoClassRoot.h"
 #include "zmoRes.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------
 // The base
 
@@ -113,7 +115,13 @@ void TzmoPropertyEditor::InvalidValue() { throw Exception(zmoResources()->Get(QS
 
 String TzmoIntegerProperty::GetValue() { return IntToStr(GetOrdValue()); }
 
-void TzmoIntegerProperty::SetValue(const String& Value) { SetOrdValue(StrToInt(Value)); }
+void TzmoIntegerProperty::SetValue(const String& Value)
+{
+    Integer number = 0;
+    if (!TryStrToInt(Value.trimmed(), number))
+        InvalidValue();
+    SetOrdValue(number);
+}
 
 String TzmoCharProperty::GetValue()
 {
@@ -136,12 +144,35 @@ void TzmoCharProperty::SetValue(const String& Value)
 
 String TzmoFloatProperty::GetValue() { return FloatToStr(GetFloatValue()); }
 
-void TzmoFloatProperty::SetValue(const String& Value)
+void TzmoFloatProperty::SetValue(const String& Value) { SetFloatValue(ReadNumber(Value)); }
+
+Extended TzmoFloatProperty::ReadNumber(const String& Text)
 {
-    String text = Value;
-    const Char separator = FormatSettings.DecimalSeparator;
-    text.replace(u',', separator).replace(u'.', separator);
-    SetFloatValue(StrToFloat(text.trimmed()));
+    try {
+        return zmoStrToFloat(Text.trimmed());
+    } catch (const EConvertError&) {
+        InvalidValue();
+    }
+}
+
+namespace {
+
+// What a component may be named: letters A-Z and a-z, digits and "_", not
+// starting with a digit.
+bool IsComponentName(const String& Name)
+{
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto allowed = [&](QChar c) { return digit(c) || c == u'_' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    return !Name.isEmpty() && !digit(Name.front()) && std::all_of(Name.begin(), Name.end(), allowed);
+}
+
+} // namespace
+
+void TzmoNameProperty::SetValue(const String& Value)
+{
+    if (!IsComponentName(Value))
+        InvalidValue();
+    SetStrValue(Value);
 }
 
 // ---------------------------------------------------------------------------

@@ -425,9 +425,12 @@ void TzmoObjectInspector::SetRowValue(Integer Row, const String& Text)
         item->Editor->SetValue(Text);
         DoModify();
     } catch (const Exception& E) {
-        zmoErrorMsg(E.Message());
+        // The edit shows the value kept before the message does: the
+        // inspector loses the activation to the message box, which would
+        // otherwise apply the refused text a second time.
         Edit1->SetText(item->Editor->GetValue());
         Edit1->SetModified(false);
+        zmoErrorMsg(E.Message());
     }
     InvalidateRows();
 }

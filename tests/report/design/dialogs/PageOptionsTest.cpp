@@ -4,6 +4,7 @@
 #include "SettingsDialogsFixture.h"
 #include "zmoEditPage.h"
 #include "zmoPrinter.h"
+#include "zmoRes.h"
 
 #include <QComboBox>
 
@@ -201,4 +202,37 @@ TEST_F(PageOptions, ABadLengthChangesNoPageAndKeepsTheDialogOpen)
         EXPECT_EQ(page->GetOrientation(), poPortrait);
         EXPECT_DOUBLE_EQ(page->LeftMargin, page == Page ? 10 : subLeft);
     }
+}
+
+// Paper and margins a page cannot hold are refused on OK with one message
+// from the language table, the edit that holds the fault focused.
+TEST_F(PageOptions, PaperAndMarginsAPageCannotHoldAreRefused)
+{
+    const struct {
+        TEdit* TzmoPageEditorForm::*Edit;
+        const char* Text; // centimetres
+    } cases[] = {
+        {&TzmoPageEditorForm::WidthE, "-5"},        {&TzmoPageEditorForm::HeightE, "0"},
+        {&TzmoPageEditorForm::HeightE, "600"},      {&TzmoPageEditorForm::MarginLeftE, "20.5"},
+        {&TzmoPageEditorForm::MarginTopE, "-1"},    {&TzmoPageEditorForm::MarginRightE, "abc"},
+        {&TzmoPageEditorForm::MarginBottomE, "-2"},
+    };
+    const bool modified = EditPage(0, [&](TzmoPageEditorForm& form) {
+        for (const auto& c : cases) {
+            form.WidthE->SetText(u"21"_s);
+            form.HeightE->SetText(u"29.7"_s);
+            for (TEdit* margin : {form.MarginLeftE, form.MarginTopE, form.MarginRightE, form.MarginBottomE})
+                margin->SetText(u"1"_s);
+            (form.*c.Edit)->SetText(QString::fromLatin1(c.Text));
+            Driver.Exceptions.clear();
+            Driver.Click(form.OKB, Point(10, 10));
+            ASSERT_EQ(Driver.Exceptions.size(), 1u) << c.Text;
+            EXPECT_EQ(Driver.Exceptions[0], zmoResources()->Get(u"prInvProp"_s)) << c.Text;
+            EXPECT_EQ(form.GetModalResult(), mrNone) << c.Text;
+            EXPECT_TRUE((form.*c.Edit)->Focused()) << c.Text;
+        }
+    });
+    EXPECT_FALSE(modified);
+    EXPECT_DOUBLE_EQ(Page->GetPaperWidth(), 210);
+    EXPECT_DOUBLE_EQ(Page->LeftMargin, 10);
 }

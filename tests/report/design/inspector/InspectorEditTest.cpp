@@ -77,7 +77,7 @@ TEST_F(InspectorTest, ARejectedValueShowsTheErrorAndTheOldValueStays)
     Type("Width", QStringLiteral("abc"));
     Driver.PressKey(VK_RETURN);
     ASSERT_EQ(Driver.MessageBoxes.size(), 1u);
-    EXPECT_TRUE(Driver.MessageBoxes[0].Text.contains(QStringLiteral("abc"))) << Driver.MessageBoxes[0].Text.toStdString();
+    EXPECT_EQ(Driver.MessageBoxes[0].Text, zmoResources()->Get(QStringLiteral("prInvProp")));
     EXPECT_EQ(Memo1->GetWidth(), 100);
     EXPECT_EQ(Inspector->Edit1->GetText(), QStringLiteral("100"));
     EXPECT_EQ(Modifies, 0);
@@ -85,6 +85,87 @@ TEST_F(InspectorTest, ARejectedValueShowsTheErrorAndTheOldValueStays)
     Type("Width", QStringLiteral("120"));
     Driver.PressKey(VK_RETURN);
     EXPECT_EQ(Memo1->GetWidth(), 120);
+}
+
+// A value an object or page cannot take is refused before it is applied,
+// with one message from the language table; what is typed there stays out.
+TEST_F(InspectorTest, ValuesAreCheckedBeforeTheyAreApplied)
+{
+    Page->SetSizeAndDimensions(9, 210, 297);
+    Page->LeftMargin = Page->RightMargin = Page->TopMargin = Page->BottomMargin = 10;
+    auto* diagonal = Add<TzmoLineView>(Band, "Line1", 10, 50, 100, 30);
+    diagonal->Diagonal = true;
+    const String invalid = zmoResources()->Get(QStringLiteral("prInvProp"));
+    const String duplicate = zmoResources()->Get(QStringLiteral("prDupl"));
+    const struct {
+        TzmoComponent* Object;
+        const char* Row;
+        const char* Text;
+        String Message; // empty: taken
+    } cases[] = {
+        {Memo1, "Height", "-5", invalid},
+        {Memo1, "Width", "1e300", invalid},
+        {Memo1, "Left", "1e300", invalid},
+        {Memo1, "Top", "20000", invalid}, // below the longest paper
+        {Memo1, "Top", "99999999", invalid},
+        {Memo1, "Left", "-5", String()},
+        {Memo1, "Name", "", invalid},
+        {Memo1, "Name", "Memo 3", invalid},
+        {Memo1, "Name", "3Memo", invalid},
+        {Memo1, "Name", "Memo2", duplicate},
+        {Memo1, "Name", "Total_1", String()},
+        {diagonal, "Height", "-30", String()},
+        {Page, "PaperHeight", "-5", invalid},
+        {Page, "PaperWidth", "0", invalid},
+        {Page, "PaperHeight", "30000", invalid},
+        {Page, "LeftMargin", "800", invalid}, // wider than the paper with the right margin
+        {Page, "BottomMargin", "-1", invalid},
+        {Page, "TopMargin", "100", String()},
+    };
+    for (const auto& c : cases) {
+        Select({c.Object});
+        TzmoPropertyEditor* editor = Rows().GetRowItem(Row(c.Row))->Editor.get();
+        const String before = editor->GetValue();
+        Driver.MessageBoxes.clear();
+        Integer modifies = Modifies;
+        Type(c.Row, QString::fromUtf8(c.Text));
+        if (!*c.Text)
+            Driver.PressKey(VK_DELETE);
+        Driver.PressKey(VK_RETURN);
+        if (c.Message.isEmpty()) {
+            EXPECT_TRUE(Driver.MessageBoxes.empty()) << c.Row << " " << c.Text;
+            EXPECT_EQ(Modifies, modifies + 1) << c.Row << " " << c.Text;
+            continue;
+        }
+        ASSERT_EQ(Driver.MessageBoxes.size(), 1u) << c.Row << " " << c.Text;
+        EXPECT_EQ(Driver.MessageBoxes[0].Text, c.Message) << c.Row << " " << c.Text;
+        EXPECT_EQ(editor->GetValue(), before) << c.Row << " " << c.Text;
+        EXPECT_EQ(Inspector->Edit1->GetText(), before) << c.Row << " " << c.Text;
+        EXPECT_EQ(Modifies, modifies) << c.Row << " " << c.Text;
+    }
+    EXPECT_EQ(Memo1->GetName(), QStringLiteral("Total_1"));
+    EXPECT_EQ(diagonal->GetHeight(), -30);
+}
+
+// The inspector loses the activation to the message box: that commits
+// nothing a second time, so the message shows once.
+TEST_F(InspectorTest, ARefusedValueIsReportedOnceWhileTheBoxTakesTheActivation)
+{
+    Select({Memo1});
+    Integer boxes = 0;
+    SetMessageBoxHook([&](const TMessageBoxInfo&) {
+        ++boxes;
+        Inspector->SetItemIndex(Inspector->GetItemIndex()); // what its deactivation does
+        return IDOK;
+    });
+    Type("Height", QStringLiteral("-5"));
+    Driver.PressKey(VK_RETURN);
+    Type("Width", QStringLiteral("abc"));
+    ClickName("Left");
+    SetMessageBoxHook(nullptr);
+    EXPECT_EQ(boxes, 2);
+    EXPECT_EQ(Memo1->GetHeight(), 20);
+    EXPECT_EQ(Memo1->GetWidth(), 100);
 }
 
 TEST_F(InspectorTest, KeysAndClicksOnTheRows)

@@ -212,7 +212,7 @@ TEST_F(PropertyEditors, InvalidTextRaisesAndKeepsTheValue)
         const char* Text;
         bool Resource; // the "Invalid property value" text, else a conversion error
     } cases[] = {
-        {"Count", "seven", false}, {"Ratio", "1.2.3", false},    {"Kind", "sjNone", true},
+        {"Count", "seven", true},  {"Ratio", "1.2.3", true},     {"Kind", "sjNone", true},
         {"Letter", "AB", true},    {"Letter", "#x", true},       {"Color", "clNoSuch", false},
         {"Result", "mrMaybe", false}, {"Pointer", "crNoSuch", false}, {"Stamp", "yesterday", false},
     };
