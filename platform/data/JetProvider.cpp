@@ -17,11 +17,12 @@
 
 const char* const SJetProvider = "Microsoft.Jet.OLEDB.4.0";
 const char* const SProviderNotFound = "Provider cannot be found. It may not be properly installed.";
-const char* const SCouldNotFindFile = "Could not find file '%s'.";
-const char* const SNotValidPassword = "Not a valid password.";
+const char* const SCouldNotFindFile = "找不到文件“%s”。";
+const char* const SNotValidPassword = "不是有效的密码。";
 const char* const SCharactersAfterEnd = "Characters found after end of SQL statement.";
 const char* const SCommandTextNotSet = "Command text was not set for the command object.";
-const char* const SUnrecognizedFormat = "Unrecognized database format '%s'.";
+const char* const SUnrecognizedFormat = "不可识别的数据库格式“%s”。";
+const char* const SDatabaseBusy = "数据库正被另一个程序使用，请稍后再试。";
 
 namespace {
 
@@ -33,9 +34,33 @@ void InitSodium()
         throw Exception("The password library cannot be initialised.");
 }
 
+// What a person reads of an SQLite error: the usual ones in Chinese, the
+// others as SQLite words them.
+QString ErrorText(int code, const char* sqliteText)
+{
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QString::fromUtf8(SDatabaseBusy);
+    case SQLITE_READONLY:
+        return QStringLiteral(u"数据库是只读的，不能写入。");
+    case SQLITE_FULL:
+        return QStringLiteral(u"磁盘空间不足，数据库不能写入。");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral(u"数据库文件已损坏。");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral(u"无法打开数据库文件。");
+    case SQLITE_IOERR:
+        return QStringLiteral(u"读写数据库文件时出错。");
+    default:
+        return QString::fromUtf8(sqliteText);
+    }
+}
+
 QString ErrorText(sqlite3* db)
 {
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    return ErrorText(sqlite3_errcode(db), sqlite3_errmsg(db));
 }
 
 bool OnlyBlanksFrom(const char* tail, const char* end)
@@ -97,7 +122,7 @@ sqlite3* OpenFile(const QString& fileName, int access)
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = db ? ErrorText(db) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message = db ? ErrorText(db) : ErrorText(rc, sqlite3_errstr(rc));
         sqlite3_close(db);
         RaiseProviderError(message);
     }

@@ -24,6 +24,7 @@ extern const char* const SNotValidPassword;     // wrong database password
 extern const char* const SCharactersAfterEnd;   // a second statement in a text
 extern const char* const SCommandTextNotSet;    // an empty text
 extern const char* const SUnrecognizedFormat;   // "%s": a file that is no database of this provider
+extern const char* const SDatabaseBusy;         // another program uses the file
 
 // Raises the provider's error (EOleException) with the given text.
 [[noreturn]] void RaiseProviderError(const String& message);

@@ -83,9 +83,9 @@ TEST_F(JournalDatabaseTest, OpeningFailuresCarryTheProviderTexts)
     };
     const std::vector<Case> cases = {
         {"Provider=Other.Provider;Data Source=" + FileName, "Provider cannot be found. It may not be properly installed."},
-        {ProgramConnectionString(missing), "Could not find file '" + missing + "'."},
-        {ProgramConnectionString(FileName, "wrong-secret"), "Not a valid password."},
-        {ProgramConnectionString(FileName, ""), "Not a valid password."},
+        {ProgramConnectionString(missing), u"找不到文件“"_qs + missing + u"”。"_qs},
+        {ProgramConnectionString(FileName, "wrong-secret"), u"不是有效的密码。"_qs},
+        {ProgramConnectionString(FileName, ""), u"不是有效的密码。"_qs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ConnectionString.toStdString());

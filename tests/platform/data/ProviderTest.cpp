@@ -296,7 +296,7 @@ TEST(Provider, AFileThatIsNoDatabaseOfTheProviderIsNamedAndLeftAsItWas)
             TJetDatabase::Open(ConnectionFor(file, "secret"));
             ADD_FAILURE() << "opened";
         } catch (const EOleException& e) {
-            EXPECT_EQ(e.Message(), "Unrecognized database format '" + file + "'.");
+            EXPECT_EQ(e.Message(), u"不可识别的数据库格式“"_qs + file + u"”。"_qs);
         }
         QFile in(file);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
