@@ -772,7 +772,7 @@ void TDataSet::Post()
     }
     Int64 id = edited.Id();
     TRowValues row = FRowBuilder.FinishRow(id);
-    InternalPost(id, row, inserting, FChanged);
+    PostToSource(id, row, inserting);
     if (id != row.View().Id()) // a new row's Id from the source
         row = CopyOfRow(row.View(), id);
     if (inserting)
@@ -791,6 +791,19 @@ void TDataSet::Post()
     FBof = FEof = FView.empty();
     DataEvent(deDataSetChange, 0);
     Fire(AfterPost);
+}
+
+// A row the source refuses is cancelled: nothing stays pending that a
+// later move would post again behind the caller's back. The caller keeps
+// what it meant to write, so a retry writes it once.
+void TDataSet::PostToSource(Int64& Id, const TRowValues& Row, bool Inserting)
+{
+    try {
+        InternalPost(Id, Row, Inserting, FChanged);
+    } catch (...) {
+        Cancel();
+        throw;
+    }
 }
 
 // The posted new row takes the place of the pending one.

@@ -532,6 +532,9 @@ public:
     void Edit();
     void Insert();
     void Append();
+    // Writes the edited row to the source. Checks and handlers that refuse
+    // it leave the edit as it is; a row the source refuses is cancelled and
+    // its error goes on.
     void Post();
     void Cancel();
     void Delete();
@@ -681,6 +684,7 @@ private:
     void CheckCanModify() const;
     void CheckRequiredFields() const;
     void FinishCancel();
+    void PostToSource(Int64& Id, const TRowValues& Row, bool Inserting);
     void PlaceInsertedRow(Int64 Id, TRowValues& Row);
     void ReplaceCurrentRow(TRowValues& Row);
     void RemovePendingRow();

@@ -216,6 +216,43 @@ TEST(Provider, ModeReadOpensForReadingOnly)
     EXPECT_THROW(db->Execute("create table t(a)"), EOleException);
 }
 
+// A new or changed row that the file refuses is cancelled, so that no later
+// move posts it; the refusal reads in Chinese.
+TEST(Provider, ARowTheFileRefusesIsCancelledAndItsReasonIsChinese)
+{
+    QTemporaryDir dir;
+    const String file = dir.filePath("plain.db");
+    {
+        auto db = TJetDatabase::Create(file, "secret");
+        db->Execute("create table t(a TEXT)");
+        db->Execute("insert into t values('stored')");
+    }
+    TADOConnection connection(nullptr);
+    connection.SetConnectionString(ConnectionFor(file, "secret") + ";Mode=Read");
+    TADOQuery query(nullptr);
+    query.SetConnection(&connection);
+    query.SQL()->Add("select * from t");
+    query.Open();
+    for (bool inserting : {true, false}) {
+        SCOPED_TRACE(inserting ? "insert" : "edit");
+        if (inserting)
+            query.Append();
+        else
+            query.Edit();
+        query.FieldByName("a")->SetAsString("typed");
+        try {
+            query.Post();
+            ADD_FAILURE() << "posted";
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.Message(), u"数据库是只读的，不能写入。"_qs);
+        }
+        EXPECT_EQ(query.GetState(), dsBrowse);
+        query.Last();
+        EXPECT_EQ(query.GetRecordCount(), 1);
+        EXPECT_EQ(query.FieldByName("a")->GetAsString(), "stored");
+    }
+}
+
 TEST(Provider, ALockedFileFailsWithinOneBusyTimeoutAndOpensWithItsSettingsLater)
 {
     QTemporaryDir dir;
