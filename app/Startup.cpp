@@ -42,6 +42,8 @@ void CreateApplicationForms()
 {
     Application->CreateForm(dm);
     Application->CreateForm(Form1);
+    // Boxes without a caption of their own carry the program's title.
+    Application->SetTitle(Form1->GetCaption());
     Application->CreateForm(Form2);
     Application->CreateForm(Form3);
     Application->CreateForm(Form4);

@@ -13,5 +13,6 @@ void InitializeLibraries();
 void FinalizeLibraries();
 
 // Creates the data module dm and the windows Form1 ... Form13 in their fixed
-// order; Form1, the first window, is the main form.
+// order; Form1, the first window, is the main form, and its caption is the
+// application's title.
 void CreateApplicationForms();

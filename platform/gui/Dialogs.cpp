@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QFileInfo>
@@ -15,6 +16,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 
 #include <map>
 
@@ -70,12 +73,6 @@ String FileDialogTitle(const String& Title, bool Save)
     return Save ? QStringLiteral(u"另存为") : QStringLiteral(u"打开");
 }
 
-String TitleOfApplication()
-{
-    const String title = Application->GetTitle();
-    return title.isEmpty() ? QFileInfo(Application->GetExeName()).completeBaseName() : title;
-}
-
 TDialogRequest MessageRequest(const String& caption, const String& text, TMsgDlgButtons buttons)
 {
     TDialogRequest r;
@@ -100,7 +97,7 @@ Integer ShowMessageBox(TDialogRequest& r, QMessageBox::Icon icon)
     if (Handler())
         return Handler()(r);
     Application->Initialize();
-    QMessageBox box(icon, r.Caption, r.Text);
+    TMessageBoxQt box(icon, r.Caption, r.Text);
     UseProgramPalette(box);
     std::map<QAbstractButton*, Integer> ids;
     for (size_t i = 0; i < r.ButtonIds.size(); ++i) {
@@ -160,6 +157,16 @@ QStringList NameFilters(const String& filter)
 
 // ---- Message and input boxes -----------------------------------------------
 
+void TMessageBoxQt::showEvent(QShowEvent* Event)
+{
+    QMessageBox::showEvent(Event); // sets the box's size by its text
+    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    const int chrome = 5 * style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int needed = title.horizontalAdvance(windowTitle()) + chrome;
+    if (width() < needed)
+        setFixedWidth(std::min(needed, screen()->availableGeometry().width()));
+}
+
 // Gives a box Qt makes the program's colours: its face, text and edge
 // colours are the system colours every window of the program paints with.
 void UseProgramPalette(QWidget& box)
@@ -185,7 +192,7 @@ String MessageDlgCaption(TMsgDlgType DlgType)
     case mtError: return QStringLiteral(u"错误");
     case mtInformation: return QStringLiteral(u"信息");
     case mtConfirmation: return QStringLiteral(u"确认");
-    default: return TitleOfApplication();
+    default: return Application->GetTitle();
     }
 }
 
@@ -197,7 +204,7 @@ Integer MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Button
 
 void ShowMessageDialog(const String& Msg)
 {
-    TDialogRequest r = MessageRequest(TitleOfApplication(), Msg, {mbOK});
+    TDialogRequest r = MessageRequest(Application->GetTitle(), Msg, {mbOK});
     ShowMessageBox(r, QMessageBox::NoIcon);
 }
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
@@ -1428,7 +1429,12 @@ void TApplication::HandleException(TObject* Sender)
 
 void TApplication::ShowException(const Exception& E)
 {
-    MessageBox(E.Message(), FTitle, MB_OK | MB_ICONSTOP);
+    MessageBox(E.Message(), GetTitle(), MB_OK | MB_ICONSTOP);
+}
+
+String TApplication::GetTitle() const
+{
+    return FTitle.isEmpty() ? QFileInfo(GetExeName()).completeBaseName() : FTitle;
 }
 
 Integer TApplication::MessageBox(const String& Text, const String& Caption, UINT Flags)

@@ -442,7 +442,9 @@ public:
     // top-level windows that belong to no form.
     HWND GetHandle();
     TCustomForm* GetMainForm() const { return FMainForm; }
-    String GetTitle() const { return FTitle; }
+    // The title set, else the executable's name without extension. Message
+    // boxes without a caption of their own carry it.
+    String GetTitle() const;
     void SetTitle(const String& Value) { FTitle = Value; }
     String GetExeName() const;
     // The mode of the forms with ParentBiDiMode; a change reaches them all.

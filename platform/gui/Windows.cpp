@@ -785,7 +785,7 @@ Integer MessageBox(HWND wnd, const String& text, const String& caption, UINT fla
     if (BoxHook())
         return BoxHook()(info);
     Application->Initialize();
-    QMessageBox box;
+    TMessageBoxQt box;
     UseProgramPalette(box);
     box.setWindowTitle(info.Caption);
     box.setTextFormat(Qt::PlainText); // as the text is: no markup, no picture it could name

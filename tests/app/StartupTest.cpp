@@ -15,6 +15,11 @@ TEST_F(StartupTest, CreatesTheDataModuleAndTheWindowsInOrderWithForm1AsMainForm)
     EXPECT_EQ(Application->GetMainForm(), Form1);
     for (TComponent* c : expected)
         EXPECT_NE(c, nullptr);
+    // An error's box is captioned with the program's title.
+    Application->ShowException(Exception(QStringLiteral(u"出错")));
+    ASSERT_EQ(Driver.MessageBoxes.size(), 1u);
+    EXPECT_EQ(Driver.MessageBoxes[0].Caption, QStringLiteral(u"现金日记帐管理"));
+    Application->SetTitle(String());
 }
 
 TEST_F(StartupTest, WindowShellsCarryTheirCaptionSizeAndLook)

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QLocale>
@@ -447,4 +448,20 @@ TEST(MessageDlg, BoxesTakeTheProgramsColours)
                       looksLikeTheProgram);
     String value;
     LookAtShownDialog([&] { InputQuery(u"标题"_qs, u"提示"_qs, value); }, looksLikeTheProgram);
+}
+
+// A box with a short text is still as wide as its caption in the title bar
+// and the window manager's buttons beside it: the caption is not clipped.
+TEST(MessageDlg, BoxesAreWideEnoughForTheirCaptions)
+{
+    const String caption = u"现金日记帐管理 数据库"_qs;
+    const auto wideEnough = [&](QDialog& d) {
+        const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        EXPECT_GT(d.width(), title.horizontalAdvance(d.windowTitle()) + 80) << d.windowTitle().toStdString();
+    };
+    LookAtShownDialog([&] { Application->MessageBox(u"文件格式无效"_qs, caption, MB_OK | MB_ICONSTOP); }, wideEnough);
+    const String title = Application->GetTitle();
+    Application->SetTitle(caption);
+    LookAtShownDialog([] { ShowMessageDialog(u"好"_qs); }, wideEnough);
+    Application->SetTitle(title);
 }
