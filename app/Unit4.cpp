@@ -8,8 +8,6 @@
 #include "Unit5.h"
 #include "WindowLook.h"
 
-#include <QScopeGuard>
-
 TForm4* Form4 = nullptr;
 
 namespace {
@@ -564,28 +562,25 @@ void TForm4::SaveAmountRow()
 
 void TForm4::RecalcBalances()
 {
-    TBookmark row = ADOQuery1->GetBookmark();
-    ADOQuery1->DisableControls();
-    auto restore = qScopeGuard([&] {
-        ADOQuery1->EnableControls();
-        ADOQuery1->FreeBookmark(row);
+    const TBookmark row = ADOQuery1->GetBookmark();
+    WithControlsDisabled(ADOQuery1, [&] {
+        if (!Trimmed(Edit1).isEmpty()) {
+            Edit2->Clear();
+            ADOQuery1->Edit();
+            ADOQuery1->FieldByName(FieldExpense)->SetAsString(String());
+            ADOQuery1->FieldByName(FieldIncome)->SetAsString(Trimmed(Edit1));
+            ADOQuery1->Post();
+        }
+        if (!Trimmed(Edit2).isEmpty()) {
+            Edit1->Clear();
+            ADOQuery1->Edit();
+            ADOQuery1->FieldByName(FieldExpense)->SetAsString(Trimmed(Edit2));
+            ADOQuery1->FieldByName(FieldIncome)->SetAsString(String());
+            ADOQuery1->Post();
+        }
+        WalkBalances();
+        ADOQuery1->GotoBookmark(row);
     });
-    if (!Trimmed(Edit1).isEmpty()) {
-        Edit2->Clear();
-        ADOQuery1->Edit();
-        ADOQuery1->FieldByName(FieldExpense)->SetAsString(String());
-        ADOQuery1->FieldByName(FieldIncome)->SetAsString(Trimmed(Edit1));
-        ADOQuery1->Post();
-    }
-    if (!Trimmed(Edit2).isEmpty()) {
-        Edit1->Clear();
-        ADOQuery1->Edit();
-        ADOQuery1->FieldByName(FieldExpense)->SetAsString(Trimmed(Edit2));
-        ADOQuery1->FieldByName(FieldIncome)->SetAsString(String());
-        ADOQuery1->Post();
-    }
-    WalkBalances();
-    ADOQuery1->GotoBookmark(row);
 }
 
 // Each row's balance follows from the row before it: + income or − expense.
@@ -669,14 +664,11 @@ void TForm4::DeleteCurrentRow()
         ADOQuery1->First();
     else
         ADOQuery1->GotoBookmark(previous);
-    TBookmark start = ADOQuery1->GetBookmark();
-    ADOQuery1->DisableControls();
-    auto restore = qScopeGuard([&] {
-        ADOQuery1->EnableControls();
-        ADOQuery1->FreeBookmark(start);
+    const TBookmark start = ADOQuery1->GetBookmark();
+    WithControlsDisabled(ADOQuery1, [&] {
+        WalkBalances();
+        ADOQuery1->GotoBookmark(start);
     });
-    WalkBalances();
-    ADOQuery1->GotoBookmark(start);
 }
 
 void TForm4::ADOQuery1BeforeDelete(TDataSet*)
@@ -690,15 +682,15 @@ void TForm4::ADOQuery1AfterDelete(TDataSet*)
 {
     ChangeTotals(FDeletedRow, {});
     ADOQuery1->First();
-    ADOQuery1->DisableControls();
-    auto enable = qScopeGuard([this] { ADOQuery1->EnableControls(); });
-    TField* number = ADOQuery1->FieldByName(FieldNumber);
-    for (Integer n = 0; !ADOQuery1->GetEof(); ++n) {
-        ADOQuery1->Edit();
-        number->SetAsInteger(n);
-        ADOQuery1->Post();
-        ADOQuery1->Next();
-    }
+    WithControlsDisabled(ADOQuery1, [this] {
+        TField* number = ADOQuery1->FieldByName(FieldNumber);
+        for (Integer n = 0; !ADOQuery1->GetEof(); ++n) {
+            ADOQuery1->Edit();
+            number->SetAsInteger(n);
+            ADOQuery1->Post();
+            ADOQuery1->Next();
+        }
+    });
 }
 
 // ---- Keyboard and focus ------------------------------------------------------------

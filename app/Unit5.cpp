@@ -1,6 +1,5 @@
 #include "Unit5.h"
 
-#include "Cleanup.h"
 #include "Excel.h"
 #include "Queries.h"
 #include "Unit1.h"
@@ -23,15 +22,6 @@ constexpr Integer ExpenseColumn = 3;
 void Say(const String& Text)
 {
     Application->MessageBox(Text, Greeting, MB_OK);
-}
-
-// Runs Body with the query's controls disabled, whatever ends it. Enabling
-// them fires the data events, so it runs outside any destructor.
-template <class TBody>
-void WithControlsDisabled(TDataSet* DataSet, TBody&& Body)
-{
-    DataSet->DisableControls();
-    RunThen(Body, [DataSet] { DataSet->EnableControls(); });
 }
 
 // The search over seven columns, built as one concatenation: two blanks

@@ -178,20 +178,20 @@ void TForm6::ToolButton1Click(TObject*)
         ShowGreeting(QStringLiteral(u"姓名不能为空."));
         return;
     }
-    ADOQuery1->DisableControls();
-    Reopen(ADOQuery1, QStringLiteral(u"select * from xingmin where 姓名=") + QuotedStr(texts[0]));
-    if (!ADOQuery1->IsEmpty()) {
-        ShowGreeting(QStringLiteral(u"你己经输过这个名字了."));
-    } else {
-        ADOQuery1->Append();
-        ADOQuery1->FieldByName(NameColumn)->SetAsString(texts[0]);
-        ADOQuery1->FieldByName(PhoneColumn)->SetAsString(texts[1]);
-        ADOQuery1->FieldByName(RemarkColumn)->SetAsString(texts[2]);
-        ADOQuery1->Post();
-    }
-    ClearEdits();
-    ShowAllUsers();
-    ADOQuery1->EnableControls();
+    WithControlsDisabled(ADOQuery1, [&] {
+        Reopen(ADOQuery1, QStringLiteral(u"select * from xingmin where 姓名=") + QuotedStr(texts[0]));
+        if (!ADOQuery1->IsEmpty()) {
+            ShowGreeting(QStringLiteral(u"你己经输过这个名字了."));
+        } else {
+            ADOQuery1->Append();
+            ADOQuery1->FieldByName(NameColumn)->SetAsString(texts[0]);
+            ADOQuery1->FieldByName(PhoneColumn)->SetAsString(texts[1]);
+            ADOQuery1->FieldByName(RemarkColumn)->SetAsString(texts[2]);
+            ADOQuery1->Post();
+        }
+        ClearEdits();
+        ShowAllUsers();
+    });
 }
 
 void TForm6::DBGridQz1DblClick(TObject*)
