@@ -268,9 +268,15 @@ void TForm4::FillSummaryList(TDataSet* Summaries)
         ComboBox1->GetItems()->Add(summary->GetAsString());
 }
 
+void TForm4::ShowTotals()
+{
+    ReadTotals();
+    ShowKeptTotals();
+}
+
 // The database adds up both columns in one pass without handing over the
 // rows; the kept totals stand for them from now on.
-void TForm4::ShowTotals()
+void TForm4::ReadTotals()
 {
     FTotalsKnown = false;
     Reopen(ADOQuery3, QStringLiteral(u"select amount_total(收入金额) as income, amount_total(支出金额) as expense "
@@ -283,7 +289,6 @@ void TForm4::ShowTotals()
     FExpenseTotal = total("expense");
     ADOQuery3->Close();
     FTotalsKnown = true;
-    ShowKeptTotals();
 }
 
 TAmount TForm4::SumIncome(TADOQuery* Query) { return SumColumn(Query, QStringLiteral(u"收入金额")); }
@@ -320,13 +325,20 @@ TForm4::TRowAmounts TForm4::CurrentRowAmounts() const
 }
 
 // Each amount counts as amount_total counts it: an empty text adds nothing.
+// Totals not known are read from the journal, which holds the change. A
+// total out of range raises EOverflow: the change runs in a transaction,
+// which the error undoes, so that no stored row leaves the totals unreadable.
 void TForm4::ChangeTotals(const TRowAmounts& Removed, const TRowAmounts& Added)
 {
-    if (!FTotalsKnown)
+    if (!FTotalsKnown) {
+        ReadTotals();
         return;
+    }
     auto amount = [](const String& Text) { return Text.isEmpty() ? TAmount() : StoredAmount(Text); };
-    FIncomeTotal = FIncomeTotal - amount(Removed.Income) + amount(Added.Income);
-    FExpenseTotal = FExpenseTotal - amount(Removed.Expense) + amount(Added.Expense);
+    const TAmount income = FIncomeTotal - amount(Removed.Income) + amount(Added.Income);
+    const TAmount expense = FExpenseTotal - amount(Removed.Expense) + amount(Added.Expense);
+    FIncomeTotal = income;
+    FExpenseTotal = expense;
 }
 
 void TForm4::ReopenJournal(const String& Sql)
@@ -412,7 +424,8 @@ Integer TForm4::NextSequenceNumber()
 
 // An income or an expense row after the newest one, with its balance. The
 // row is appended to ADOQuery1, which holds it afterwards as stored; the
-// loaded row is forgotten, as a reading of the journal would forget it.
+// loaded row is forgotten, as a reading of the journal would forget it. The
+// row and the totals with it change together or not at all.
 void TForm4::AppendAmountRow(const String& Day)
 {
     const Integer number = NextSequenceNumber();
@@ -426,15 +439,17 @@ void TForm4::AppendAmountRow(const String& Day)
         return; // nothing to record
     const TAmount amount = ParseAmount(income.isEmpty() ? expense : income);
     balance = income.isEmpty() ? balance - amount : balance + amount;
-    ADOQuery1->Append();
-    ADOQuery1->FieldByName(FieldNumber)->SetAsInteger(number);
-    ADOQuery1->FieldByName(FieldDay)->SetAsString(Day);
-    ADOQuery1->FieldByName(FieldSummary)->SetAsString(Trimmed(ComboBox1));
-    ADOQuery1->FieldByName(income.isEmpty() ? FieldExpense : FieldIncome)->SetAsString(AmountText(amount));
-    ADOQuery1->FieldByName(FieldBalance)->SetAsString(AmountText(balance));
-    ADOQuery1->FieldByName(FieldHandler)->SetAsString(Trimmed(Edit5));
-    ADOQuery1->Post();
-    ChangeTotals({}, CurrentRowAmounts());
+    RunInTransaction([&] {
+        ADOQuery1->Append();
+        ADOQuery1->FieldByName(FieldNumber)->SetAsInteger(number);
+        ADOQuery1->FieldByName(FieldDay)->SetAsString(Day);
+        ADOQuery1->FieldByName(FieldSummary)->SetAsString(Trimmed(ComboBox1));
+        ADOQuery1->FieldByName(income.isEmpty() ? FieldExpense : FieldIncome)->SetAsString(AmountText(amount));
+        ADOQuery1->FieldByName(FieldBalance)->SetAsString(AmountText(balance));
+        ADOQuery1->FieldByName(FieldHandler)->SetAsString(Trimmed(Edit5));
+        ADOQuery1->Post();
+        ChangeTotals({}, CurrentRowAmounts());
+    });
     ADOQuery1->Last();
     (income.isEmpty() ? Edit2 : Edit1)->Clear();
     ComboBox1->SetText(String());
@@ -551,8 +566,8 @@ void TForm4::SaveAmountRow()
             ADOQuery1->FieldByName(FieldSummary)->SetAsString(summary);
             ADOQuery1->Post();
         }
+        ChangeTotals(before, after);
     });
-    ChangeTotals(before, after);
     dtp->SetDateTime(Now());
     Edit1->Clear();
     Edit2->Clear();

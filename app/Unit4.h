@@ -131,7 +131,10 @@ private:
         String Expense;
     };
     TRowAmounts CurrentRowAmounts() const;
+    // Called inside the change's transaction, after the change.
     void ChangeTotals(const TRowAmounts& Removed, const TRowAmounts& Added);
+    // The kept totals read from the journal, not shown.
+    void ReadTotals();
     // Both totals into the status bar: the kept ones, else read again.
     void ShowKeptTotals();
 

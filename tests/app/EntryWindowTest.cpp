@@ -7,6 +7,7 @@ const String SummaryAdvice = QStringLiteral(u"建议你输入摘要进行说明,
 const String BalanceLocked = QStringLiteral(u"余额不能直接修改,只能通过增加和减少调整余额.");
 const TColor FocusColour = TColor(0x00FEFDC9);
 const char16_t* const Opening = u"20160501|2016-05-01|期初余额|||2000|";
+const String DatabaseBusyText = QStringLiteral(u"数据库正被另一个程序使用，请稍后再试。");
 } // namespace
 
 TEST_F(EntryTest, Layout)
@@ -254,6 +255,54 @@ TEST_F(EntryTest, AmountsNearTheLimit)
     EXPECT_TRUE(Driver.Exceptions.empty());
     EXPECT_EQ(Status(0), QStringLiteral(u"收入累计金额：9.99999999999999E18"));
     EXPECT_EQ(Balances().back(), QStringLiteral("9.99999999999999E18"));
+}
+
+// Another program holds the journal's write lock while 保存记录 is pressed:
+// the save fails with the lock's message and leaves nothing pending, the
+// typed fields stay, and the retry after the lock is gone stores the
+// movement once, with its balance and totals.
+TEST_F(EntryTest, ASaveRefusedByTheDatabaseIsStoredOnceByTheRetry)
+{
+    AddRows({u"1|2016-05-01|期初余额|||100|", u"2|2016-05-01|a|20||120|"});
+    OpenEntry();
+    Fill(QStringLiteral("50"), String(), QStringLiteral(u"收款"));
+    Exec(QStringLiteral("begin immediate"));
+    Press(Form4->ToolButton1);
+    Exec(QStringLiteral("commit"));
+    EXPECT_EQ(Driver.Exceptions, std::vector<String>{DatabaseBusyText});
+    EXPECT_EQ(Form4->Edit1->GetText(), QStringLiteral("50"));
+    EXPECT_EQ(Form4->ComboBox1->GetText(), QStringLiteral(u"收款"));
+    EXPECT_EQ(Form4->ADOQuery1->GetState(), dsBrowse);
+    EXPECT_EQ(Rows().size(), 2u);
+
+    Driver.Exceptions.clear();
+    Press(Form4->ToolButton1);
+    EXPECT_TRUE(Driver.Exceptions.empty());
+    EXPECT_EQ(Rows(), (std::vector<String>{u"1|2016-05-01|期初余额|||100|"_qs, u"2|2016-05-01|a|20||120|"_qs,
+                                           u"3|2016-05-01|收款|50||170|"_qs}));
+    EXPECT_EQ(Form4->ADOQuery1->GetRecordCount(), 3);
+    EXPECT_EQ(Status(0), QStringLiteral(u"收入累计金额：70"));
+}
+
+// A movement that would carry a total past the range is refused before it
+// is stored, once the totals are kept and once they are read again; the
+// journal stays readable.
+TEST_F(EntryTest, AMovementThatWouldOverflowATotalIsNotStored)
+{
+    AddRows({u"1|2016-05-01|期初余额|||0|", u"2|2016-05-01|a|9E18||9E18|", u"3|2016-05-01|b||9E18|0|"});
+    OpenEntry();
+    for (int click = 0; click < 2; ++click) {
+        Fill(QStringLiteral("9E18"), String());
+        Press(Form4->ToolButton1);
+    }
+    EXPECT_EQ(Driver.Exceptions, std::vector<String>(2, QStringLiteral("Floating point overflow")));
+    EXPECT_EQ(Rows().size(), 3u);
+    EXPECT_EQ(Form4->Edit1->GetText(), QStringLiteral("9E18"));
+    Driver.Exceptions.clear();
+    Form4->Close();
+    OpenEntry();
+    EXPECT_TRUE(Driver.Exceptions.empty());
+    EXPECT_EQ(Status(0), QStringLiteral(u"收入累计金额：9E18"));
 }
 
 // The grid selects whole rows and leaves Tab to the window: Tab goes on to
