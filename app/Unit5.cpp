@@ -16,8 +16,6 @@ const String Greeting = QStringLiteral(u"你好!");
 const String AllRowsSql = QStringLiteral(u"select * from xianjing order by 序号");
 const String IncomeField = QStringLiteral(u"收入金额");
 const String ExpenseField = QStringLiteral(u"支出金额");
-constexpr Integer IncomeColumn = 2;
-constexpr Integer ExpenseColumn = 3;
 
 void Say(const String& Text)
 {
@@ -46,6 +44,17 @@ String DateRangeSql(const TDateTimePicker* From, const TDateTimePicker* To)
 {
     return QStringLiteral(u"select * from xianjing where 日期>=") + StoredDay(From) + QStringLiteral(u"and 日期<=") +
            StoredDay(To) + QStringLiteral(u"order by 序号");
+}
+
+// The footer of the column that shows FieldName, wherever a person has
+// dragged that column.
+TColumnFooterQz* FooterOf(TDBGridQz* Grid, const String& FieldName)
+{
+    TDBGridColumnsQz* columns = Grid->GetColumns();
+    Integer index = 0;
+    while (columns->GetColumn(index)->GetFieldName() != FieldName)
+        ++index;
+    return columns->GetColumn(index)->GetFooter();
 }
 
 void AddAmount(TAmount& Total, const String& Text)
@@ -210,8 +219,8 @@ void TForm5::CreateGrid()
     AddColumn(ExpenseField, ExpenseField, 97, taRightJustify);
     AddColumn(QStringLiteral(u"余额"), QStringLiteral(u"余额"), 89, taRightJustify);
     AddColumn(QStringLiteral(u"经办人"), QStringLiteral(u"经办人"), 86, taLeftJustify);
-    for (Integer index : {IncomeColumn, ExpenseColumn}) {
-        TColumnFooterQz* footer = DBGridQz1->GetColumns()->GetColumn(index)->GetFooter();
+    for (const String& field : {IncomeField, ExpenseField}) {
+        TColumnFooterQz* footer = FooterOf(DBGridQz1, field);
         footer->SetValueType(fvtStaticText);
         footer->SetAlignment(taRightJustify);
     }
@@ -305,8 +314,8 @@ TForm5::TTotals TForm5::WalkTotals()
 
 void TForm5::WriteFooters(const TTotals& Totals)
 {
-    DBGridQz1->GetColumns()->GetColumn(IncomeColumn)->GetFooter()->SetValue(AmountText(Totals.Income));
-    DBGridQz1->GetColumns()->GetColumn(ExpenseColumn)->GetFooter()->SetValue(AmountText(Totals.Expense));
+    FooterOf(DBGridQz1, IncomeField)->SetValue(AmountText(Totals.Income));
+    FooterOf(DBGridQz1, ExpenseField)->SetValue(AmountText(Totals.Expense));
 }
 
 // ---------------------------------------------------------------------------

@@ -81,13 +81,23 @@ protected:
         return numbers;
     }
 
-    // The text the grid shows in the column's footer cell.
-    String Footer(Integer Column) const
+    // The column that shows FieldName, wherever it stands.
+    TColumnQz* ColumnOf(const String& FieldName) const
+    {
+        TDBGridColumnsQz* columns = Form5->DBGridQz1->GetColumns();
+        for (Integer i = 0; i < columns->GetCount(); ++i)
+            if (columns->GetColumn(i)->GetFieldName() == FieldName)
+                return columns->GetColumn(i);
+        return nullptr;
+    }
+
+    // The text the grid shows in the footer cell of the column of FieldName.
+    String Footer(const String& FieldName) const
     {
         String text;
-        Form5->DBGridQz1->GetFooterValueText(0, Form5->DBGridQz1->GetColumns()->GetColumn(Column), text);
+        Form5->DBGridQz1->GetFooterValueText(0, ColumnOf(FieldName), text);
         return text;
     }
-    String IncomeFooter() const { return Footer(2); }
-    String ExpenseFooter() const { return Footer(3); }
+    String IncomeFooter() const { return Footer(QStringLiteral(u"收入金额")); }
+    String ExpenseFooter() const { return Footer(QStringLiteral(u"支出金额")); }
 };

@@ -214,6 +214,34 @@ TEST_F(QueryWindowTest, AmountsAndTheirFootersStandOnTheRight)
     }
 }
 
+// A person drags the 支出金额 title before 摘要: each total still stands
+// under its own column, and the footers of the others stay empty.
+TEST_F(QueryWindowTest, TheTotalsFollowTheirColumnsWhereverTheyAreDragged)
+{
+    AddRows(SmallJournal());
+    ShowQueryWindow();
+    TDBGridQz* grid = Form5->DBGridQz1;
+    const auto title = [&](const char16_t* FieldName) {
+        return grid->CellRect(grid->GetIndicatorColCount() + ColumnOf(QString::fromUtf16(FieldName))->GetIndex(), 0);
+    };
+    const TRect expense = title(u"支出金额");
+    const TPoint from = Point((expense.Left + expense.Right) / 2, (expense.Top + expense.Bottom) / 2);
+    const TPoint to = Point(title(u"摘要").Left + 4, from.Y);
+    Driver.MouseDown(grid, from);
+    Driver.MouseMove(grid, Point(from.X - 10, from.Y), {ssLeft});
+    Driver.MouseMove(grid, to, {ssLeft});
+    Driver.MouseUp(grid, to);
+    Driver.ProcessEvents();
+    ASSERT_EQ(ColumnOf(QStringLiteral(u"支出金额"))->GetIndex(), 1);
+
+    Search(QStringLiteral("2016"));
+    EXPECT_EQ(IncomeFooter(), "0");
+    EXPECT_EQ(ExpenseFooter(), "12.5");
+    for (const char16_t* other : {u"日期", u"摘要", u"余额", u"经办人"})
+        EXPECT_EQ(Footer(QString::fromUtf16(other)), String()) << QString::fromUtf16(other).toStdString();
+    EXPECT_TRUE(Driver.Exceptions.empty());
+}
+
 TEST_F(QueryWindowTest, NonNumericAmountStopsTheTotalsAndLeavesTheFooters)
 {
     AddRows({
