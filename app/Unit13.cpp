@@ -3,6 +3,7 @@
 #include "AppFolder.h"
 #include "Cleanup.h"
 #include "ComObj.h"
+#include "DatabaseLock.h"
 #include "JetEngine.h"
 #include "JetProvider.h"
 #include "JournalDatabase.h"
@@ -94,6 +95,11 @@ void TForm13::BitBtn2Click(TObject*) { Close(); }
 bool TForm13::CompactAndReplace(const String& FileName, const String& Password)
 {
     RemoveRepairLeftovers(FileName);
+    // Another copy of the program with the file open would go on writing to
+    // the file that the copy replaces.
+    const TSoleDatabaseUse sole(FileName);
+    if (!sole.Held())
+        return false;
     try {
         const String temp = GetTempFile();
         // The temporary copy's folder goes with everything in it.

@@ -19,8 +19,9 @@ public:
     void BitBtn2Click(TObject* Sender);
 
     // Compacts the database file into a private temporary copy and renames
-    // that copy over the file. True when the file was replaced; on failure
-    // the file is untouched. Nothing of the copy is left behind.
+    // that copy over the file, while no other process has the file open.
+    // True when the file was replaced; on failure the file is untouched.
+    // Nothing of the copy is left behind.
     bool CompactAndReplace(const String& FileName, const String& Password);
     // A name beginning "~SM" in a new folder of this user only (mode 0700)
     // inside the temporary folder, named with the process id; the file does

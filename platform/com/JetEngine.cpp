@@ -2,7 +2,8 @@
 
 #include "ComObj.h"
 #include "SysUtils.h"
-// The journal provider's connection strings and database files.
+// The journal provider's connection strings, database files and their uses.
+#include "DatabaseLock.h"
 #include "JetProvider.h"
 
 #include <QFile>
@@ -15,10 +16,14 @@ const char* const SDataSource = "Data Source";
 const char* const SDestinationExists = "The destination database '%s' already exists.";
 
 // SQLite's VACUUM INTO writes a compact copy with every table, the password
-// record included, and keeps each table's rowid order.
+// record included, and keeps each table's rowid order. As the engine's own
+// compaction, it fails while another process has the source open.
 void VacuumInto(const String& Source, const String& TargetFile)
 {
     std::unique_ptr<TJetDatabase> db = TJetDatabase::Open(Source);
+    const TSoleDatabaseUse sole(db->FileName());
+    if (!sole.Held())
+        RaiseProviderError(QString::fromUtf8(SDatabaseBusy));
     TSqlStatement vacuum = db->Prepare(QStringLiteral("vacuum into ?"));
     vacuum.BindText(1, TargetFile.toUtf8());
     vacuum.Run();

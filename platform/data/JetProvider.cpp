@@ -1,6 +1,7 @@
 #include "JetProvider.h"
 
 #include "Classes.h"
+#include "DatabaseLock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -146,11 +147,11 @@ void ApplySettings(sqlite3* db, const QString& fileName)
             RaiseOpenError(db, rc, fileName);
 }
 
-sqlite3* OpenExisting(const QString& fileName, bool readOnly, QByteArray& passwordHash)
+sqlite3* OpenExisting(const QString& fileName, bool readOnly, std::chrono::steady_clock::time_point deadline,
+                      QByteArray& passwordHash)
 {
     sqlite3* db = OpenFile(fileName, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     auto closeOnFailure = qScopeGuard([&] { sqlite3_close(db); });
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs);
     sqlite3_busy_handler(db, WaitUntilDeadline, &deadline);
     ApplySettings(db, fileName);
     const int rc = RunOpenStatement(db, "select value from jet_metadata where name='password'", &passwordHash);
@@ -420,12 +421,18 @@ std::unique_ptr<TJetDatabase> TJetDatabase::Open(const String& connectionString)
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         RaiseProviderError(QString::fromUtf8(SCouldNotFindFile).replace("%s", fileName));
     const bool readOnly = params.Value("Mode").compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs);
+    auto use = std::make_unique<TDatabaseUse>(fileName, deadline);
     QByteArray passwordHash;
-    std::unique_ptr<TJetDatabase> db(new TJetDatabase(OpenExisting(fileName, readOnly, passwordHash), fileName));
+    std::unique_ptr<TJetDatabase> db(
+        new TJetDatabase(OpenExisting(fileName, readOnly, deadline, passwordHash), fileName));
+    db->FUse = std::move(use);
     if (passwordHash.isEmpty() || !PasswordMatches(QString::fromUtf8(passwordHash), params.Value("Jet OLEDB:Database Password")))
         RaiseProviderError(SNotValidPassword);
     return db;
 }
+
+TJetDatabase::TJetDatabase(sqlite3* db, const String& fileName) : FDb(db), FFileName(fileName) {}
 
 TJetDatabase::~TJetDatabase()
 {

@@ -16,6 +16,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class TDatabaseUse;
 
 extern const char* const SJetProvider;          // "Microsoft.Jet.OLEDB.4.0"
 extern const char* const SProviderNotFound;     // another provider
@@ -112,7 +113,8 @@ class TJetDatabase {
 public:
     // Opens the file named by a connection string: checks the provider, that
     // the file exists (nothing is ever created here), that it is a database
-    // of this provider, and the password.
+    // of this provider, and the password. The connection holds a shared use
+    // of the file (DatabaseLock) for its life.
     // "Mode=Read" opens it for reading only; without it the file is opened
     // for writing where it can be written, else for reading.
     static std::unique_ptr<TJetDatabase> Open(const String& connectionString);
@@ -159,7 +161,7 @@ public:
     void DefineTotal(const char* name, std::function<std::unique_ptr<TTextTotal>()> MakeTotal);
 
 private:
-    TJetDatabase(sqlite3* db, const String& fileName) : FDb(db), FFileName(fileName) {}
+    TJetDatabase(sqlite3* db, const String& fileName);
 
     sqlite3* FDb;
     String FFileName;
@@ -170,6 +172,7 @@ private:
     };
     std::map<String, TReusable> FReusable;
     uint64_t FUses = 0;
+    std::unique_ptr<TDatabaseUse> FUse;
 };
 
 // Salted password hashes in the form the login and the provider accept.

@@ -1,8 +1,12 @@
+#include "JournalDatabaseFixture.h"
 #include "UsersFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <iostream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,13 +111,63 @@ TEST_F(RepairTest, RepairsInPlaceAndReopens)
     EXPECT_EQ(LeftInTemp(), QStringList());
     for (const char* side : {"-journal", "-wal", "-shm"})
         EXPECT_FALSE(QFile::exists(DatabaseFile() + QString::fromLatin1(side)));
-    EXPECT_EQ(QDir(Folder.path()).entryList({"*wvk*"}, QDir::Files | QDir::Hidden), QStringList{"wvk.mdb"});
+    EXPECT_EQ(QDir(Folder.path()).entryList({"*wvk*"}, QDir::Files | QDir::Hidden),
+              (QStringList{"wvk.mdb", "wvk.mdb.lock"}));
     EXPECT_TRUE(Form1->ADOConnection1->GetConnected());
     // The windows read the repaired file when next shown.
     EXPECT_FALSE(Form6->ADOQuery1->GetActive());
     Form6->Show();
     Driver.ProcessEvents();
     EXPECT_EQ(Form6->ADOQuery1->GetRecordCount(), 2);
+}
+
+// Another copy of the program, a process of its own, has the journal open:
+// the repair fails and leaves the file as it was, so that the other copy
+// goes on with the journal it has open. Once that copy has ended, the
+// repair goes through.
+TEST_F(RepairTest, AnotherCopyOfTheProgramWithTheJournalOpenStopsTheRepair)
+{
+    QProcess copy;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CJ_OTHER_COPY_JOURNAL"), DatabaseFile());
+    environment.remove(QStringLiteral("TMPDIR")); // its own temporary files stay out of the test's
+    if (!FormerTemp.isEmpty())
+        environment.insert(QStringLiteral("TMPDIR"), QString::fromLocal8Bit(FormerTemp));
+    copy.setProcessEnvironment(environment);
+    copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RepairOtherCopy.*")});
+    QByteArray said;
+    while (!said.contains("journal open\n") && copy.waitForReadyRead(60000))
+        said += copy.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("journal open\n")) << said.toStdString();
+    const QByteArray before = Contents(DatabaseFile());
+    const ino_t formerFile = Inode(DatabaseFile());
+
+    Form13->BitBtn1->Click();
+    EXPECT_EQ(TakeMessages(), std::vector<String>{Trouble});
+    EXPECT_EQ(Inode(DatabaseFile()), formerFile);
+    EXPECT_EQ(Contents(DatabaseFile()), before);
+    EXPECT_EQ(LeftInTemp(), QStringList());
+    EXPECT_TRUE(Form1->ADOConnection1->GetConnected());
+
+    copy.closeWriteChannel();
+    ASSERT_TRUE(copy.waitForFinished(60000));
+    Form13->BitBtn1->Click();
+    EXPECT_EQ(TakeMessages(), std::vector<String>{Repaired});
+    EXPECT_NE(Inode(DatabaseFile()), formerFile);
+}
+
+// No test of its own: the other copy of the program for the test above. Run
+// as a process of its own, it opens the journal it is given, says so, and
+// keeps it open until its input ends.
+TEST(RepairOtherCopy, HoldsTheJournalOpenUntilItsInputEnds)
+{
+    const String journal = qEnvironmentVariable("CJ_OTHER_COPY_JOURNAL");
+    if (journal.isEmpty())
+        GTEST_SKIP() << "run by AnotherCopyOfTheProgramWithTheJournalOpenStopsTheRepair";
+    const auto open = TJetDatabase::Open(ProgramConnectionString(journal));
+    std::cout << "journal open" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
 }
 
 TEST_F(RepairTest, TheJournalKeepsItsMode)
@@ -139,7 +193,7 @@ TEST_F(RepairTest, NextStartRemovesWhatKilledRepairsLeft)
     StartProgram();
     QStringList beside = program.entryList({"*wvk*"}, QDir::Files | QDir::Hidden);
     beside.sort();
-    EXPECT_EQ(beside, (QStringList{".wvk.mdb." + running + "-AbC123", "wvk.mdb"}));
+    EXPECT_EQ(beside, (QStringList{".wvk.mdb." + running + "-AbC123", "wvk.mdb", "wvk.mdb.lock"}));
     EXPECT_EQ(LeftInTemp(), QStringList{"cashjournal-repair-" + running + "-Xy12Zq"});
     // A repair clears them too, once their process has gone.
     QFile(program.filePath(".wvk.mdb." + ended + "-AbC123")).open(QIODevice::WriteOnly);
@@ -194,7 +248,7 @@ TEST_F(RepairTest, FailuresLeaveTheDatabaseUntouched)
         EXPECT_EQ(Contents(DatabaseFile()), before);
         EXPECT_FALSE(QFile::exists(Folder.path() + "/missing.mdb"));
         EXPECT_EQ(LeftInTemp(), QStringList());
-        EXPECT_EQ(QDir(Folder.path()).entryList({"*wvk*"}, QDir::Files | QDir::Hidden).size(), c.SideFile ? 2 : 1);
+        EXPECT_EQ(QDir(Folder.path()).entryList({"*wvk*"}, QDir::Files | QDir::Hidden).size(), c.SideFile ? 3 : 2);
         SetReplaceFailureForTesting(std::nullopt);
         if (c.SideFile)
             QFile::remove(side);
