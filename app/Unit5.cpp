@@ -98,6 +98,10 @@ TForm5::TForm5(TComponent* AOwner) : TForm(AOwner)
     DataSource1->SetDataSet(ADOQuery1);
     CreateGrid();
     sdlg = new TSaveDialog(this);
+    // Replacing a file asks first; the name asked about is the file written,
+    // which the spreadsheet application gives its own extension.
+    sdlg->SetDefaultExt(QStringLiteral("xlsx"));
+    sdlg->SetOptions(sdlg->GetOptions() + TOpenOptions{ofOverwritePrompt});
     CreateReport();
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
 }

@@ -31,7 +31,8 @@ public:
         : FSheet(std::move(Sheet)), FRow(Row), FColumn(Column)
     {
     }
-    // The cell's value, always kept as text.
+    // The cell's value, typed as text: the sheet reads a number or a date
+    // in it as the spreadsheet application would.
     void SetValue(const String& Value);
     // A property of the cell's font, by name ("Size").
     void SetFontProperty(const String& Name, const Variant& Value);

@@ -1,10 +1,16 @@
 #include "ExcelStandIn.h"
 #include "SysUtils.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
+
+#include <clocale>
+#include <cmath>
+#include <locale.h>
 
 #include <xlsxwriter.h>
 
@@ -44,26 +50,93 @@ String WithExtension(const String& FileName)
     return QFileInfo(FileName).suffix().isEmpty() ? FileName + QStringLiteral(".xlsx") : FileName;
 }
 
-// The formats of the font sizes used, made once per size.
-class TFontSizeFormats {
+// A cell's text as a spreadsheet application reads it when it is typed.
+struct TTypedValue {
+    enum TKind { AsText, AsNumber, AsDate };
+    TKind Kind = AsText;
+    double Number = 0;
+    lxw_datetime Date{};
+};
+
+// More digits do not survive in a number cell: such a number stays text,
+// so that an amount is never changed on its way into the sheet.
+constexpr int SignificantDigitsKept = 15;
+
+bool KeepsItsDigits(QStringView Mantissa)
+{
+    QString digits = Mantissa.toString().remove(u'-').remove(u'.');
+    const qsizetype first = digits.indexOf(QRegularExpression(QStringLiteral("[1-9]")));
+    if (first < 0)
+        return true; // zero
+    digits = digits.mid(first);
+    while (digits.endsWith(u'0'))
+        digits.chop(1);
+    return digits.size() <= SignificantDigitsKept;
+}
+
+// A plain decimal number, negative or with an exponent, is a number; a date
+// "yyyy-mm-dd" (or with "/") from 1900 on is a date. Every other text stays
+// text, and a formula is never made: "=1+1" or "+86 138" show as typed.
+TTypedValue AsTyped(const String& Text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^(-?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+))(?:[eE][-+]?[0-9]+)?$"));
+    static const QRegularExpression date(QStringLiteral("^([0-9]{4})([-/])([0-9]{1,2})\\2([0-9]{1,2})$"));
+    TTypedValue typed;
+    if (const QRegularExpressionMatch m = number.match(Text); m.hasMatch() && KeepsItsDigits(m.capturedView(1))) {
+        bool ok = false;
+        typed.Number = Text.toDouble(&ok);
+        if (ok && std::isfinite(typed.Number))
+            typed.Kind = TTypedValue::AsNumber;
+    } else if (const QRegularExpressionMatch m = date.match(Text); m.hasMatch()) {
+        const QDate day(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        if (day.isValid() && day.year() >= 1900) {
+            typed.Kind = TTypedValue::AsDate;
+            typed.Date = {uint16_t(day.year()), uint8_t(day.month()), uint8_t(day.day()), 0, 0, 0};
+        }
+    }
+    return typed;
+}
+
+// The formats of the cells, made once per font size and kind: a date shows
+// as the journal writes it.
+class TCellFormats {
 public:
-    explicit TFontSizeFormats(lxw_workbook* Book) : FBook(Book) {}
-    lxw_format* For(double Size)
+    explicit TCellFormats(lxw_workbook* Book) : FBook(Book) {}
+    lxw_format* For(double Size, bool Date)
     {
-        if (Size <= 0)
+        if (Size <= 0 && !Date)
             return nullptr;
-        lxw_format*& format = FFormats[Size];
+        lxw_format*& format = FFormats[{Size, Date}];
         if (!format) {
             format = workbook_add_format(FBook);
-            format_set_font_size(format, Size);
+            if (Size > 0)
+                format_set_font_size(format, Size);
+            if (Date)
+                format_set_num_format(format, "yyyy-mm-dd");
         }
         return format;
     }
 
 private:
     lxw_workbook* FBook;
-    std::map<double, lxw_format*> FFormats;
+    std::map<std::pair<double, bool>, lxw_format*> FFormats;
 };
+
+lxw_error WriteCell(lxw_worksheet* Sheet, lxw_row_t Row, lxw_col_t Column, const String& Text, double FontSize,
+                    TCellFormats& Formats)
+{
+    TTypedValue typed = AsTyped(Text);
+    switch (typed.Kind) {
+    case TTypedValue::AsNumber:
+        return worksheet_write_number(Sheet, Row, Column, typed.Number, Formats.For(FontSize, false));
+    case TTypedValue::AsDate:
+        return worksheet_write_datetime(Sheet, Row, Column, &typed.Date, Formats.For(FontSize, true));
+    case TTypedValue::AsText:
+        break;
+    }
+    return worksheet_write_string(Sheet, Row, Column, Text.toUtf8().constData(), Formats.For(FontSize, false));
+}
 
 } // namespace
 
@@ -147,17 +220,25 @@ void TSpreadsheetSheet::WriteXlsx(const QByteArray& LocalFileName) const
         RaiseSpreadsheetError(QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
     lxw_error error = LXW_NO_ERROR;
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    TFontSizeFormats formats(book);
+    TCellFormats formats(book);
     for (const auto& [column, width] : FColumnWidths)
         if (error == LXW_NO_ERROR)
             error = worksheet_set_column(sheet, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
     for (const auto& [position, cell] : FCells)
         if (error == LXW_NO_ERROR)
-            error = worksheet_write_string(sheet, lxw_row_t(position.first - 1), lxw_col_t(position.second - 1),
-                                           cell.Value.toUtf8().constData(), formats.For(cell.FontSize));
+            error = WriteCell(sheet, lxw_row_t(position.first - 1), lxw_col_t(position.second - 1), cell.Value,
+                              cell.FontSize, formats);
+    // The writer prints numbers in the thread's locale: the file takes the
+    // C locale's decimal point, whatever the user's.
+    const locale_t cNumbers = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    const locale_t former = cNumbers ? uselocale(cNumbers) : locale_t(0);
     // Closing frees the workbook; it writes the file even after a failed
     // cell, which the caller's temporary file then takes away.
     const lxw_error closed = workbook_close(book);
+    if (cNumbers) {
+        uselocale(former);
+        freelocale(cNumbers);
+    }
     CheckWritten(error);
     CheckWritten(closed);
 }

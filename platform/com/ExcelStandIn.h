@@ -2,8 +2,9 @@
 // automation registry under "Excel.Application". It writes .xlsx files
 // through libxlsxwriter. libxlsxwriter needs the file name when a workbook is
 // made, so a sheet buffers its cells, font sizes and column widths until it
-// is saved. Every value is written as a string cell: a text beginning with
-// "=" stays text and never becomes a formula.
+// is saved. A value is written as a spreadsheet application reads it when
+// it is typed: a number as a number cell, a date as a date cell, any other
+// text as a string cell; no text ever becomes a formula.
 #pragma once
 
 #include "ComObj.h"
@@ -20,7 +21,8 @@ void RegisterSpreadsheetApplication();
 // The one worksheet of a stand-in workbook.
 class TSpreadsheetSheet {
 public:
-    // Rows and columns count from 1; an index outside the sheet raises.
+    // Rows and columns count from 1; an index outside the sheet raises. The
+    // value is the text typed into the cell.
     void SetCellValue(Integer Row, Integer Column, const String& Value);
     // Sets a property of a cell's font by name; "Size" is the one the
     // stand-in knows, given as a number or as a text such as "10".

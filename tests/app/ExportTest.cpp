@@ -3,6 +3,8 @@
 #include "QueryFixture.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -74,10 +76,14 @@ QStringList FieldTexts(const TJournalRow& r)
 
 } // namespace
 
-TEST_F(ExportTest, ExportWritesTheShownRowsAsTextCells)
+// The cells hold what a spreadsheet application reads when the texts are
+// typed: numbers and dates as such, with the amounts' exact values, and
+// every other text as text, a summary that looks like a formula included.
+TEST_F(ExportTest, ExportWritesTheShownRowsAsTyped)
 {
     std::vector<TJournalRow> journal = SmallJournal();
     journal.push_back({6, "2016-06-02", "=1+2", "", "1", "986.5", "王五", ""});
+    journal.push_back({7, "2016-06-03", "+86 138 0013 8000", "123456789.12", "", "123457775.62", "王五", "V-03"});
     AddRows(journal);
     ShowQueryWindow();
     Search(QStringLiteral(u"王五"));
@@ -89,30 +95,85 @@ TEST_F(ExportTest, ExportWritesTheShownRowsAsTextCells)
     TReadSheet sheet = ReadSpreadsheet(ExportPath(QStringLiteral("rows.xlsx")));
     ASSERT_EQ(sheet.Error, String());
 
-    // Header, then the rows of 王五 in the grid's order: 3, 4, 6.
-    std::vector<QStringList> expected = {ColumnNames, FieldTexts(journal[2]), FieldTexts(journal[3]),
-                                         FieldTexts(journal[5])};
-    ASSERT_EQ(sheet.Rows.size(), expected.size());
+    // Header, then the rows of 王五 in the grid's order: 3, 4, 6, 7; the
+    // columns 序号, 日期, 收入金额, 支出金额 and 余额 hold numbers or dates.
+    const std::vector<TJournalRow> shown = {journal[2], journal[3], journal[5], journal[6]};
+    const QString types = QStringLiteral("ndsnnnss--");
+    ASSERT_EQ(sheet.Rows.size(), shown.size() + 1);
     std::vector<Integer> widest(ColumnNames.size(), 0);
-    for (size_t r = 0; r < expected.size(); ++r) {
+    for (size_t r = 0; r < sheet.Rows.size(); ++r) {
+        const QStringList texts = r == 0 ? ColumnNames : FieldTexts(shown[r - 1]);
         ASSERT_EQ(sheet.Rows[r].size(), size_t(ColumnNames.size()));
         for (size_t c = 0; c < sheet.Rows[r].size(); ++c) {
             const TReadCell& cell = sheet.Rows[r][c];
-            const String& text = expected[r][qsizetype(c)];
+            const String& text = texts[qsizetype(c)];
             SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(r + 1).arg(c + 1).toStdString());
             EXPECT_EQ(cell.FontSize, 10);
+            const QChar type = r == 0 ? u's' : types[qsizetype(c)];
             if (text.isEmpty()) {
                 EXPECT_TRUE(cell.Value.isNull());
+            } else if (type == u'n') {
+                EXPECT_EQ(cell.Type, "n");
+                EXPECT_EQ(StoredAmount(cell.Number), StoredAmount(text)) << cell.Number.toStdString();
             } else {
-                EXPECT_EQ(cell.Type, "s"); // "=1+2" included: never a formula
-                EXPECT_EQ(cell.Value.toString(), text);
+                EXPECT_EQ(cell.Type, type);
+                EXPECT_EQ(cell.Value.toString(), text); // "=1+2" and "+86 …" included: never a formula
             }
             widest[c] = std::max(widest[c], TextWidthUnits(text));
         }
     }
+    EXPECT_EQ(sheet.Rows[1][1].Format, "yyyy-mm-dd");
     for (size_t c = 0; c < widest.size(); ++c)
         EXPECT_GE(sheet.Widths[c], widest[c]) << ColumnNames[qsizetype(c)].toStdString();
     EXPECT_FALSE(Form5->ADOQuery1->ControlsDisabled());
+}
+
+// A spreadsheet application adds the exported amounts up: =SUM over the
+// 收入金额 and 支出金额 columns gives the window's totals. Runs where
+// LibreOffice is installed (scripts/journal-report-bench installs it).
+TEST_F(ExportTest, ASpreadsheetApplicationAddsUpTheExportedAmounts)
+{
+    const String office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "no spreadsheet application installed";
+    AddRows({
+        {1, "2016-05-01", "期初余额", "", "", "100", "", ""},
+        {2, "2016-05-02", "收款甲", "0012.50", "", "112.5", "", ""},
+        {3, "2016-05-03", "收款乙", "7.25", "", "119.75", "", ""},
+        {4, "2016-05-04", "付款", "", "3", "116.75", "", ""},
+    });
+    ShowQueryWindow();
+    Search(QStringLiteral("2016"));
+    ASSERT_EQ(IncomeFooter(), "19.75");
+    Export(QStringLiteral("sums.xlsx"));
+    ASSERT_EQ(MessageTexts(), (std::vector<String>{Starting, Succeeded}));
+
+    // The sums below the rows, in a copy that the application computes and
+    // writes out as text.
+    const String withSums = ExportPath(QStringLiteral("with-sums.xlsx"));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, openpyxl\n"
+                                 "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                 "ws = wb.worksheets[0]\n"
+                                 "ws['D10'] = '=SUM(D2:D9)'\n"
+                                 "ws['E10'] = '=SUM(E2:E9)'\n"
+                                 "wb.save(sys.argv[2])\n"),
+                  ExportPath(QStringLiteral("sums.xlsx")), withSums});
+    ASSERT_TRUE(python.waitForFinished(60000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
+    QProcess application;
+    application.start(office, {QStringLiteral("-env:UserInstallation=file://") + ExportDir.filePath(QStringLiteral("profile")),
+                               QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+                               QStringLiteral("--outdir"), ExportDir.path(), withSums});
+    ASSERT_TRUE(application.waitForFinished(180000));
+    QFile csv(ExportPath(QStringLiteral("with-sums.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << application.readAllStandardError().toStdString();
+    const QList<QByteArray> lines = csv.readAll().trimmed().split('\n');
+    const QList<QByteArray> sums = lines.last().trimmed().split(',');
+    ASSERT_GE(sums.size(), 5);
+    EXPECT_EQ(sums[3], "19.75");
+    EXPECT_EQ(sums[4], "3");
 }
 
 TEST_F(ExportTest, FileNamesAndEmptyResults)
@@ -158,6 +219,34 @@ TEST_F(ExportTest, CancelledDialogExportsNothing)
     EXPECT_EQ(ExportedFiles(), QStringList{"first.xlsx"});
     for (const auto& box : Driver.MessageBoxes)
         EXPECT_EQ(box.Caption, QStringLiteral(u"你好!"));
+}
+
+// An existing file is replaced only when the person says so; a name
+// without extension is asked about as the file it will be.
+TEST_F(ExportTest, ReplacingAFileAsksFirst)
+{
+    AddRows(SmallJournal());
+    ShowQueryWindow();
+    Export(QStringLiteral("kept"));
+    ASSERT_EQ(ExportedFiles(), QStringList{"kept.xlsx"});
+    QFile kept(ExportPath(QStringLiteral("kept.xlsx")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("the person's own");
+    kept.close();
+    const String question = ExportPath(QStringLiteral("kept.xlsx")) + u" 已存在。\n要替换它吗?"_qs;
+
+    Driver.AnswerMessageBoxes({IDNO});
+    Export(QStringLiteral("kept"));
+    ASSERT_EQ(MessageTexts(), (std::vector<String>{question, NoFileName}));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the person's own");
+    kept.close();
+
+    Search(QStringLiteral(u"王五"));
+    Driver.AnswerMessageBoxes({IDYES});
+    Export(QStringLiteral("kept"));
+    EXPECT_EQ(MessageTexts(), (std::vector<String>{question, Starting, Succeeded}));
+    EXPECT_EQ(ReadSpreadsheet(ExportPath(QStringLiteral("kept.xlsx"))).Rows.size(), 3u);
 }
 
 TEST_F(ExportTest, FailedExportsSayWhyAndLeaveNoFile)

@@ -318,7 +318,10 @@ TEST_F(QueryWindowTest, LayoutAndGridSettings)
     EXPECT_TRUE(grid->GetFlat());
     EXPECT_EQ(grid->GetTitleFont()->GetHeight(), 15);
     EXPECT_EQ(Form5->sdlg->GetFilter(), String());
-    EXPECT_EQ(Form5->sdlg->GetDefaultExt(), String());
+    // The workbook's own extension, so that the name asked about before a
+    // file is replaced is the name of the file written.
+    EXPECT_EQ(Form5->sdlg->GetDefaultExt(), QStringLiteral("xlsx"));
+    EXPECT_TRUE(Form5->sdlg->GetOptions().Contains(ofOverwritePrompt));
 }
 
 TEST_F(QueryWindowTest, SearchRowControlsSitSideBySideInsideTheGroupBox)

@@ -43,20 +43,52 @@ String Repeated(const char16_t* Text, int Count)
 
 } // namespace
 
-TEST_F(ExcelTest, CellsAreWrittenAsTextWithTheirFontSizeAndFittedWidths)
+// Each text is read as a spreadsheet application reads it typed: a number
+// becomes a number cell of exactly its value, a date a date cell shown as
+// the journal writes dates; every other text stays a string, and no text
+// becomes a formula.
+TEST_F(ExcelTest, CellsAreWrittenAsTypedWithTheirFontSizeAndFittedWidths)
 {
-    ConnectNewWorkbook();
-    const std::vector<std::vector<String>> cells = {
-        {QStringLiteral(u"序号"), QStringLiteral(u"摘要"), QStringLiteral("amount")},
-        {QStringLiteral("1"), QStringLiteral("=1+2"), QStringLiteral("0012.50")},
-        {QStringLiteral("2"), QStringLiteral(u"期初余额，现金"), String()},
+    struct Case {
+        const char16_t* Typed;
+        const char* Type; // "s", "n", "d", or "" for an empty cell
+        const char16_t* Read;
     };
-    for (size_t r = 0; r < cells.size(); ++r)
-        for (size_t c = 0; c < cells[r].size(); ++c) {
-            TExcelRange cell = Sheet->Cells(Integer(r) + 1, Integer(c) + 1);
-            cell.SetValue(cells[r][c]);
-            cell.SetFontProperty(QStringLiteral("Size"), Variant("10"));
-        }
+    const Case cases[] = {
+        {u"序号", "s", u"序号"},
+        {u"7", "n", u"7"},
+        {u"20160501", "n", u"20160501"},
+        {u"0012.50", "n", u"12.5"},
+        {u"-0.1", "n", u"-0.1"},
+        {u"1000.3", "n", u"1000.3"},
+        {u"123456789012.345", "n", u"123456789012.345"},
+        {u"9.99999999999999E18", "n", u"9.99999999999999e+18"},
+        {u"1E-6", "n", u"1e-06"},
+        {u"1.", "n", u"1"},
+        {u"1234567890123456", "s", u"1234567890123456"}, // more digits than a number cell keeps
+        {u"2016-05-01", "d", u"2016-05-01"},
+        {u"2016/5/1", "d", u"2016-05-01"},
+        {u"2016-02-30", "s", u"2016-02-30"},
+        {u"1899-12-31", "s", u"1899-12-31"},
+        {u"2016-05/01", "s", u"2016-05/01"},
+        {u"=1+2", "s", u"=1+2"},
+        {u"+86 138 0013 8000", "s", u"+86 138 0013 8000"},
+        {u"+5", "s", u"+5"},
+        {u"-", "s", u"-"},
+        {u"1-2", "s", u"1-2"},
+        {u"12,5", "s", u"12,5"},
+        {u" 12", "s", u" 12"},
+        {u"1e400", "s", u"1e400"},
+        {u"期初余额，现金", "s", u"期初余额，现金"},
+        {u"", "", u""},
+    };
+    ConnectNewWorkbook();
+    Integer row = 0;
+    for (const Case& c : cases) {
+        TExcelRange cell = Sheet->Cells(++row, 1);
+        cell.SetValue(QString::fromUtf16(c.Typed));
+        cell.SetFontProperty(QStringLiteral("Size"), Variant("10"));
+    }
     Sheet->AutoFitColumns();
     Sheet->SaveAs(Path(QStringLiteral("book")));
 
@@ -64,26 +96,25 @@ TEST_F(ExcelTest, CellsAreWrittenAsTextWithTheirFontSizeAndFittedWidths)
     TReadSheet read = ReadSpreadsheet(Path(QStringLiteral("book.xlsx")));
     ASSERT_EQ(read.Error, String());
     EXPECT_EQ(read.SheetCount, 1);
-    ASSERT_EQ(read.Rows.size(), cells.size());
-    for (size_t r = 0; r < cells.size(); ++r)
-        for (size_t c = 0; c < cells[r].size(); ++c) {
-            const TReadCell& cell = read.Rows[r][c];
-            SCOPED_TRACE(cells[r][c].toStdString());
-            EXPECT_EQ(cell.FontSize, 10);
-            if (cells[r][c].isEmpty()) {
-                EXPECT_TRUE(cell.Value.isNull());
-            } else {
-                EXPECT_EQ(cell.Type, "s");
-                EXPECT_EQ(cell.Value.toString(), cells[r][c]);
-            }
+    ASSERT_EQ(read.Rows.size(), std::size(cases));
+    for (size_t r = 0; r < std::size(cases); ++r) {
+        const Case& c = cases[r];
+        const TReadCell& cell = read.Rows[r][0];
+        SCOPED_TRACE(QString::fromUtf16(c.Typed).toStdString());
+        EXPECT_EQ(cell.FontSize, 10);
+        const String type = QString::fromLatin1(c.Type);
+        if (type.isEmpty()) {
+            EXPECT_TRUE(cell.Value.isNull());
+            continue;
         }
-    // Widest texts: "1"/"2"/序号 (4 units), 期初余额，现金 (14), "amount" (6).
-    ASSERT_EQ(read.Widths.size(), 3u);
-    EXPECT_GE(read.Widths[0], 4);
-    EXPECT_LT(read.Widths[0], 6);
-    EXPECT_GE(read.Widths[1], 14);
-    EXPECT_LT(read.Widths[1], 16);
-    EXPECT_GE(read.Widths[2], 6);
+        EXPECT_EQ(cell.Type, type);
+        EXPECT_EQ(type == "n" ? cell.Number : cell.Value.toString(), QString::fromUtf16(c.Read));
+        EXPECT_EQ(cell.Format, type == "d" ? "yyyy-mm-dd" : "General");
+    }
+    // The widest text, "9.99999999999999E18", is 19 units.
+    ASSERT_EQ(read.Widths.size(), 1u);
+    EXPECT_GE(read.Widths[0], 19);
+    EXPECT_LT(read.Widths[0], 21);
 }
 
 TEST_F(ExcelTest, SaveAsAddsTheExtensionOnlyToANameWithoutOne)

@@ -13,8 +13,10 @@
 #include <vector>
 
 struct TReadCell {
-    QJsonValue Value; // null for an empty cell
-    String Type;      // openpyxl's data type: "s" text, "n" number or empty, "f" formula
+    QJsonValue Value; // null for an empty cell; a date as "yyyy-mm-dd"
+    String Type;      // openpyxl's data type: "s" text, "n" number or empty, "d" date, "f" formula
+    String Number;    // a number's shortest decimal text that reads back as it ("12.5", "20160501")
+    String Format;    // the cell's number format ("General", "yyyy-mm-dd")
     double FontSize = 0;
 };
 
@@ -33,9 +35,15 @@ from openpyxl.utils import get_column_letter
 with open(sys.argv[1], 'rb') as f:
     wb = openpyxl.load_workbook(f)
 ws = wb.worksheets[0]
+def cell(c):
+    v = c.value
+    number = isinstance(v, (int, float)) and not isinstance(v, bool)
+    if hasattr(v, 'isoformat'):
+        v = v.date().isoformat()
+    return {'v': v, 'n': repr(c.value) if number else '', 't': c.data_type, 'f': c.number_format, 'size': c.font.sz}
 rows = []
 for row in ws.iter_rows(min_row=1, max_row=ws.max_row, max_col=ws.max_column):
-    rows.append([{'v': c.value, 't': c.data_type, 'size': c.font.sz} for c in row])
+    rows.append([cell(c) for c in row])
 widths = []
 for i in range(1, ws.max_column + 1):
     letter = get_column_letter(i)
@@ -60,6 +68,7 @@ print(json.dumps({'sheets': len(wb.worksheets), 'rows': rows, 'widths': widths})
         for (const QJsonValue& cell : row.toArray()) {
             const QJsonObject o = cell.toObject();
             cells.push_back({o.value(QStringLiteral("v")), o.value(QStringLiteral("t")).toString(),
+                             o.value(QStringLiteral("n")).toString(), o.value(QStringLiteral("f")).toString(),
                              o.value(QStringLiteral("size")).toDouble()});
         }
         sheet.Rows.push_back(std::move(cells));
