@@ -136,15 +136,10 @@ TEST_F(ExportTest, ASpreadsheetApplicationAddsUpTheExportedAmounts)
     const String office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty())
         GTEST_SKIP() << "no spreadsheet application installed";
-    AddRows({
-        {1, "2016-05-01", "期初余额", "", "", "100", "", ""},
-        {2, "2016-05-02", "收款甲", "0012.50", "", "112.5", "", ""},
-        {3, "2016-05-03", "收款乙", "7.25", "", "119.75", "", ""},
-        {4, "2016-05-04", "付款", "", "3", "116.75", "", ""},
-    });
+    AddRows(TypedAmountsJournal());
     ShowQueryWindow();
     Search(QStringLiteral("2016"));
-    ASSERT_EQ(IncomeFooter(), "19.75");
+    ASSERT_EQ(IncomeFooter(), "20");
     Export(QStringLiteral("sums.xlsx"));
     ASSERT_EQ(MessageTexts(), (std::vector<String>{Starting, Succeeded}));
 
@@ -172,7 +167,7 @@ TEST_F(ExportTest, ASpreadsheetApplicationAddsUpTheExportedAmounts)
     const QList<QByteArray> lines = csv.readAll().trimmed().split('\n');
     const QList<QByteArray> sums = lines.last().trimmed().split(',');
     ASSERT_GE(sums.size(), 5);
-    EXPECT_EQ(sums[3], "19.75");
+    EXPECT_EQ(sums[3], "20");
     EXPECT_EQ(sums[4], "3");
 }
 

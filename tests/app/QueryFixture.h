@@ -32,6 +32,18 @@ inline std::vector<TJournalRow> SmallJournal()
     };
 }
 
+// Amounts stored as typed: incomes 0012.50 and 7.5 make 20, the expense
+// 003 is 3; entered in the order 序号 1, 3, 2, 4.
+inline std::vector<TJournalRow> TypedAmountsJournal()
+{
+    return {
+        {1, "2016-05-01", "期初余额", "", "", "100", "", ""},
+        {3, "2016-05-02", "收款甲", "0012.50", "", "112.5", "", ""},
+        {2, "2016-05-03", "收款乙", "7.5", "", "120", "", ""},
+        {4, "2016-05-04", "付款", "", "003", "117", "", ""},
+    };
+}
+
 class QueryTest : public AppTest {
 protected:
     void SetUp() override

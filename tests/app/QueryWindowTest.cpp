@@ -154,12 +154,7 @@ TEST_F(QueryWindowTest, DateRangeSqlComparesStoredDays)
 
 TEST_F(QueryWindowTest, AmountsAsTypedAreSummedByValueAndShowAllKeepsTheFooters)
 {
-    AddRows({
-        {1, "2016-05-01", "期初余额", "", "", "100", "", ""},
-        {3, "2016-05-02", "收款甲", "0012.50", "", "112.5", "", ""},
-        {2, "2016-05-03", "收款乙", "7.5", "", "120", "", ""},
-        {4, "2016-05-04", "付款", "", "003", "117", "", ""},
-    });
+    AddRows(TypedAmountsJournal());
     ShowQueryWindow();
     Search(QStringLiteral(u"款"));
     EXPECT_EQ(ShownRows(), (std::vector<Integer>{3, 2, 4}));
