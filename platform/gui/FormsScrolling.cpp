@@ -233,14 +233,22 @@ void TScrollingWinControl::ScrollBy(Integer DeltaX, Integer DeltaY)
     const bool updating = FUpdatingBars;
     FUpdatingBars = true;
     const auto done = qScopeGuard([&] { FUpdatingBars = updating; });
-    if (HandleAllocated()) {
-        const TRect client = GetClientRect();
-        ScrollWindowEx(GetHandle(), DeltaX, DeltaY, &client, &client, 0, nullptr, SW_INVALIDATE);
-    }
     std::vector<TControl*> children;
     for (Integer i = 0; i < ControlCount(); ++i)
         if (!IsBar(Controls(i)))
             children.push_back(Controls(i));
+    if (HandleAllocated()) {
+        const TRect client = GetClientRect();
+        // A child window's pixels move with the child: scrolled with the
+        // client area they would move twice, so the area is drawn anew.
+        const bool windows = std::any_of(children.begin(), children.end(), [](TControl* c) {
+            return dynamic_cast<TWinControl*>(c) && c->GetVisible();
+        });
+        if (windows)
+            InvalidateRect(GetHandle(), &client, false);
+        else
+            ScrollWindowEx(GetHandle(), DeltaX, DeltaY, &client, &client, 0, nullptr, SW_INVALIDATE);
+    }
     for (TControl* c : children)
             c->SetBounds(c->GetLeft() + DeltaX, c->GetTop() + DeltaY, c->GetWidth(), c->GetHeight());
 }

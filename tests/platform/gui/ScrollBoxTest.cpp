@@ -3,6 +3,10 @@
 #include "ControlFixtures.h"
 #include "ExtCtrls.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +92,32 @@ TEST(ScrollBox, ScrollingMovesTheChildrenAndAHiddenBarScrollsBack)
     EXPECT_TRUE(f.Vert()->IsScrollBarVisible()) << "a range set by hand";
     f.Vert()->SetVisible(false);
     EXPECT_FALSE(f.Vert()->IsScrollBarVisible());
+}
+
+// A child window in sight while the box scrolls is shown where it stands
+// afterwards: its pixels move with it, once.
+TEST(ScrollBox, AChildInSightIsShownWhereItStandsAfterAScroll)
+{
+    ScrollBoxFixture f;
+    f.Child->SetBounds(10, 40, 50, 60);
+    auto* top = new TPanel(f.Form.get());
+    top->SetParent(f.Child);
+    top->SetBevelOuter(bvNone);
+    top->SetParentBackground(false);
+    top->SetColor(clBlue);
+    top->SetBounds(0, 0, 50, 20);
+    (new TPanel(f.Form.get()))->SetParent(f.Box); // far below: a range to scroll
+    f.Box->Controls(f.Box->ControlCount() - 1)->SetBounds(0, 400, 10, 10);
+    f.Driver.ProcessEvents();
+    for (const Integer position : {10, 25, 5}) {
+        f.Vert()->SetPosition(position);
+        f.Driver.ProcessEvents();
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(f.Form->Widget()->winId()).toImage();
+        const QImage drawn = f.Driver.Grab(f.Form.get());
+        ASSERT_EQ(shown.size(), drawn.size());
+        EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) == drawn.convertToFormat(QImage::Format_RGB32))
+            << "scrolled to " << position;
+    }
 }
 
 // The thumb dragged with the mouse: with Tracking the contents follow the

@@ -6,6 +6,9 @@
 #include "zmoPopupForm.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 #include <QScopeGuard>
 
 #include <utility>
@@ -514,4 +517,23 @@ TEST_F(InspectorTest, AClippedNameOrValueShowsWholeInAHintUntilTheMouseLeaves)
     EXPECT_TRUE(hint->GetVisible());
     Inspector->Perform(CM_MOUSELEAVE, 0, 0);
     EXPECT_FALSE(hint->GetVisible());
+}
+
+// After wheel turns the window shows the rows where the mouse hits them:
+// what it shows is what a fresh paint draws, and a click on a row's name
+// there takes that row.
+TEST_F(InspectorTest, AfterWheelTurnsTheRowsShownAreTheRowsClicked)
+{
+    Inspector->SetBounds(100, 100, 260, 300);
+    Select({Page});
+    Driver.ProcessEvents();
+    for (int i = 0; i < 3; ++i)
+        Driver.Wheel(Inspector->PB, Point(20, 40), -120);
+    Driver.ProcessEvents();
+    ASSERT_GT(Inspector->Box->GetVertScrollBar()->GetPosition(), 0);
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(Inspector->Widget()->winId()).toImage();
+    const QImage drawn = Driver.Grab(Inspector);
+    EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) == drawn.convertToFormat(QImage::Format_RGB32));
+    ClickName("PaperHeight");
+    EXPECT_EQ(Rows().GetRowName(Inspector->GetItemIndex()), QStringLiteral("PaperHeight"));
 }
