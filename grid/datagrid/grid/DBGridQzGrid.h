@@ -261,6 +261,9 @@ public:
     // The base grid's themed-selection test.
     virtual bool IsThemedSelectionState(Integer ACol, Integer ARow, TGridDrawState State, Integer DataRow,
                                         Integer DataCol);
+    // The one gate of every write the grid makes into its rows (see its
+    // definition); deleting records asks alopDeleteQz alone.
+    bool CanWriteData();
     virtual bool CanCutSelection();
     virtual bool CanCopySelection();
     virtual bool CanPasteSelection();

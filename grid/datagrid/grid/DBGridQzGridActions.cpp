@@ -53,9 +53,9 @@ bool TCustomDBGridQz::CanCopySelection()
 
 bool TCustomDBGridQz::CanPasteSelection()
 {
-    TDataSet* dataSet = ActiveDataSet(this);
-    if (!dataSet || GetReadOnly() || !dataSet->CanModify())
+    if (!CanWriteData())
         return false;
+    TDataSet* dataSet = GetDataLink()->GetDataSet();
     if (!Clipboard()->HasFormat(DBGridInterchangeClipboardFormatQz()) && !Clipboard()->HasFormat(CF_TEXT))
         return false;
     return dataSet->GetState() == dsInsert || GetAllowedOperations().Contains(alopUpdateQz);
@@ -81,7 +81,7 @@ bool TCustomDBGridQz::CanDeleteSelection()
     case gstRecordBookmarks:
     case gstAll: return GetAllowedOperations().Contains(alopDeleteQz);
     case gstRectangle:
-    case gstColumns: return GetAllowedOperations().Contains(alopUpdateQz);
+    case gstColumns: return CanWriteData() && GetAllowedOperations().Contains(alopUpdateQz);
     case gstNon: return false;
     }
     return false;

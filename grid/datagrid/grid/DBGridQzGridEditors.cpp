@@ -113,7 +113,10 @@ void TCustomDBGridQz::InplaceEditKeyDown(TControl* Editor, Word& Key, TShiftStat
 // ---------------------------------------------------------------------------
 // Copying from the record above
 
-// Gives the selected column the value of the record above (Ctrl+').
+// Gives the selected column the value of the record above (Ctrl+'), when
+// the column may be written: as every write of the grid, only with
+// dgEditing (DataCanModify), so a grid that only shows its rows copies
+// nothing into them.
 void TCustomDBGridQz::CopyFromPreviousRow()
 {
     TAxisGridDataLinkQz* link = GetDataLink();

@@ -43,14 +43,29 @@ void TCustomDBGridQz::SortMarkingChanged()
         DefaultApplySorting();
 }
 
-// Link active, updates allowed or inserting, and records present or
-// appending allowed.
-bool TCustomDBGridQz::DataCanModify()
+// The grid writes its rows only with dgEditing, whatever the path: a cell
+// typed, pasted, cut or cleared, copied from the row above (Ctrl+'),
+// stepped, checked by Space or emptied by Delete, and a row inserted or
+// appended by Insert or Down, or moved by a drag. A grid that only shows
+// its rows cannot change them by any key, click or drop, though its data
+// set may. Beside this, the link is active, the grid not ReadOnly and the
+// data set modifiable.
+bool TCustomDBGridQz::CanWriteData()
 {
     TAxisGridDataLinkQz* link = GetDataLink();
-    if (!link->GetActive())
+    return link->GetActive() && !GetReadOnly() && link->GetDataSet()->CanModify() && FOptions.Contains(dgEditing);
+}
+
+// The write gate, updates allowed or inserting, and records present or
+// appending allowed. Every cell a column writes asks here (through the
+// column's CanModify): unlike the axis grid's, this test asks the editing
+// option too, so that copying from the row above, stepping and clearing a
+// cell are closed with the editor.
+bool TCustomDBGridQz::DataCanModify()
+{
+    if (!CanWriteData())
         return false;
-    TDataSet* dataSet = link->GetDataSet();
+    TDataSet* dataSet = GetDataLink()->GetDataSet();
     const bool inserting = dataSet->GetState() == dsInsert;
     const TDBGridQzAllowedOperations allowed = GetAllowedOperations();
     return (allowed.Contains(alopUpdateQz) || inserting) &&

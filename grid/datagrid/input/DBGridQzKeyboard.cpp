@@ -335,8 +335,7 @@ void TDBGridKeyboardQz::MoveDownBehaviour(TShiftState Shift)
         return;
     }
     Grid.MoveBySelecting(Shift.Contains(ssShift), 1, !Grid.CanSelectType(gstRectangle), false);
-    const bool canAppend = dataSet->CanModify() && !Grid.GetReadOnly() && Grid.GetOptions().Contains(dgEditing) &&
-                           Grid.GetAllowedOperations().Contains(alopAppendQz);
+    const bool canAppend = Grid.CanWriteData() && Grid.GetAllowedOperations().Contains(alopAppendQz);
     // Past the last row of the group tree the tree's move appends into the
     // last record's group.
     if (Grid.IsGroupingActive()) {
@@ -463,9 +462,9 @@ void TDBGridKeyboardQz::PasteByKey()
 
 void TDBGridKeyboardQz::InsertRecordByKey()
 {
-    TDataSet* dataSet = Grid.GetDataLink()->GetDataSet();
-    if (!dataSet->CanModify() || Grid.GetReadOnly() || !Grid.GetOptions().Contains(dgEditing))
+    if (!Grid.CanWriteData())
         return;
+    TDataSet* dataSet = Grid.GetDataLink()->GetDataSet();
     Grid.CheckClearSelection();
     const TAllowedOperationsQz allowed = Grid.GetAllowedOperations();
     if (allowed.Contains(alopInsertQz)) {

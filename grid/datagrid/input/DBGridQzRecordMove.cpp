@@ -22,7 +22,7 @@ constexpr Integer TreeDropStep = 18;
 bool TDBGridRecordMoveQz::CheckStartRecordMoving(Integer X, Integer Y, bool TestOnly)
 {
     TAxisGridDataLinkQz* link = Grid.GetDataLink();
-    if (!link->GetActive() || !Grid.GetOptionsQz().Contains(dghRecordMoving))
+    if (!Grid.GetOptionsQz().Contains(dghRecordMoving) || !Grid.CanWriteData())
         return false;
     const TGridCoord cell = Grid.MouseCoord(X, Y);
     if (cell.Col < 0 || cell.Row < 0 || cell.Col >= Grid.GetIndicatorColCount())

@@ -677,11 +677,9 @@ void TDBGridGroupedRowsQz::InsertIntoGroup(TGroupDataTreeNodeQz* Group)
 
 void TDBGridGroupedRowsQz::GroupInsertRecord()
 {
-    TAxisGridDataLinkQz* link = FGrid->GetDataLink();
-    TDataSet* dataSet = link->GetDataSet();
-    if (!link->GetActive() || !dataSet->CanModify() || FGrid->GetReadOnly() ||
-        !FGrid->GetOptions().Contains(dgEditing))
+    if (!FGrid->CanWriteData())
         return;
+    TDataSet* dataSet = FGrid->GetDataLink()->GetDataSet();
     if (!FGrid->IsGroupingActive()) {
         dataSet->Insert();
         return;

@@ -93,7 +93,7 @@ TEST(GridEditActions, EnablingTestsFollowTheLinkTheDataSetAndTheSelection)
     enum Clip { NoClip, TextClip, InterchangeClip };
     struct Case {
         const char* Name;
-        bool Active = true, ReadOnly = false, Empty = false, Modifiable = true, Inserting = false;
+        bool Active = true, ReadOnly = false, Empty = false, Modifiable = true, Inserting = false, Editing = true;
         TDBGridQzSelectionType Selection = gstRecordBookmarks;
         TAllowedOperationsQz Operations{alopInsertQz, alopUpdateQz, alopDeleteQz, alopAppendQz};
         TDBGridQzAllowedSelections Selections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
@@ -121,10 +121,16 @@ TEST(GridEditActions, EnablingTestsFollowTheLinkTheDataSetAndTheSelection)
          .Expected = {true, true, true, false, true}},
         {.Name = "clipboard empty of both", .Held = NoClip, .Expected = {true, false, true, true, true}},
         {.Name = "interchange format", .Held = InterchangeClip, .Expected = {true, true, true, true, true}},
+        // Without dgEditing no cell is written: records are still deleted.
+        {.Name = "records without editing", .Editing = false, .Expected = {true, false, true, true, true}},
+        {.Name = "rectangle without editing", .Editing = false, .Selection = gstRectangle,
+         .Expected = {true, false, false, true, false}},
     };
     for (const Case& c : cases) {
         ActionsGrid g(c.Empty ? 0 : 2);
         g.Grid->SetReadOnly(c.ReadOnly);
+        if (!c.Editing)
+            g.Grid->SetOptions(g.Grid->GetOptions() - TDBGridOptions{dgEditing});
         g.Data->Modifiable = c.Modifiable;
         g.Grid->Selection = c.Selection;
         g.Grid->SetAllowedOperations(c.Operations);

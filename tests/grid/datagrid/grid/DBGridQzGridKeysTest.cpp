@@ -430,3 +430,52 @@ TEST(DBGridKeys, TheSearchPanelsShortcutSwitchesSearchingOn)
         EXPECT_EQ(panel->GetSearchingState(), enabled) << enabled;
     }
 }
+
+// Every key that writes into the rows writes only with dgEditing: with it
+// each one changes the data (so the case reaches its path), without it
+// none does, whatever the allowed operations and edit actions say.
+TEST(DBGridKeys, OnlyAGridWithEditingWritesItsRowsByKey)
+{
+    const auto selectRectangle = [](KeyGridForm& f) {
+        f.SetOptions({dgMultiSelect}, {dgConfirmDelete});
+        f.GoTo(3, 1);
+        const String bookmark = BookmarkToString(f.Data->GetBookmark());
+        f.Grid->GetDataSelection()->GetRect()->Select(1, bookmark, false);
+        f.Grid->GetDataSelection()->GetRect()->Select(2, bookmark, true);
+    };
+    const struct {
+        const char* Name;
+        std::function<void(KeyGridForm&)> Act;
+    } cases[] = {
+        {"Ctrl+' copies from the row above", [](KeyGridForm& f) { f.GoTo(3, 1); f.Press(VK_OEM_7, {ssCtrl}); }},
+        {"Ctrl+V pastes", [](KeyGridForm& f) { f.GoTo(3, 1); f.Press('V', {ssCtrl}); }},
+        {"Shift+Insert pastes", [](KeyGridForm& f) { f.GoTo(3, 1); f.Press(VK_INSERT, {ssShift}); }},
+        {"Ctrl+X cuts cells", [&](KeyGridForm& f) { selectRectangle(f); f.Press('X', {ssCtrl}); }},
+        {"Ctrl+Delete clears cells", [&](KeyGridForm& f) { selectRectangle(f); f.Press(VK_DELETE, {ssCtrl}); }},
+        {"Space steps a check box", [](KeyGridForm& f) { f.GoTo(3, 3); f.Type(QStringLiteral(" ")); }},
+        {"Delete empties a check box", [](KeyGridForm& f) { f.GoTo(3, 3); f.Press(VK_DELETE); }},
+        {"Insert inserts", [](KeyGridForm& f) { f.GoTo(5); f.Press(VK_INSERT); }},
+        {"Down past the end appends", [](KeyGridForm& f) { f.GoTo(20); f.Press(VK_DOWN); }},
+    };
+    for (const auto& c : cases)
+        for (const bool editing : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (editing ? " with dgEditing" : " without dgEditing"));
+            KeyGridForm f;
+            Clipboard()->SetAsText(QStringLiteral("pasted"));
+            f.Grid->Actions = {geaCopyQz, geaCutQz, geaPasteQz, geaDeleteQz};
+            if (!editing)
+                f.SetOptions({}, {dgEditing});
+            const auto rows = [&f] {
+                std::vector<String> texts;
+                for (f.Data->First(); !f.Data->GetEof(); f.Data->Next())
+                    for (const char* name : {"N", "NAME", "AMOUNT", "FLAG"})
+                        texts.push_back(f.Field(name)->IsNull() ? QStringLiteral("null") : f.Field(name)->GetAsString());
+                return texts;
+            };
+            const std::vector<String> before = rows();
+            f.Data->First(); // the rows on screen from the first one
+            c.Act(f);
+            const bool changed = f.Data->GetState() != dsBrowse || rows() != before;
+            EXPECT_EQ(changed, editing);
+        }
+}

@@ -245,3 +245,14 @@ TEST(DBGridRecordMove, PastTheRowsTheMemoryTableViewScrollsOneRowPerTick)
     EXPECT_EQ(g.Grid->GetRecordMove()->GetTargetRow(), first);
     g.Driver.MouseUp(g.Grid, above);
 }
+
+TEST(DBGridRecordMove, AGridWithoutEditingDragsNoRecord)
+{
+    MoveGrid f;
+    f.Grid->SetOptions(f.Grid->GetOptions() - TDBGridOptions{dgEditing});
+    f.Driver.MouseDown(f.Grid, f.Indicator(2));
+    EXPECT_NE(f.Grid->GetTrackingState(), 7);
+    f.Driver.MouseMove(f.Grid, f.Indicator(5), {ssLeft});
+    f.Driver.MouseUp(f.Grid, f.Indicator(5));
+    EXPECT_TRUE(f.Centre->Moves.empty());
+}
