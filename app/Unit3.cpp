@@ -92,6 +92,9 @@ void TForm3::CreateGrid()
     DBGridQz1->SetIndicatorOptions({gioShowRowIndicatorQz});
     DBGridQz1->SetOptions({dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgRowSelect,
                            dgConfirmDelete, dgCancelOnExit});
+    // The grid's own Ctrl+Delete deletes a summary, after its confirmation;
+    // it writes nothing else.
+    DBGridQz1->SetAllowedOperations({alopDeleteQz});
     DBGridQz1->OnDblClick = [this](TObject* s) { DBGridQz1DblClick(s); };
 }
 

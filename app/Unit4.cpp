@@ -212,8 +212,10 @@ void TForm4::CreateGrid()
     DBGridQz1->SetOptionsQz({dghFixed3D, dghHighlightFocus, dghClearSelection, dghDblClickOptimizeColWidth,
                              dghDialogFind, dghColumnResize, dghColumnMove});
     DBGridQz1->SetIndicatorOptions({gioShowRowIndicatorQz});
-    // No grid delete here: a delete must re-compute the later balances.
-    DBGridQz1->SetAllowedOperations({alopInsertQz, alopUpdateQz, alopAppendQz});
+    // The grid shows the journal and changes none of it: rows are written,
+    // corrected and deleted through the window's buttons, which keep the
+    // balances and the totals.
+    DBGridQz1->SetAllowedOperations({});
     DBGridQz1->SetOddRowColor(TColor(0x00FEFDC9));
     DBGridQz1->GetFooterParams()->SetColor(clWindow);
     DBGridQz1->GetGridLineParams()->SetVertEmptySpaceStyle(dessNonQz);

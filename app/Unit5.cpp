@@ -207,9 +207,9 @@ void TForm5::CreateGrid()
     DBGridQz1->SetOptions({dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgRowSelect,
                            dgConfirmDelete, dgCancelOnExit});
     DBGridQz1->SetIndicatorOptions({gioShowRowIndicatorQz});
-    // Deleting from this grid would leave the journal unnumbered and its
-    // balances wrong: only the entry window deletes rows.
-    DBGridQz1->SetAllowedOperations({alopInsertQz, alopUpdateQz, alopAppendQz});
+    // The grid shows the journal and changes none of it: only the entry
+    // window writes and deletes rows, keeping their numbers and balances.
+    DBGridQz1->SetAllowedOperations({});
     DBGridQz1->SetOddRowColor(TColor(0x00FEFDC9));
     DBGridQz1->SetFooterRowCount(1);
     DBGridQz1->GetFooterParams()->SetColor(clMenu);

@@ -108,8 +108,9 @@ void TForm6::CreateGrid()
     DBGridQz1->SetIndicatorOptions({gioShowRowIndicatorQz});
     DBGridQz1->SetOptions({dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgRowSelect,
                            dgConfirmDelete, dgCancelOnExit});
-    // The grid's own delete would pass by the guard that keeps one user.
-    DBGridQz1->SetAllowedOperations({alopInsertQz, alopUpdateQz, alopAppendQz});
+    // The grid changes no user: its own delete would pass by the guard that
+    // keeps one user, a copied name by the check against duplicates.
+    DBGridQz1->SetAllowedOperations({});
     AddColumn(NameColumn, 109, taCenter);
     SetSongFont(DBGridQz1->GetColumns()->GetColumn(0)->GetFont(), -14);
     // The rows hold the names' larger font, as the journal grids' rows do.

@@ -40,8 +40,7 @@ TEST_F(EntryTest, Layout)
 
     TDBGridQz* grid = Form4->DBGridQz1;
     EXPECT_EQ(grid->GetDataSource()->GetDataSet(), Form4->ADOQuery1);
-    EXPECT_FALSE(grid->GetAllowedOperations().Contains(alopDeleteQz));
-    EXPECT_EQ(grid->GetAllowedOperations(), (TDBGridQzAllowedOperations{alopInsertQz, alopUpdateQz, alopAppendQz}));
+    EXPECT_EQ(grid->GetAllowedOperations(), TDBGridQzAllowedOperations{});
     EXPECT_FALSE(grid->GetOptions().Contains(dgEditing));
     EXPECT_TRUE(grid->GetOptions().Contains(dgRowSelect));
     EXPECT_EQ(grid->GetOddRowColor(), TColor(0x00FEFDC9));

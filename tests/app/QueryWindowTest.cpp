@@ -304,7 +304,7 @@ TEST_F(QueryWindowTest, LayoutAndGridSettings)
         EXPECT_EQ(column->GetTitle()->GetAlignment(), taCenter);
         EXPECT_EQ(column->GetFooter()->GetValueType(), i == 2 || i == 3 ? fvtStaticText : fvtNon);
     }
-    EXPECT_EQ(grid->GetAllowedOperations(), (TDBGridQzAllowedOperations{alopInsertQz, alopUpdateQz, alopAppendQz}));
+    EXPECT_EQ(grid->GetAllowedOperations(), TDBGridQzAllowedOperations{});
     EXPECT_EQ(grid->GetOptions(), (TDBGridOptions{dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines,
                                                   dgTabs, dgRowSelect, dgConfirmDelete, dgCancelOnExit}));
     EXPECT_EQ(grid->GetFooterRowCount(), 1);

@@ -50,8 +50,7 @@ TEST_F(SummariesTest, Layout)
     EXPECT_EQ(grid->GetWidth(), 541);
     EXPECT_EQ(grid->GetHeight(), 288);
     EXPECT_FALSE(grid->GetColumns()->IsCustomized()); // the grid makes its columns from the fields
-    EXPECT_EQ(grid->GetAllowedOperations(),
-              (TDBGridQzAllowedOperations{alopInsertQz, alopUpdateQz, alopDeleteQz, alopAppendQz}));
+    EXPECT_EQ(grid->GetAllowedOperations(), TDBGridQzAllowedOperations{alopDeleteQz});
     EXPECT_EQ(grid->GetEvenRowColor(), TColor(0x00FFF5F5));
     EXPECT_EQ(grid->GetOddRowColor(), clMoneyGreen);
     EXPECT_FALSE(grid->GetOptions().Contains(dgAlwaysShowSelection));

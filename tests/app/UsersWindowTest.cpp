@@ -56,8 +56,7 @@ TEST_F(UsersWindowTest, LayoutAndGrid)
     EXPECT_EQ(Form6->GetClientWidth(), 484);
     EXPECT_EQ(Form6->GetClientHeight(), 334);
     TDBGridQz* grid = Form6->DBGridQz1;
-    EXPECT_FALSE(grid->GetAllowedOperations().Contains(alopDeleteQz));
-    EXPECT_TRUE(grid->GetAllowedOperations().Contains(alopUpdateQz));
+    EXPECT_EQ(grid->GetAllowedOperations(), TDBGridQzAllowedOperations{});
     EXPECT_EQ(grid->GetDataSource()->GetDataSet(), Form6->ADOQuery1);
     ASSERT_EQ(grid->GetColumns()->GetCount(), 3);
     const std::pair<const char16_t*, Integer> columns[] = {{u"姓名", 109}, {u"电话", 141}, {u"备注", 200}};
