@@ -6,10 +6,15 @@
 //   3-4  left or right click at a point of the grid (x, y in 256ths)
 //   5    click on a button (index among the window's buttons)
 //   6-8  left, right or double click into a field (index among its fields)
-//   9    a key (index into Keys)
+//   9    a key: any key code from 0x08 to 0xFE (the code less 8), with any
+//        of Shift, Ctrl and Alt (bits 1, 2 and 4 of the next byte)
 //   10   digits typed (count, then one byte per digit)
 //   11   text from the input method (index into Words)
 //   12   two seconds pass
+//   13   a column title dragged onto another one (from, to)
+//   14   click on a button, and on another one while the first one's step
+//        runs, as when a person clicks again during a long preparation
+//        (the two indexes)
 // A message box or dialog takes the next byte as the button chosen (file
 // dialogs: an odd byte saves into the run's folder), an open menu the next
 // byte as its item or none. The window cancels what else it opens. When the
@@ -17,9 +22,10 @@
 //
 // After every action the journal as stored is checked: each row's 余额 is
 // the previous row's 余额 plus its 收入金额 minus its 支出金额, read in the
-// order of entry, and rows change only through the windows' buttons (a
-// click, or Enter or Space on a button, or Enter in the summary box, which
-// saves the row). A failed check prints the actions and the rows and aborts.
+// order of entry; no two rows share a 序号 (a movement stored twice); and
+// rows change only through the windows' buttons (a click, or Enter or Space
+// on a button, or Enter in the summary box, which saves the row). A failed
+// check prints the actions and the rows and aborts.
 #include "FuzzInput.h"
 
 #include "ADODB.h"
@@ -27,6 +33,7 @@
 #include "Amounts.h"
 #include "GuiDriver.h"
 #include "JournalDatabase.h"
+#include "ObjectRef.h"
 #include "Startup.h"
 #include "Unit1.h"
 #include "Unit10.h"
@@ -44,6 +51,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -57,22 +65,40 @@ namespace {
 // quick, and longer routes come from the corpus growing.
 constexpr int MaxActions = 300;
 
+// The key codes of action 9: every code a keyboard sends below 0xFF, but
+// the mouse buttons', each with any of the three modifiers.
+constexpr Word FirstKeyCode = 0x08, LastKeyCode = 0xFE;
+
 struct TKey {
     Word Key;
     TShiftState Shift;
-    const char* Name;
 };
 
-const TKey Keys[] = {
-    {VK_LEFT, {}, "Left"},          {VK_RIGHT, {}, "Right"},          {VK_UP, {}, "Up"},
-    {VK_DOWN, {}, "Down"},          {VK_TAB, {}, "Tab"},              {VK_TAB, {ssShift}, "Shift+Tab"},
-    {VK_RETURN, {}, "Enter"},       {VK_ESCAPE, {}, "Esc"},           {VK_DELETE, {}, "Delete"},
-    {'C', {ssCtrl}, "Ctrl+C"},      {'V', {ssCtrl}, "Ctrl+V"},        {'X', {ssCtrl}, "Ctrl+X"},
-    {'Z', {ssCtrl}, "Ctrl+Z"},      {VK_F2, {}, "F2"},                {VK_BACK, {}, "Backspace"},
-    {VK_SPACE, {}, "Space"},        {VK_HOME, {}, "Home"},            {VK_END, {}, "End"},
-    {VK_PRIOR, {}, "PgUp"},         {VK_NEXT, {}, "PgDn"},            {VK_INSERT, {}, "Insert"},
-    {VK_DELETE, {ssCtrl}, "Ctrl+Delete"}, {VK_HOME, {ssCtrl}, "Ctrl+Home"}, {VK_END, {ssCtrl}, "Ctrl+End"},
-};
+TKey KeyOf(uint8_t Code, uint8_t Modifiers)
+{
+    TKey key{Word(FirstKeyCode + Code % (LastKeyCode - FirstKeyCode + 1)), {}};
+    if (Modifiers & 1)
+        key.Shift.Include(ssShift);
+    if (Modifiers & 2)
+        key.Shift.Include(ssCtrl);
+    if (Modifiers & 4)
+        key.Shift.Include(ssAlt);
+    return key;
+}
+
+std::string KeyName(const TKey& Key)
+{
+    std::string name;
+    if (Key.Shift.Contains(ssCtrl))
+        name += "Ctrl+";
+    if (Key.Shift.Contains(ssAlt))
+        name += "Alt+";
+    if (Key.Shift.Contains(ssShift))
+        name += "Shift+";
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", unsigned(Key.Key));
+    return name + code;
+}
 
 const char16_t* const Words[] = {u"期初余额", u"差旅费", u"王会计", u"收", u"买纸's", u"%", u"2016-05", u"１２"};
 
@@ -144,7 +170,7 @@ private:
     TADOConnection FConnection{nullptr};
 };
 
-constexpr int IncomeField = 3, ExpenseField = 4, BalanceField = 5;
+constexpr int NumberField = 0, IncomeField = 3, ExpenseField = 4, BalanceField = 5;
 
 TAmount AmountOrZero(const String& Text)
 {
@@ -168,6 +194,18 @@ std::string BalanceFault(const TRows& Rows)
         } catch (const Exception& e) {
             return "row " + std::to_string(i + 1) + ": " + Text(e.Message());
         }
+    }
+    return {};
+}
+
+// Empty when no two rows share a 序号, else the number stored twice.
+std::string RepeatedNumber(const TRows& Rows)
+{
+    QSet<String> numbers;
+    for (const QStringList& row : Rows) {
+        if (numbers.contains(row[NumberField]))
+            return "序号 " + Text(row[NumberField]) + " stands in two rows";
+        numbers.insert(row[NumberField]);
     }
     return {};
 }
@@ -300,7 +338,7 @@ private:
     // One action; true when it is a button's.
     bool PlayOne(TCustomForm& Form)
     {
-        const uint8_t op = FInput->Next() % 13;
+        const uint8_t op = FInput->Next() % 15;
         const uint8_t a = FInput->Next();
         TDBGridQz* grid = GridOf(Form);
         switch (op) {
@@ -343,9 +381,9 @@ private:
             return false;
         }
         case 9: {
-            const TKey& key = Keys[a % std::size(Keys)];
+            const TKey key = KeyOf(a, FInput->Next());
             TWinControl* focused = Screen->GetActiveControl();
-            Log(Form, std::string("key ") + key.Name);
+            Log(Form, "key " + KeyName(key));
             FDriver->PressKey(key.Key, key.Shift);
             return PressesAButton(focused, key);
         }
@@ -363,11 +401,56 @@ private:
             FDriver->CommitText(word);
             return false;
         }
-        default:
+        case 12:
             Log(Form, "two seconds");
             FDriver->Advance(2000);
             return false;
+        case 13: {
+            const Integer from = a % grid->GetColCount();
+            const Integer to = FInput->Next() % grid->GetColCount();
+            Log(Form, "title " + std::to_string(from) + " dragged onto title " + std::to_string(to));
+            DragTitle(grid, from, to);
+            return false;
         }
+        default: {
+            const std::vector<TControl*> buttons = Buttons(Form);
+            TControl* first = buttons[a % buttons.size()];
+            TControl* second = buttons[FInput->Next() % buttons.size()];
+            Log(Form, "button " + Text(first->GetText()) + ", and button " + Text(second->GetText()) +
+                          " while its step runs");
+            ClickWhenEventsRun(second);
+            Click(first, Point(first->GetWidth() / 2, first->GetHeight() / 2), 0);
+            return true;
+        }
+        }
+    }
+
+    // Presses a column's title, moves onto another one's and lets go.
+    void DragTitle(TDBGridQz* Grid, Integer From, Integer To)
+    {
+        const auto centre = [Grid](Integer Col) {
+            const TRect cell = Grid->CellRect(Col, 0);
+            return Point((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        };
+        FDriver->MouseDown(Grid, centre(From));
+        FDriver->MouseMove(Grid, centre(To), {ssLeft});
+        FDriver->MouseUp(Grid, centre(To));
+    }
+
+    // Clicks Button when the program next serves its events: inside a step
+    // that lets them through (a preparation, a modal window), else after it.
+    void ClickWhenEventsRun(TControl* Button)
+    {
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, button = TObjectRef<TControl>(Button)] {
+                // A person's click reaches no window that a modal one has
+                // disabled.
+                if (button && button->Showing() && button->GetEnabled() &&
+                    GetParentForm(button)->Widget()->isEnabled())
+                    Click(button, Point(button->GetWidth() / 2, button->GetHeight() / 2), 0);
+            },
+            Qt::QueuedConnection);
     }
 
     // Button 0 left, 1 right, 2 double.
@@ -380,12 +463,16 @@ private:
     }
 
     // Enter or Space on a button presses it; Enter in the entry window's
-    // summary box saves the row.
+    // summary box saves the row, and so does Ctrl+M, which types the same
+    // character. Modifiers are left to the window system: a press with one
+    // counts as a button's.
     static bool PressesAButton(TWinControl* Focused, const TKey& Key)
     {
-        if (!Focused || Key.Shift.Mask() != 0)
+        if (!Focused)
             return false;
-        if (Key.Key == VK_RETURN && Form4 && Focused == Form4->ComboBox1)
+        const bool typesEnter = Key.Key == VK_RETURN || (Key.Key == 'M' && Key.Shift.Contains(ssCtrl) &&
+                                                         !Key.Shift.Contains(ssAlt));
+        if (typesEnter && Form4 && Focused == Form4->ComboBox1)
             return true;
         return (Key.Key == VK_RETURN || Key.Key == VK_SPACE) && dynamic_cast<TButton*>(Focused);
     }
@@ -440,6 +527,9 @@ private:
         const std::string balance = BalanceFault(rows);
         if (!balance.empty())
             Fail("the balances do not add up after \"" + After + "\": " + balance, rows);
+        const std::string repeated = RepeatedNumber(rows);
+        if (!repeated.empty())
+            Fail("a movement is stored twice after \"" + After + "\": " + repeated, rows);
         if (ByButton)
             FKept = rows;
         else if (rows != FKept)
