@@ -175,6 +175,12 @@ bool TzmoReport::RunScriptAndEngine()
 
 bool TzmoReport::PrepareReport(bool ClearLastReport)
 {
+    // The windows get their events while the report runs: a preparation
+    // asked for there would clear the pages and reload the objects under
+    // the one running.
+    if (FPreparing)
+        return false;
+    const TRestorer<bool> preparing(FPreparing, true);
     if (ClearLastReport && FPreviewPages)
         FPreviewPages->Clear();
     FErrors->Clear();
@@ -225,6 +231,8 @@ bool TzmoReport::PrepareReport(bool ClearLastReport)
 
 void TzmoReport::ShowReport(bool ClearLastReport)
 {
+    if (FPreparing)
+        return;
     if (ClearLastReport && FPreviewPages)
         FPreviewPages->Clear();
     if (!OldStyleProgress) {
@@ -285,7 +293,7 @@ TzmoCustomPreviewForm* TzmoReport::PreviewForm() const
 
 bool TzmoReport::Print()
 {
-    return FPreviewPages && FPreviewPages->Print();
+    return FPreviewPages && !FPreparing && FPreviewPages->Print();
 }
 
 void TzmoReport::DesignReport(bool Modal, bool MDIChild)

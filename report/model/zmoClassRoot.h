@@ -99,9 +99,9 @@ public:
     TzmoCustomPreviewPages* PreviewPages() const { return FPreviewPages.get(); }
     // The stop request of the current run; True also stops the script.
     bool GetTerminated() const { return FTerminated; }
-    // A preparation runs the main program or the engine: the objects must
-    // stay as they are.
-    bool Preparing() const { return FRunProgressDepth > 0; }
+    // PrepareReport runs (a refresh of the preview is one): the objects
+    // must stay as they are, and the pages are being built.
+    bool Preparing() const { return FPreparing; }
     void SetTerminated(bool Value);
     // Expressions. The value of Expr: a plain name when LookupName knows
     // it, else the expression compiled in Script's scope (nil: the report's
@@ -178,10 +178,13 @@ public:
 
     // Builds the prepared pages; errors are collected in Errors and shown
     // once. True on success, and for a run stopped through Terminated.
+    // False at once while the report is Preparing.
     bool PrepareReport(bool ClearLastReport = true);
     // Opens the preview and prepares inside it 50 ms later; with
-    // OldStyleProgress prepares first and opens only on success.
+    // OldStyleProgress prepares first and opens only on success. Nothing
+    // while the report is Preparing.
     void ShowReport(bool ClearLastReport = true);
+    // False at once while the report is Preparing.
     bool Print();
     void DesignReport(bool Modal = true, bool MDIChild = false);
     // Opens the designer on a prepared page, modally; True when it changed it.
@@ -293,6 +296,7 @@ private:
     std::unique_ptr<TzmoCustomEngine> FEngine;
     std::unique_ptr<TzmoCustomPreviewPages> FPreviewPages;
     bool FTerminated = false;
+    bool FPreparing = false;
     // Nesting of the brackets of ptRunning progress.
     Integer FRunProgressDepth = 0;
     std::unique_ptr<TzmoExpressionCache> FExpressionCache;

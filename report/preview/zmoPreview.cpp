@@ -192,14 +192,29 @@ void TzmoPreview::RepaintWorkspaces()
     FThumbnails->Invalidate();
 }
 
+bool TzmoPreview::Busy() const
+{
+    return Running || Refreshing || (Report && Report->Preparing());
+}
+
+void TzmoPreview::UpdateFormControls()
+{
+    if (TzmoPreviewForm* form = Form())
+        form->UpdateControls();
+}
+
+// A refresh asked for during a preparation would start a second one
+// inside it.
 void TzmoPreview::RefreshReport()
 {
-    if (!Report)
+    if (!Report || Busy())
         return;
     const TPoint offset = FWorkspace->Offset;
     const Integer pageNo = FPageNo;
     Lock();
+    // The pages stay shown, but the commands wait as during a build.
     Refreshing = true;
+    UpdateFormControls();
     RunThen([this] { Report->PrepareReport(true); },
             [&] {
                 Refreshing = false;
@@ -208,6 +223,7 @@ void TzmoPreview::RefreshReport()
                 SetPageNo(pageNo <= PageCount() ? pageNo : 1);
                 UpdatePages();
                 UpdateOutline();
+                UpdateFormControls();
             });
     FWorkspace->SetHScrollPos(offset.X);
     FWorkspace->SetVScrollPos(offset.Y);
@@ -221,7 +237,8 @@ void TzmoPreview::ProgressStart(TObject*, TzmoProgressType, Integer)
 {
     if (Refreshing)
         return;
-    Clear();
+    if (PreviewPages)
+        ClearPages();
     if (Report)
         Report->DrillState()->Clear();
     Running = true;
@@ -474,7 +491,7 @@ void TzmoPreview::LockedRun(const std::function<void()>& Body)
 
 void TzmoPreview::Print()
 {
-    if (Running || !PreviewPages)
+    if (Busy() || !PreviewPages)
         return;
     PreviewPages->PreviewPageNo = FPageNo;
     RunThen([this] { PreviewPages->Print(); }, [this] { Unlock(); });
@@ -482,7 +499,7 @@ void TzmoPreview::Print()
 
 void TzmoPreview::Save()
 {
-    if (Running || !PreviewPages)
+    if (Busy() || !PreviewPages)
         return;
     TSaveDialog dialog(nullptr);
     dialog.SetFilter(ZmqFilter());
@@ -494,7 +511,7 @@ void TzmoPreview::Save()
 
 void TzmoPreview::SaveToFile(const String& FileName)
 {
-    if (Running || !PreviewPages)
+    if (Busy() || !PreviewPages)
         return;
     LockedRun([&] {
         ShowMessage(Text("clSaving"));
@@ -504,7 +521,7 @@ void TzmoPreview::SaveToFile(const String& FileName)
 
 void TzmoPreview::Load()
 {
-    if (Running || !PreviewPages)
+    if (Busy() || !PreviewPages)
         return;
     TOpenDialog dialog(nullptr);
     dialog.SetFilter(ZmqFilter());
@@ -515,7 +532,7 @@ void TzmoPreview::Load()
 
 void TzmoPreview::LoadFromFile(const String& FileName)
 {
-    if (Running || !PreviewPages)
+    if (Busy() || !PreviewPages)
         return;
     Lock();
     RunThen(
@@ -533,7 +550,7 @@ void TzmoPreview::LoadFromFile(const String& FileName)
 
 void TzmoPreview::Export(TComponent* Filter)
 {
-    if (Running || !PreviewPages)
+    if (Busy() || !PreviewPages)
         return;
     PreviewPages->PreviewPageNo = FPageNo;
     RunThen([&] { PreviewPages->Export(Filter); }, [this] { Unlock(); });
@@ -558,7 +575,7 @@ void TakePageSettings(TzmoReportPage* To, const TzmoReportPage* From)
 // page cache, which drawing other pages may empty while the form is up.
 void TzmoPreview::PageSetupDlg()
 {
-    if (Running || !PreviewPages || !Report)
+    if (Busy() || !PreviewPages || !Report)
         return;
     const Integer index = FPageNo - 1;
     auto* shown = dynamic_cast<TzmoReportPage*>(PreviewPages->GetPage(index));
@@ -593,8 +610,13 @@ void TzmoPreview::PageSetupDlg()
 
 void TzmoPreview::Clear()
 {
-    if (Running || !PreviewPages)
+    if (Busy() || !PreviewPages)
         return;
+    ClearPages();
+}
+
+void TzmoPreview::ClearPages()
+{
     LockedRun([this] { PreviewPages->Clear(); });
     ResetSearch();
     UpdateOutline();
@@ -608,7 +630,7 @@ void TzmoPreview::Clear()
 
 void TzmoPreview::AddPage()
 {
-    if (Running || !PreviewPages)
+    if (Busy() || !PreviewPages)
         return;
     PreviewPages->InsertEmptyPage(FPageNo - 1);
     UpdatePages();
@@ -617,7 +639,7 @@ void TzmoPreview::AddPage()
 
 void TzmoPreview::DeletePage()
 {
-    if (Running || !PreviewPages)
+    if (Busy() || !PreviewPages)
         return;
     PreviewPages->DeletePage(FPageNo - 1);
     if (FPageNo >= PageCount())
@@ -790,7 +812,7 @@ TzmoPage* FirstReportPage(TzmoReport* Report)
 
 void TzmoPreview::Edit()
 {
-    if (Running || !PreviewPages || !Report)
+    if (Busy() || !PreviewPages || !Report)
         return;
     auto* source = dynamic_cast<TzmoReportPage*>(PreviewPages->GetPage(FPageNo - 1));
     if (!source)
@@ -835,7 +857,7 @@ std::function<bool(TzmoReport* Report)> zmoDesignTemplatePages;
 void TzmoPreview::EditTemplate()
 {
     auto* store = dynamic_cast<TzmoPreviewPages*>(PreviewPages);
-    if (Running || !store || !Report || !zmoDesignTemplatePages)
+    if (Busy() || !store || !Report || !zmoDesignTemplatePages)
         return;
     auto report = std::make_unique<TzmoReport>(nullptr);
     report->TrustedTemplate = store->TemplatesTrusted();

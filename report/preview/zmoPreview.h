@@ -216,7 +216,12 @@ public:
     bool FindActive = false;
     bool Locked = false;
     bool Refreshing = false;
+    // The engine builds the pages shown (not during a refresh).
     bool Running = false;
+    // The pages are being built or refreshed, or the report is otherwise
+    // being prepared: the commands do nothing and the preview's window
+    // does not close.
+    bool Busy() const;
     // Pages between refreshes while the engine runs.
     Integer UpdateInterval = 5;
     std::function<void(TObject* Sender, Integer PageNo)> OnPageChanged;
@@ -248,6 +253,9 @@ private:
     void PageChanged();
     void LayoutWidth(TzmoPreviewWorkspace* Space) const;
     void RepaintWorkspaces();
+    void UpdateFormControls();
+    // Clear without asking whether the preview is Busy: a build starts so.
+    void ClearPages();
     // Runs Body between Lock and Unlock; Unlock also on an exception.
     void LockedRun(const std::function<void()>& Body);
     void AddOutlineLevel(TTreeNode* Parent);

@@ -138,7 +138,7 @@ TzmoPreviewForm::TzmoPreviewForm(TComponent* AOwner) : TzmoCustomPreviewForm(AOw
     CancelB->SetFlat(true);
     CancelB->SetCaption(Text("clClose"));
     CancelB->OnClick = [this](TObject*) {
-        if (FPreview->Running)
+        if (FPreview->Busy())
             FPreview->Cancel();
         else
             Close();
@@ -367,7 +367,9 @@ void TzmoPreviewForm::SetButtonEnabled(TToolButton* Button, bool Value)
 void TzmoPreviewForm::UpdateControls()
 {
     TzmoPreviewOptions* options = Options();
-    const bool idle = !FPreview->Running;
+    // The preview calls this as a build or a refresh starts and ends; the
+    // commands also wait for the rest of the preparation (Busy).
+    const bool idle = !FPreview->Running && !FPreview->Refreshing;
     const bool pages = idle && FPreview->PageCount() > 0;
     for (TToolButton* b : {PrintB, OpenB, SaveB, ExportB, PdfB, EmailB, FindB, PageSettingsB})
         SetButtonEnabled(b, pages);
@@ -511,7 +513,7 @@ void TzmoPreviewForm::SetFullScreen(bool Value)
 bool TzmoPreviewForm::CloseQuery()
 {
     // Closed while the report runs: the run stops first.
-    if (FPreview->Running) {
+    if (FPreview->Busy()) {
         FPreview->Cancel();
         return false;
     }
@@ -530,7 +532,7 @@ void TzmoPreviewForm::DoClose(TCloseAction& Action)
 void TzmoPreviewForm::SetDrillDown(bool Expand)
 {
     TzmoReport* report = FPreview->Report;
-    if (!report)
+    if (!report || FPreview->Busy())
         return;
     FPreview->Lock();
     for (TzmoComponent* c : report->AllObjects())
@@ -545,7 +547,7 @@ void TzmoPreviewForm::SetDrillDown(bool Expand)
 // not let it reach, so the run is cancelled here.
 void TzmoPreviewForm::WMClose(TMessageView& Message)
 {
-    if (FPreview->Running) {
+    if (FPreview->Busy()) {
         FPreview->Cancel();
         return;
     }

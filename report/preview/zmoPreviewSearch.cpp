@@ -31,7 +31,7 @@ TRect RunBounds(HDC DC, const TGdiCall& Call)
 
 void TzmoPreview::Find()
 {
-    if (Running || !PreviewPages)
+    if (Busy() || !PreviewPages)
         return;
     TzmoSearchDialog dialog(nullptr);
     if (dialog.ShowModal() == mrOk) {

@@ -95,7 +95,9 @@ void TzmoPreviewPages::DrawPage(Integer Index, TCanvas* Canvas, Extended ScaleX,
 void TzmoPreviewPages::ObjectOver(Integer Index, Integer X, Integer Y, TMouseButton Button, TShiftState Shift,
                                   Extended Scale, Integer OffsetX, Integer OffsetY, bool Click, TCursor& Cursor)
 {
-    if (Index < 0 || Index >= Count() || (Engine && Engine->Running))
+    // A click during a preparation would change the drill-down state the
+    // run reads, and start a refresh inside it.
+    if (Index < 0 || Index >= Count() || (Engine && Engine->Running) || Report->Preparing())
         return;
     // The message serves events, which may draw other pages and drop this
     // one from the page cache: it goes before the page is taken.

@@ -111,6 +111,30 @@ TEST_F(ReportRoot, RunsStoppedByTerminatedSucceedAndFailedRunsCloseThePreview)
     delete form;
 }
 
+// The windows get their events while the report runs: what they ask of it
+// then, from the script's start to the end of the run, is refused.
+TEST_F(ReportRoot, AReportNeverPreparesInsideItself)
+{
+    report->GetPreviewOptions()->Modal = false;
+    std::vector<bool> asked;
+    const auto askAgain = [&] {
+        EXPECT_TRUE(report->Preparing());
+        asked.push_back(report->PrepareReport());
+        asked.push_back(report->Print());
+        report->ShowReport();
+        report->ShowTimer()->SetEnabled(true);
+        driver.Advance(60);
+    };
+    report->OnBeginDoc = [&](TObject*) { askAgain(); };
+    FakeConfig().OnRun = [&](TzmoReport*) { askAgain(); };
+    FakeLog().clear();
+    EXPECT_TRUE(report->PrepareReport());
+    EXPECT_EQ(asked, std::vector<bool>(4, false));
+    EXPECT_EQ(FakeLog().join(QStringLiteral(" ")).toStdString(), "Pages.Clear Engine.Run");
+    EXPECT_FALSE(report->Preparing());
+    FakeConfig().OnRun = nullptr;
+}
+
 TEST_F(ReportRoot, OldStyleProgressPreparesFirstAndOpensOnlyOnSuccess)
 {
     report->OldStyleProgress = true;

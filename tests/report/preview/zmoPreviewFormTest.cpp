@@ -6,7 +6,9 @@
 #include "zmoExportFilter.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScopeGuard>
@@ -282,6 +284,68 @@ TEST_F(PreviewForm, StatusCancelAndClosingDuringABuild)
     form->CancelB->Click();
     Driver.ProcessEvents();
     EXPECT_FALSE(form->GetVisible()) << "afterwards Close closes";
+}
+
+// A refresh (here Collapse all of the drill-down) is a run: Esc and every
+// way of closing stop it instead of closing, and the commands, the
+// drill-down and another refresh wait for it. The modeless window is still
+// there when the refresh ends, and closes afterwards.
+TEST_F(PreviewForm, ARefreshCountsAsARunForEveryCommandAndForClosing)
+{
+    auto* header = new TzmoGroupHeader(Sample->Portrait);
+    header->SetName(QStringLiteral("GroupHeader1"));
+    header->DrillDown = true;
+    TzmoReport* report = Sample->Report.get();
+    TObjectRef<TzmoPreviewForm> form(Open().release());
+    form->FreeOnClose = true;
+    TzmoPreview* preview = form->PreviewControl();
+    const String file = QDir::temp().filePath(QStringLiteral("refresh-%1.zmq").arg(QCoreApplication::applicationPid()));
+    const std::function<void()> commands[] = {
+        [&] { Driver.PressKey(VK_ESCAPE); },
+        [&] { Driver.Click(form->CancelB, Point(5, 5)); },
+        [&] { form->Close(); },
+        [&] { form->Perform(WM_CLOSE, 0, 0); },
+        [&] { form->ExpandAllMI->Click(); },
+        [&] { form->CollapseAllMI->Click(); },
+        [&] { preview->RefreshReport(); },
+        [&] { preview->Load(); },
+        [&] { preview->LoadFromFile(file); },
+        [&] { preview->SaveToFile(file); },
+        [&] { preview->PageSetupDlg(); },
+        [&] { preview->Print(); },
+        [&] { preview->Find(); },
+        [&] { preview->Clear(); },
+        [&] { preview->AddPage(); },
+        [&] { preview->DeletePage(); },
+    };
+    Integer runs = 0;
+    std::vector<bool> offered;
+    FakeConfig().OnRun = [&](TzmoReport*) {
+        ++runs;
+        Sample->FillPortrait(12);
+        offered = {form->PrintB->GetEnabled(), form->OpenB->GetEnabled(), form->PageSettingsB->GetEnabled(),
+                   form->ExpandAllMI->GetVisible()};
+        for (const auto& command : commands)
+            command();
+        Driver.ProcessEvents();
+    };
+    form->CollapseAllMI->Click();
+    Driver.ProcessEvents();
+    FakeConfig().OnRun = nullptr;
+    ASSERT_TRUE(form) << "the window was freed under the refresh";
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(offered, std::vector<bool>(4, false));
+    EXPECT_TRUE(report->GetTerminated()) << "Esc stops the refresh";
+    EXPECT_TRUE(form->GetVisible());
+    EXPECT_EQ(preview->PageCount(), 12);
+    EXPECT_TRUE(Driver.ModalCaptions.empty());
+    EXPECT_TRUE(Driver.Dialogs.empty());
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(form->PrintB->GetEnabled()) << "the commands come back after it";
+    EXPECT_TRUE(form->ExpandAllMI->GetVisible());
+    form->Close();
+    Driver.ProcessEvents();
+    EXPECT_FALSE(form);
 }
 
 TEST_F(PreviewForm, FullScreenAndMinimising)
