@@ -1,6 +1,8 @@
 // A window layout as the settings store hands it back: the places of two
 // tool windows, a toolbar, a dock site (its saved layout in "Data") and
-// the main window, restored onto a small window that is then shown.
+// the main window, restored onto a small window that is then shown. Another
+// window of the same kind is open meanwhile: none of its tool windows may
+// end up in the first one's site, nor the first one's in its.
 #include "ComCtrls.h"
 #include "FuzzInput.h"
 #include "IniFiles.h"
@@ -42,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TMemIniFile store{String()};
     store.SetStrings(&lines);
 
+    TForm other(nullptr);
+    Make<TToolOne>(&other, nullptr, "Tool1");
+    Make<TToolTwo>(&other, nullptr, "Spare");
+    auto* otherSite = Make<TzmoDockSite>(&other, &other, "Site");
     TForm form(nullptr);
     form.SetName(QStringLiteral("Form"));
     form.SetBounds(0, 0, 400, 300);
@@ -58,6 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         zmoRestoreFormState(&store, &form);
     } catch (const EReadError&) {
     }
+    for (auto [owner, dockSite] : {std::pair{&form, site}, std::pair{&other, otherSite}})
+        for (TControl* client : DockClients(dockSite))
+            if (client->GetOwner() != owner)
+                __builtin_trap();
     form.Show();
     Application->ProcessMessages();
     return 0;

@@ -27,6 +27,15 @@ TComponent* FindQualified(TComponent* Start, const String& Name)
     return found;
 }
 
+// The window a component belongs to: the last of its owners below the
+// application, or the component itself.
+const TComponent* OwningWindow(const TComponent* Component)
+{
+    while (Component->GetOwner() && Component->GetOwner() != Application)
+        Component = Component->GetOwner();
+    return Component;
+}
+
 String ToolbarSection(TControl* Toolbar)
 {
     return QStringLiteral("ToolBar4.") + Toolbar->GetName();
@@ -248,9 +257,12 @@ void TzmoDockSite::PlaceSplitter()
     FSplitter->SetAlign(GetAlign());
 }
 
+// Among the windows of the site's owner only: a second designer open over
+// the first has tool windows of the same names.
 TControl* TzmoDockSite::ReloadDockedControl(const String& AControlName)
 {
-    return dynamic_cast<TControl*>(FindGlobalComponent(AControlName));
+    TComponent* owner = GetOwner();
+    return dynamic_cast<TCustomForm*>(owner ? owner->FindComponent(AControlName) : nullptr);
 }
 
 void TzmoDockSite::DockOver(TControl*, const TRect& DockRect)
@@ -431,7 +443,12 @@ void zmoRestoreDockState(TCustomIniFile* Store, TzmoDockSite* Site)
     zmoHexToStream(Store->ReadString(section, QStringLiteral("Data"), String()), &layout);
     if (layout.GetSize() > 0) {
         layout.SetPosition(0);
-        LoadDockLayout(Site, &layout, [Site](const String& Name) { return Site->ReloadDockedControl(Name); });
+        LoadDockLayout(Site, &layout, [Site, &section](const String& Name) {
+            TControl* control = Site->ReloadDockedControl(Name);
+            if (!control)
+                BadEntry(section); // no window of the site's owner
+            return control;
+        });
     }
     Site->AutoSize = false;
     Site->SetWidth(width);
@@ -457,7 +474,8 @@ void zmoSaveFormState(TCustomIniFile* Store, TCustomForm* Form)
 
 // Every entry is checked before the form moves: the bounds it reads lie
 // in the displays' range, and the host it docks into is neither the form
-// nor a control inside it (the form would hold itself).
+// nor a control inside it (the form would hold itself), and belongs to the
+// form's own window (a second designer's sites are not the first one's).
 void zmoRestoreFormState(TCustomIniFile* Store, TCustomForm* Form)
 {
     const String section = FormSection(Form);
@@ -465,7 +483,7 @@ void zmoRestoreFormState(TCustomIniFile* Store, TCustomForm* Form)
     const bool maximized = placed && Store->ReadBool(section, QStringLiteral("Maximized"), false);
     const String hostName = Store->ReadString(section, QStringLiteral("Dock4"), String());
     auto* host = hostName.isEmpty() ? nullptr : dynamic_cast<TWinControl*>(FindQualified(Form->GetOwner(), hostName));
-    if (host && Form->ContainsControl(host))
+    if (host && (Form->ContainsControl(host) || OwningWindow(host) != OwningWindow(Form)))
         BadEntry(section);
     // Stored as floating: it floats where it stood, as large as it was.
     const bool floats = hostName.isEmpty() && Store->ValueExists(section, QStringLiteral("Dock4")) && Form->GetParent();

@@ -54,7 +54,7 @@ public:
 
     void SetParent(TWinControl* AParent) override;
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
-    // The docked control of that global component name.
+    // The window of that name that the site's owner owns; nil for none.
     TControl* ReloadDockedControl(const String& AControlName);
     TDockSplitter* Splitter() const { return FSplitter; }
     // Width for sites aligned left or right, else height.
@@ -93,8 +93,10 @@ private:
 };
 
 // The restoring routines check what they read first: bounds beyond the
-// displays' range (FitsScreenRange) or a form docked into itself or into
-// a control of its own raise EReadError before anything moves.
+// displays' range (FitsScreenRange), a form docked into itself, into a
+// control of its own or into another window's, or a dock site's window
+// that the site's owner does not own, raise EReadError before anything
+// moves.
 void zmoSaveToolbarState(TCustomIniFile* Store, TControl* Toolbar);
 void zmoRestoreToolbarState(TCustomIniFile* Store, TControl* Toolbar);
 void zmoSaveDockState(TCustomIniFile* Store, TzmoDockSite* Site);

@@ -13,6 +13,8 @@
 #include "zmoRes.h"
 #include "zmoUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 const String DesignerSection = QStringLiteral("Form4.TzmoDesignerForm");
@@ -94,6 +96,15 @@ String ReadFontName(TCustomIniFile* Store, const char* Key, const char* Default)
 Integer ReadFontSize(TCustomIniFile* Store, const char* Key)
 {
     return ReadIntegerIn(Store, DesignerSection, Key, 10, 1, 1638);
+}
+
+// A layout that leaves every site empty is one whose windows another
+// designer took away (they floated over a window they did not belong to):
+// it counts as broken, and the first-run layout takes its place.
+void CheckSomeWindowDocked(const std::vector<TzmoDockSite*>& Sites)
+{
+    if (std::ranges::all_of(Sites, [](TzmoDockSite* site) { return DockClients(site).empty(); }))
+        throw EReadError(QStringLiteral("Invalid window layout: no window docked"));
 }
 
 } // namespace
@@ -183,9 +194,11 @@ void TzmoDesignerForm::ReadSettings(TCustomIniFile* Store, bool WindowStateOnly)
                 zmoRestoreFormState(Store, window);
     for (TToolBar* bar : Toolbars())
         zmoRestoreToolbarState(Store, bar);
-    if (!IsPreviewDesigner)
+    if (!IsPreviewDesigner) {
         for (TzmoDockSite* site : DockSites())
             zmoRestoreDockState(Store, site);
+        CheckSomeWindowDocked(DockSites());
+    }
     if (WatchWindow) {
         WatchWindow->SetVisible(true);
         if (FloatingDockHost(WatchWindow))

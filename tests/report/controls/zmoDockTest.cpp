@@ -4,6 +4,7 @@
 
 #include "ComCtrls.h"
 #include "GuiDriver.h"
+#include "zmoUtils.h"
 
 #include <QTemporaryDir>
 
@@ -203,10 +204,9 @@ TEST(Dock, DockSitesKeepTheirWindowsAndSizes)
     auto* site = f.Add<TzmoDockSite>(f.Form.get(), "RightSite");
     site->SetAlign(alRight);
     site->SetWidth(150);
-    // Tool windows are global components, found again by their names.
-    auto* inspector = new TPanel(Application);
+    // Tool windows are the site's owner's, found again by their names.
+    auto* inspector = new TForm(f.Form.get());
     inspector->SetName("InspectorTool");
-    inspector->SetParent(f.Form.get());
     inspector->SetBounds(0, 0, 150, 300);
     ManualDock(inspector, site);
     site->Size = 130;
@@ -267,6 +267,16 @@ TEST(Dock, ABrokenEntryRaisesBeforeAnythingMoves)
     f.Show();
     f.Form->SetBounds(40, 40, 640, 480);
     site->SetWidth(120);
+    // Another window of the same kind, with a site and a tool window.
+    TForm other(nullptr);
+    other.SetName("OtherWindow");
+    auto* otherSite = new TzmoDockSite(&other);
+    otherSite->SetName("LeftSite");
+    otherSite->SetParent(&other);
+    auto* otherTool = new TForm(&other);
+    otherTool->SetName("OtherTool");
+    TMemoryStream foreign;
+    WriteDockLayout(&foreign, {{QStringLiteral("OtherTool"), Bounds(0, 0, 120, 200), true}});
     const String most = QString::number(std::numeric_limits<Integer>::max());
     const struct {
         const char* Name;
@@ -281,6 +291,8 @@ TEST(Dock, ABrokenEntryRaisesBeforeAnythingMoves)
         {"a site's width", "Dock4.LeftSite", "Width", most},
         {"a site's collapsed size", "Dock4.LeftSite", "Size", "-5"},
         {"a toolbar's height", "ToolBar4.Tools", "Height", most},
+        {"a form docked into another window's site", "Form4.TForm", "Dock4", "OtherWindow.LeftSite"},
+        {"a site holding another window's tool window", "Dock4.LeftSite", "Data", zmoStreamToHex(&foreign)},
     };
     for (const auto& c : cases) {
         f.Store->EraseSection(QString::fromLatin1(c.Section));

@@ -94,3 +94,52 @@ TEST_F(DesignerDocking, AWindowDroppedOnACollapsedSiteOpensIt)
     });
     EXPECT_TRUE(Driver.Exceptions.empty()) << Driver.Exceptions.front().toStdString();
 }
+
+// A designer opened over another one (Show template from the first one's
+// preview) docks its own tool windows, never the first one's, and closing
+// it leaves the first one's where they were. What both saved opens with
+// every window docked.
+TEST_F(DesignerDocking, ADesignerOverAnotherKeepsToItsOwnWindows)
+{
+    TzmoReport other(nullptr);
+    new TzmoReportPage(&other);
+    other.GetEngineOptions()->NewSilentMode = simSilent;
+    const auto windows = [](TzmoDesignerForm& Form) {
+        return std::vector<TForm*>{Form.Inspector, Form.ReportTree, Form.DataTree, Form.WatchWindow};
+    };
+    const auto dockedInOwnSites = [&](TzmoDesignerForm& Form) {
+        for (TForm* window : windows(Form)) {
+            auto* site = dynamic_cast<TzmoDockSite*>(window->GetParent());
+            EXPECT_TRUE(site && site->GetOwner() == &Form) << window->GetName().toStdString();
+        }
+    };
+    TzmoDesignerForm* first = nullptr;
+    Integer opened = 0;
+    Driver.OnModal([&](TCustomForm& Form) {
+        auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form);
+        if (!designer)
+            return;
+        ++opened;
+        if (first) {
+            SCOPED_TRACE("the second designer");
+            dockedInOwnSites(*designer);
+            dockedInOwnSites(*first);
+            designer->Close();
+            return;
+        }
+        first = designer;
+        other.DesignReport();
+        SCOPED_TRACE("the first designer after the second closed");
+        dockedInOwnSites(*designer);
+        designer->Close();
+    });
+    Report->DesignReport();
+    EXPECT_EQ(opened, 2);
+    first = nullptr;
+    Design([&](TzmoDesignerForm& Form) {
+        SCOPED_TRACE("opened again");
+        dockedInOwnSites(Form);
+        Form.Close();
+    });
+    EXPECT_TRUE(Driver.Exceptions.empty()) << Driver.Exceptions.front().toStdString();
+}

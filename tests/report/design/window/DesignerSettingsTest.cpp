@@ -149,6 +149,12 @@ TEST_F(DesignerSettings, ALayoutThatWouldLockTheDesignerOutGivesWayToTheFirstRun
     TMemoryStream layout;
     WriteDockLayout(&layout, {{QStringLiteral("ObjectInspector"), Bounds(0, 0, 160, 200), true},
                               {QStringLiteral("zmoReportTreeForm"), Rect(0, 0, 2147483647, 2147483647), true}});
+    TMemoryStream none;
+    WriteDockLayout(&none, {});
+    const String empty = zmoStreamToHex(&none);
+    TMemoryStream foreign;
+    WriteDockLayout(&foreign, {{QStringLiteral("ObjectInspector"), Bounds(0, 0, 160, 200), true},
+                               {QStringLiteral("Form5"), Bounds(0, 200, 160, 200), true}});
     struct Case {
         const char* Name;
         std::vector<std::tuple<const char*, const char*, String>> Values;
@@ -162,6 +168,17 @@ TEST_F(DesignerSettings, ALayoutThatWouldLockTheDesignerOutGivesWayToTheFirstRun
         {"a dock site of 2^31-1", {{"Dock4.RightDockSite", "Width", huge}}},
         {"a floating tool window of 2^31-1",
          {{"Form4.TzmoObjectInspector", "Dock4", ""}, {"Form4.TzmoObjectInspector", "Height", huge}}},
+        {"every window floating and every site empty, as another designer left it",
+         {{"Form4.TzmoObjectInspector", "Dock4", ""},
+          {"Form4.TzmoReportTreeForm", "Dock4", ""},
+          {"Form4.TzmoDataTreeForm", "Dock4", ""},
+          {"Form4.TzmoWatchForm", "Dock4", ""},
+          {"Dock4.LeftDockSite1", "Data", empty},
+          {"Dock4.LeftDockSite2", "Data", empty},
+          {"Dock4.RightDockSite", "Data", empty},
+          {"Dock4.CodeDockSite", "Data", empty}}},
+        {"a site holding a window this designer does not have",
+         {{"Dock4.LeftDockSite2", "Data", zmoStreamToHex(&foreign)}}},
     };
     for (const Case& c : cases) {
         {
