@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 #include <unordered_map>
@@ -35,6 +37,54 @@ TControl* CaptureControl = nullptr;
 QSize BackingSizeOf(const TRect& geometry)
 {
     return QSize(std::max(1, geometry.Width()), std::max(1, geometry.Height()));
+}
+
+QSize ScreenSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualSize() : QSize(1024, 768);
+}
+
+// The part of a widget of size Whole that its backing image keeps: all of
+// it when it is no larger than the screen (or than what shows of it);
+// otherwise that size of it around what shows, grown to take in Request,
+// a paint asked for beyond it (a grab of the whole widget).
+QRect BackingArea(const QSize& Whole, const QRegion& Showing, const QRect& Request)
+{
+    const QRect whole(QPoint(0, 0), Whole);
+    const QRect shows = Showing.boundingRect() & whole;
+    const QSize limit = ScreenSize().expandedTo(shows.size());
+    if (Whole.width() <= limit.width() && Whole.height() <= limit.height())
+        return whole;
+    QRect area(QPoint(0, 0), Whole.boundedTo(limit));
+    if (!shows.isEmpty())
+        area.moveCenter(shows.center());
+    area.moveTo(std::clamp(area.left(), 0, Whole.width() - area.width()),
+                std::clamp(area.top(), 0, Whole.height() - area.height()));
+    return area | (Request & whole);
+}
+
+QRect HeldArea(const TWidgetBridge& Bridge)
+{
+    return QRect(Bridge.BackingOrigin, Bridge.Backing.size());
+}
+
+// The backing image takes Area of the widget. A first image starts white
+// (a new size invalidated the whole widget); a moved one keeps the pixels
+// the old one held of Area, and the rest of Area is invalid.
+void PlaceBacking(TWidgetBridge& Bridge, const QRect& Area)
+{
+    QImage image(Area.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (!Bridge.Backing.isNull()) {
+        const QRect held = HeldArea(Bridge);
+        QPainter painter(&image);
+        painter.drawImage(held.topLeft() - Area.topLeft(), Bridge.Backing);
+        Bridge.Invalid += QRegion(Area) - held;
+    }
+    Bridge.ScrollRows = {};
+    Bridge.Backing = std::move(image);
+    Bridge.BackingOrigin = Area.topLeft();
 }
 
 } // namespace
@@ -1235,6 +1285,7 @@ void TWinControl::ResizeBackingImage()
         return;
     ReleaseBackingDC();
     FBridge->Backing = QImage();
+    FBridge->BackingOrigin = QPoint();
     FBridge->ScrollRows = {}; // given again on the next scroll, for the new size
     const QSize size = BackingSizeOf(WidgetGeometry());
     FBridge->Invalid = QRegion(0, 0, size.width(), size.height());
@@ -1253,15 +1304,22 @@ void TWinControl::ReleaseBackingDC()
     FBackingDC = 0;
 }
 
+// The image is placed by the first paint after a resize, where that paint
+// asks, or anew where a paint asks for more than it holds (PaintHandler),
+// or here by a drawing outside a paint; the context draws into it in
+// widget coordinates all the same.
 void TWinControl::MakeBackingImage()
 {
     if (FBackingDC || !FWidget || !CustomDrawn())
         return;
-    FBridge->Backing = QImage(BackingSizeOf(WidgetGeometry()), QImage::Format_RGB32);
-    FBridge->Backing.fill(Qt::white);
+    if (FBridge->Backing.isNull())
+        PlaceBacking(*FBridge, BackingArea(BackingSizeOf(WidgetGeometry()), ShowingRegion(), QRect()));
+    const QPoint origin = FBridge->BackingOrigin;
     FBackingDC = CreateImageDC(&FBridge->Backing);
-    SetViewportOrgEx(FBackingDC, ClientOffsetInWidget().X, ClientOffsetInWidget().Y);
-    SetDCDirtyCallback(FBackingDC, [this](const TRect& r) { RequestPaint(QRect(r.Left, r.Top, r.Width(), r.Height())); });
+    SetViewportOrgEx(FBackingDC, ClientOffsetInWidget().X - origin.x(), ClientOffsetInWidget().Y - origin.y());
+    SetDCDirtyCallback(FBackingDC, [this](const TRect& r) {
+        RequestPaint(QRect(r.Left, r.Top, r.Width(), r.Height()).translated(FBridge->BackingOrigin));
+    });
 }
 
 QImage* TWinControl::BackingImage()
@@ -1417,14 +1475,20 @@ void TWinControl::RequestPaint(const QRegion& Area)
 // scroll box follows once the queued events are handled.
 void TWinControl::PaintHandler(const TRect& UpdateRect)
 {
-    const QRegion due =
-        FBridge->Invalid & QRect(UpdateRect.Left, UpdateRect.Top, UpdateRect.Width(), UpdateRect.Height());
+    const QRect request = QRect(UpdateRect.Left, UpdateRect.Top, UpdateRect.Width(), UpdateRect.Height()) &
+                          QRect(QPoint(0, 0), BackingSizeOf(WidgetGeometry()));
+    if (!request.isEmpty() && (FBridge->Backing.isNull() || !HeldArea(*FBridge).contains(request))) {
+        ReleaseBackingDC();
+        PlaceBacking(*FBridge, BackingArea(BackingSizeOf(WidgetGeometry()), ShowingRegion(), request));
+    }
+    const QRegion due = FBridge->Invalid & request;
     if (due.isEmpty() || !BackingDC())
         return;
+    const QPoint origin = FBridge->BackingOrigin;
     FBridge->Painting = true;
     const auto painted = qScopeGuard([this] { FBridge->Painting = false; });
     ReportPaint(this, due);
-    const HRGN invalid = CreateRegion(due);
+    const HRGN invalid = CreateRegion(due.translated(-origin));
     FBridge->Invalid -= due;
     const Integer saved = SaveDC(FBackingDC);
     {
@@ -1432,11 +1496,11 @@ void TWinControl::PaintHandler(const TRect& UpdateRect)
         // once; the batch ends before the saved state comes back.
         BeginBatchedDrawing(FBackingDC);
         const auto endBatch = qScopeGuard([this] { EndBatchedDrawing(FBackingDC); });
-        SetViewportOrgEx(FBackingDC, 0, 0);
+        SetViewportOrgEx(FBackingDC, -origin.x(), -origin.y());
         SelectClipRgn(FBackingDC, invalid);
         DeleteObject(invalid);
         Perform(WM_NCPAINT, WPARAM(FBackingDC));
-        SetViewportOrgEx(FBackingDC, ClientOffsetInWidget().X, ClientOffsetInWidget().Y);
+        SetViewportOrgEx(FBackingDC, ClientOffsetInWidget().X - origin.x(), ClientOffsetInWidget().Y - origin.y());
         const TRect client = GetClientRect();
         IntersectClipRect(FBackingDC, client.Left, client.Top, client.Right, client.Bottom);
         Perform(WM_ERASEBKGND, WPARAM(FBackingDC));
@@ -1444,15 +1508,20 @@ void TWinControl::PaintHandler(const TRect& UpdateRect)
     }
     RestoreDC(FBackingDC, saved);
     ApplyColorKey(this);
-    if (!(FBridge->Invalid - ShowingRegion()).isEmpty())
+    if (!((FBridge->Invalid & HeldArea(*FBridge)) - ShowingRegion()).isEmpty())
         QueueHiddenPaint(this);
 }
 
+// Only what the backing image holds is painted ahead: the rest of a widget
+// larger than the screen is painted as it comes into view.
 QRegion TWinControl::HiddenInvalid() const
 {
     if (!FBridge || FBridge->Painting || FBridge->Invalid.isEmpty() || !FWidget->isVisible())
         return QRegion();
-    return FBridge->Invalid - ShowingRegion();
+    const QRect held = FBridge->Backing.isNull()
+                           ? BackingArea(BackingSizeOf(WidgetGeometry()), ShowingRegion(), QRect())
+                           : HeldArea(*FBridge);
+    return (FBridge->Invalid & held) - ShowingRegion();
 }
 
 bool TWinControl::HasHiddenInvalid() const { return !HiddenInvalid().isEmpty(); }

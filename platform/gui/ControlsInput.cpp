@@ -203,10 +203,11 @@ void TCustomDrawnWidget::paintEvent(QPaintEvent* event)
     // Copied rect by rect, each alone in the clip: under a clip of several
     // rects Qt blends the image span by span, over its thread pool.
     if (QImage* image = Control->BackingImage()) {
+        const QPoint origin = Control->Bridge()->BackingOrigin;
         QPainter painter(this);
         for (const QRect& part : event->region()) {
             painter.setClipRect(part);
-            painter.drawImage(part, *image, part);
+            painter.drawImage(part, *image, part.translated(-origin));
         }
     }
 }

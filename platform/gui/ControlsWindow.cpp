@@ -379,13 +379,19 @@ Integer ScrollWindowEx(HWND wnd, Integer dx, Integer dy, const TRect* scroll, co
     const QRect landed = source.translated(dx, dy) & limit;
     const QRegion uncovered = QRegion(source & limit) - landed;
 
+    // The image holds a part of the widget from its origin on: the pixels
+    // move inside it, and those that come from beyond it are invalid.
+    const QPoint origin = bridge->BackingOrigin;
+    const QRect held = image->rect();
+    const QRect heldLanded = landed.translated(-origin) & held & held.translated(dx, dy);
     gdi::EndKeptPainters(image); // a paint in progress must let go of the image
-    if (ScrollsByView(*image, client, landed, dx, dy) && (ViewsScrollRows(*bridge) || GiveScrollRows(*bridge)))
-        MoveView(*bridge, landed, dy);
+    if (ScrollsByView(*image, client.translated(-origin) & held, heldLanded, dx, dy) &&
+        (ViewsScrollRows(*bridge) || GiveScrollRows(*bridge)))
+        MoveView(*bridge, heldLanded, dy);
     else
-        MovePixels(*image, landed, dx, dy);
+        MovePixels(*image, heldLanded, dx, dy);
     const QRegion pending = bridge->Invalid & source;
-    const QRegion movedPending = pending.translated(dx, dy) & limit;
+    const QRegion movedPending = (pending.translated(dx, dy) & limit) + (QRegion(landed) - heldLanded.translated(origin));
     bridge->Invalid = (bridge->Invalid - source) + movedPending;
     if (flags & SW_INVALIDATE)
         bridge->Invalid += uncovered;
@@ -426,7 +432,7 @@ void ApplyColorKey(TWinControl* c)
         return;
     const COLORREF k = bridge->LayeredKey;
     const QRegion region = PixelsNotKeyed(*image, qRgb(GetRValue(k), GetGValue(k), GetBValue(k)),
-                                          WidgetOriginInWindow(c));
+                                          WidgetOriginInWindow(c) + bridge->BackingOrigin);
     // An all-keyed window would lose its region altogether: one pixel
     // outside it keeps it empty on the screen.
     if (region != bridge->WindowRegion)

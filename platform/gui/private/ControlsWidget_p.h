@@ -45,10 +45,15 @@ public:
     DWORD LayeredFlags = 0;
     COLORREF LayeredKey = 0;
     Byte LayeredAlpha = 255;
-    // What window contexts draw into and the screen shows. A window that
-    // scrolls keeps these pixels in a ring of rows (ScrollRows), so that a
-    // vertical scroll moves which rows the image views instead of the pixels.
+    // What window contexts draw into and the screen shows: the widget's
+    // pixels from BackingOrigin on (widget coordinates). A widget larger
+    // than the screen keeps only a screen's size of them around what shows
+    // (the rest is invalid), so that no size of a widget allocates more. A
+    // window that scrolls keeps these pixels in a ring of rows (ScrollRows),
+    // so that a vertical scroll moves which rows the image views instead of
+    // the pixels.
     QImage Backing;
+    QPoint BackingOrigin;
     struct TScrollRows {
         // The ring's rows, mapped twice in a row: a run of rows starting
         // anywhere in the first copy reads on into the second. Also held by

@@ -12,6 +12,8 @@
 #include <functional>
 
 #include <QBackingStore>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QColor>
 #include <QScrollBar>
 
@@ -266,6 +268,48 @@ TEST(ControlPaint, AChildUnderItsParentsScrollBarsRepaintsWithoutThem)
     ASSERT_FALSE(f.Clips.empty());
     EXPECT_EQ(f.Clips[0], box->GetClientRect());
     EXPECT_EQ(barPaints.Paints, 0);
+}
+
+// A window millions of pixels high (a page at a large zoom) in a scroll
+// box keeps pixels for about a screen around what shows of it: scrolled to
+// its top, middle and end it shows the rows there, and its image never
+// grows past the screen. A grab of the window asks for all of it.
+TEST(ControlPaint, AWindowLargerThanTheScreenKeepsAScreenOfPixels)
+{
+    FormFixture f;
+    f.Form->SetBorderStyle(bsNone);
+    f.Form->SetBounds(0, 0, 300, 200);
+    auto* box = f.Add<TScrollBox>(0, 0, 300, 200);
+    box->SetBorderStyle(bsNone);
+    auto* page = new TCustomControl(f.Form.get());
+    page->SetParent(box);
+    page->SetBounds(0, 0, 4000, 4000000);
+    // Bands of 100 rows, each of its own colour; only those in the clip.
+    const auto band = [](Integer Y) { return std::pair{Y / 100 % 251, Y / 100 / 251 % 251}; };
+    const auto bandColor = [band](Integer Y) { return TColor(RGB(Byte(band(Y).first), Byte(band(Y).second), 9)); };
+    page->OnPaint = [page, bandColor](TObject*) {
+        TCanvas* canvas = page->GetCanvas();
+        TRect clip;
+        GetClipBox(canvas->GetHandle(), clip);
+        for (Integer top = clip.Top / 100 * 100; top < clip.Bottom; top += 100) {
+            canvas->GetBrush()->SetColor(bandColor(top));
+            canvas->FillRect(Rect(clip.Left, top, clip.Right, top + 100));
+        }
+    };
+    f.ShowForm();
+    const QSize screen = QGuiApplication::primaryScreen()->virtualSize();
+    TControlScrollBar* bar = box->GetVertScrollBar();
+    for (Integer position : {0, 2000050, bar->GetRange()}) {
+        SCOPED_TRACE(position);
+        bar->SetPosition(position);
+        f.Driver.ProcessEvents();
+        const QImage shown = f.Driver.Grab(box);
+        const Integer top = bar->GetPosition();
+        for (Integer y : {0, 60, 150})
+            EXPECT_EQ(shown.pixel(10, y), qRgb(band(top + y).first, band(top + y).second, 9)) << y;
+        EXPECT_LE(page->BackingImage()->width(), screen.width());
+        EXPECT_LE(page->BackingImage()->height(), screen.height());
+    }
 }
 
 TEST(ControlPaint, ScrollWindowExMovesPixelsAndInvalidatesWhatItUncovered)

@@ -10,6 +10,9 @@
 #include "zmoInsp.h"
 #include "zmoUtils.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -287,6 +290,36 @@ TEST_F(DesignerSettings, TheZoomKeepsToWhatCanBeDrawn)
             EXPECT_EQ(Form.Scale, c.Given) << double(c.Asked);
         }
     });
+}
+
+// A page of 99999 mm at the largest zoom is millions of pixels high: the
+// workspace keeps pixels for about a screen of it, wherever it is scrolled.
+TEST_F(DesignerSettings, AHugePageAtTheLargestZoomKeepsAScreenOfPixels)
+{
+    Design([&](TzmoDesignerForm& Form) {
+        TzmoReportPage* page = nullptr;
+        for (Integer i = 0; !page && i < Report->PagesCount(); ++i)
+            page = dynamic_cast<TzmoReportPage*>(Report->Pages(i));
+        ASSERT_TRUE(page);
+        page->SetSizeAndDimensions(256, 210, 99999);
+        Form.SetPage(page);
+        Form.SetScale(TzmoDesignerForm::MaxScale);
+        Driver.ProcessEvents();
+        TzmoDesignerWorkspace* workspace = Form.Workspace();
+        ASSERT_GT(workspace->GetHeight(), 1000000);
+        const QSize screen = QGuiApplication::primaryScreen()->virtualSize();
+        TControlScrollBar* bar = Form.ScrollBox->GetVertScrollBar();
+        for (Integer position : {0, bar->GetRange() / 2, bar->GetRange()}) {
+            bar->SetPosition(position);
+            Driver.ProcessEvents();
+            const QImage* image = workspace->BackingImage();
+            ASSERT_TRUE(image);
+            EXPECT_LE(image->width(), screen.width()) << position;
+            EXPECT_LE(image->height(), screen.height()) << position;
+        }
+        Form.Close();
+    });
+    EXPECT_TRUE(Driver.Exceptions.empty()) << Driver.Exceptions.front().toStdString();
 }
 
 TEST_F(DesignerSettings, TheChosenUnitsAreWrittenWhateverThePageShowed)
