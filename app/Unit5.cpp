@@ -334,11 +334,27 @@ void TForm5::SetReportTitle()
         title->GetMemo()->SetText(QStringLiteral(u"现金日记帐"));
 }
 
+// The report walks ADOQuery1 while the windows get their events: the
+// toolbar, the search bar and the grid wait meanwhile, so that the rows
+// printed are those of the moment of the click and no second run starts.
 // The grid does not follow the report through every record of the query.
+void TForm5::WhileReporting(const std::function<void()>& Body)
+{
+    TControl* const controls[] = {ToolButton1, ToolButton3, ToolButton4, ToolButton7, ToolButton10, ToolButton5,
+                                  Edit1,       dtp1,        dtp2,        ToolButton6, DBGridQz1};
+    for (TControl* control : controls)
+        control->SetEnabled(false);
+    RunThen([&] { WithControlsDisabled(ADOQuery1, Body); },
+            [&] {
+                for (TControl* control : controls)
+                    control->SetEnabled(true);
+            });
+}
+
 void TForm5::ToolButton1Click(TObject*)
 {
     SetReportTitle();
-    WithControlsDisabled(ADOQuery1, [this] {
+    WhileReporting([this] {
         zmoReport1->PrepareReport(true);
         zmoReport1->ShowReport(true);
     });
@@ -347,7 +363,7 @@ void TForm5::ToolButton1Click(TObject*)
 void TForm5::ToolButton3Click(TObject*)
 {
     SetReportTitle();
-    WithControlsDisabled(ADOQuery1, [this] {
+    WhileReporting([this] {
         zmoReport1->PrepareReport(true);
         zmoReport1->Print();
     });

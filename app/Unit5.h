@@ -80,6 +80,8 @@ private:
     // The dataset first: the template finds it by name while it is read.
     void CreateReport();
     void SetReportTitle();
+    // Runs Body with the controls that change the rows shown disabled.
+    void WhileReporting(const std::function<void()>& Body);
 
     // Sums the amounts of ADOQuery1 from its first row to its end.
     TTotals WalkTotals();

@@ -102,3 +102,41 @@ TEST_F(JournalReportTest, PreviewOpensOverTheWholeWorkAreaInChinese)
     EXPECT_EQ(PreviewTexts, (std::vector<String>{QStringLiteral(u"预览"), QStringLiteral(u"关闭"),
                                                  QStringLiteral(u"第 1 页，共 1 页")}));
 }
+
+// The engine lets the windows' events through while it prepares: 打印预览
+// and 打印 pressed then, and a search typed then, wait. One preview or one
+// print follows each click, of the rows shown at the moment of the click.
+TEST_F(JournalReportTest, ClicksAndTypingWhileTheReportPreparesWait)
+{
+    UsePdfPrinter();
+    ShowJournal(60);
+    const std::vector<TPrintedRow> expected = GridRows();
+    Integer pagesPrepared = 0;
+    Report()->OnProgress = [&](TzmoReport*, TzmoProgressType Type, Integer) {
+        if (Type != ptRunning)
+            return;
+        ++pagesPrepared;
+        Click(Form5->ToolButton1);
+        Click(Form5->ToolButton3);
+        Driver.Click(Form5->Edit1, Point(5, 5));
+        Driver.TypeText(QStringLiteral(u"第1"));
+        Driver.ProcessEvents();
+    };
+    EXPECT_EQ(AllRows(Preview()), expected);
+    EXPECT_GT(pagesPrepared, 1);
+    EXPECT_EQ(Driver.ModalCaptions.size(), 1u) << "one preview";
+    EXPECT_TRUE(Form5->Edit1->GetText().isEmpty());
+
+    Click(Form5->ToolButton7);
+    Click(Form5->ToolButton3);
+    EXPECT_EQ(Driver.ModalCaptions.size(), 2u) << "one print dialog";
+    EXPECT_TRUE(Form5->Edit1->GetText().isEmpty());
+    Report()->OnProgress = nullptr;
+
+    // Afterwards the window takes clicks and typing again.
+    Click(Form5->ToolButton7);
+    Driver.Click(Form5->Edit1, Point(5, 5));
+    Driver.TypeText(QStringLiteral(u"第1"));
+    EXPECT_EQ(Form5->Edit1->GetText(), QStringLiteral(u"第1"));
+    EXPECT_EQ(ShownRows().size(), 11u);
+}
