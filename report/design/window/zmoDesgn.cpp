@@ -98,13 +98,6 @@ TzmoObjectInspector* ObjectInspector(TForm* Inspector)
     return static_cast<TzmoObjectInspector*>(Inspector);
 }
 
-// Applies a value still being typed in the inspector.
-void CommitInspector(TForm* Inspector)
-{
-    if (TzmoObjectInspector* inspector = ObjectInspector(Inspector))
-        inspector->SetItemIndex(inspector->GetItemIndex());
-}
-
 void PutText(TComponent* Control, const String& Text)
 {
     if (auto* item = dynamic_cast<TMenuItem*>(Control))
@@ -234,7 +227,13 @@ void TzmoDesignerForm::CreateLayout()
 
     ActionList = new TActionList(this);
     ActionList->SetName(QStringLiteral("ActionList"));
-    ActionList->OnExecute = [this](TBasicAction*, bool&) { EndInplaceEdit(); };
+    // Every action passes the command gate; one refused is handled by
+    // doing nothing.
+    ActionList->OnExecute = [this](TBasicAction* Action, bool& Handled) { Handled = !EnterAction(Action); };
+    ActionList->OnUpdate = [this](TBasicAction* Action, bool& Handled) {
+        static_cast<TCustomAction*>(Action)->SetEnabled(CommandAllowed(Action));
+        Handled = true;
+    };
     Timer = new TTimer(this);
     Timer->SetName(QStringLiteral("Timer"));
     Timer->SetInterval(1000);
@@ -280,34 +279,16 @@ void TzmoDesignerForm::CreateMenus()
     TMenuItem* view = NewItem(root, "ViewMenu");
     TMenuItem* help = NewItem(root, "HelpMenu");
 
-    NewItem(file, "NewItemMI", NewAction("NewItemCmd", [this] {
-        if (IsAllowed(drDontCreateReport) && ChangesAllowed())
-            zmoShowNewItemDialog(this);
-    }));
+    NewItem(file, "NewItemMI", NewAction("NewItemCmd", [this] { zmoShowNewItemDialog(this); }));
     NewItem(file, "NewReportMI", NewAction("NewReportCmd", [this] { FFiles->NewReport(); }));
     for (const char* name : {"NewPageCmd", "NewDialogCmd"})
         NewItem(file, (QByteArray(name).chopped(3) + "MI").constData(), NewAction(name));
     NewItem(file, "OpenLineMI")->SetCaption(QStringLiteral("-"));
-    NewItem(file, "OpenMI", NewAction("OpenCmd", [this] {
-        if (IsAllowed(drDontLoadReport))
-            OpenReport(String(), true);
-    }));
-    NewItem(file, "SaveMI", NewAction("SaveCmd", [this] {
-        CommitInspector(Inspector);
-        if (IsAllowed(drDontSaveReport))
-            SaveReport(false, true);
-    }));
-    NewItem(file, "SaveAsMI", NewAction("SaveAsCmd", [this] {
-        CommitInspector(Inspector);
-        if (IsAllowed(drDontSaveReport))
-            SaveReport(true, true);
-    }));
+    NewItem(file, "OpenMI", NewAction("OpenCmd", [this] { OpenReport(String(), true); }));
+    NewItem(file, "SaveMI", NewAction("SaveCmd", [this] { SaveReport(false, true); }));
+    NewItem(file, "SaveAsMI", NewAction("SaveAsCmd", [this] { SaveReport(true, true); }));
     NewItem(file, "PreviewLineMI")->SetCaption(QStringLiteral("-"));
-    NewItem(file, "PreviewMI", NewAction("PreviewCmd", [this] {
-        CommitInspector(Inspector);
-        if (ChangesAllowed())
-            PreviewReport();
-    }));
+    NewItem(file, "PreviewMI", NewAction("PreviewCmd", [this] { PreviewReport(); }));
     NewItem(file, "PageSettingsMI", NewAction("PageSettingsCmd"));
     auto* recentLine = NewItem(file, "RecentFilesLineMI");
     recentLine->SetCaption(QStringLiteral("-"));
@@ -323,11 +304,17 @@ void TzmoDesignerForm::CreateMenus()
 
     NewItem(report, "ReportDataMI", NewAction("ReportDataCmd", [this] { ReportDataCmdExecute(); }));
     NewItem(report, "VariablesMI", NewAction("VariablesCmd", [this] { VariablesCmdExecute(); }));
-    NewItem(report, "ReportStylesMI")->OnClick = [this](TObject*) { ReportStylesCmdExecute(); };
+    NewItem(report, "ReportStylesMI")->OnClick = [this](TObject*) {
+        if (EnterCommand(ckChanges) && IsAllowed(drDontChangeReportOptions))
+            ReportStylesCmdExecute();
+    };
     NewItem(report, "ReportOptionsMI", NewAction("ReportOptionsCmd", [this] { ReportOptionsCmdExecute(); }));
 
     CreateViewCommands(view);
-    NewItem(view, "ConnectionsMI")->OnClick = [this](TObject*) { zmoEditConnections(this, Report); };
+    NewItem(view, "ConnectionsMI")->OnClick = [this](TObject*) {
+        if (EnterCommand(ckShows))
+            zmoEditConnections(this, Report);
+    };
     NewItem(view, "LanguageSeparatorMI")->SetCaption(QStringLiteral("-"));
     NewItem(view, "LanguageMI");
 
@@ -507,22 +494,6 @@ void TzmoDesignerForm::InitForm()
                                           drDontChangeReportOptions};
     }
     Report->SelectPrinter();
-    const auto enable = [this](const char* Name, bool Value) {
-        static_cast<TCustomAction*>(FindComponent(QString::fromLatin1(Name)))->SetEnabled(Value);
-    };
-    enable("NewReportCmd", IsAllowed(drDontCreateReport));
-    enable("NewItemCmd", IsAllowed(drDontCreateReport));
-    enable("NewPageCmd", IsAllowed(drDontCreatePage));
-    enable("NewDialogCmd", IsAllowed(drDontCreatePage));
-    enable("SaveAsCmd", IsAllowed(drDontSaveReport));
-    enable("OpenCmd", IsAllowed(drDontLoadReport));
-    enable("VariablesCmd", IsAllowed(drDontEditVariables));
-    enable("PreviewCmd", IsAllowed(drDontPreviewReport));
-    for (const char* item : {"ReportOptionsMI", "ReportStylesMI"})
-        static_cast<TMenuItem*>(FindComponent(QString::fromLatin1(item)))
-            ->SetEnabled(IsAllowed(drDontChangeReportOptions));
-    static_cast<TMenuItem*>(FindComponent(QStringLiteral("ReportDataMI")))
-        ->SetEnabled(IsAllowed(drDontEditReportData));
 }
 
 void TzmoDesignerForm::Localize()
@@ -581,10 +552,8 @@ void TzmoDesignerForm::SetModified(bool Value)
 // one. Preview-page mode takes none: nothing there is undone.
 void TzmoDesignerForm::RecordChange()
 {
-    if (IsPreviewDesigner) {
-        ++FInertStates;
+    if (IsPreviewDesigner)
         return;
-    }
     if (FPlacesOnly || (FWorkspace && ModifiedBy == FWorkspace && FWorkspace->PlacesOnly)) {
         FUndo->Record(Report, {});
         return;
@@ -600,7 +569,18 @@ void TzmoDesignerForm::RecordChange()
 
 bool TzmoDesignerForm::UndoAvailable() const
 {
-    return (IsPreviewDesigner ? FInertStates : UndoBuffer()->UndoCount()) > 1;
+    return UndoBuffer()->UndoCount() > 1;
+}
+
+bool TzmoDesignerForm::SaveEnabled() const
+{
+    return CommandAllowed(static_cast<TBasicAction*>(FindComponent(QStringLiteral("SaveCmd"))));
+}
+
+void TzmoDesignerForm::CommitInspector()
+{
+    if (TzmoObjectInspector* inspector = ObjectInspector(Inspector))
+        inspector->SetItemIndex(inspector->GetItemIndex());
 }
 
 String TzmoDesignerForm::GetCode()
@@ -677,7 +657,6 @@ void TzmoDesignerForm::ReloadReport()
         if (auto* picture = ObjectCast<TzmoPictureView>(object))
             FPictureCache->AddPicture(picture);
     FUndo->Forget();
-    FInertStates = 0;
     SetModified(false);
 }
 
@@ -713,6 +692,8 @@ void TzmoDesignerForm::UpdateDataTree()
 void TzmoDesignerForm::DataTreeDblClick()
 {
     auto* dataTree = static_cast<TzmoDataTreeForm*>(DataTree);
+    if (!EnterCommand(ckChanges))
+        return;
     if (!Page) {
         FCodeEditor->InsertText(dataTree->GetFieldText());
         FCodeEditor->SetFocus();

@@ -120,11 +120,18 @@ public:
     // The work area's scroll position of the shown tab, kept per tab.
     void SaveTabScroll();
     void RestoreTabScroll();
+    // The command gate (the window's side of TzmoDesignerWindow's).
+    bool EnterCommand(TzmoCommandKind Kind) override;
+    // An action's enabled state, and whether it runs: through the gate's
+    // predicate when it changes the report, and by its own rule.
+    bool CommandAllowed(const TBasicAction* Action) const;
+    // The action list's side of the gate: True when Action may run now.
+    bool EnterAction(TBasicAction* Action);
+    // Applies a value still being typed in the inspector.
+    void CommitInspector();
     // False in preview-page mode and while a script is being debugged:
     // the shown page stays.
     bool TabChangesAllowed() const { return !IsPreviewDesigner && !Debugging; }
-    // The enabled state of the page commands.
-    void UpdatePageCommands();
     void NewPageCmdExecute();
     void NewDialogCmdExecute();
     void DeletePageCmdExecute();
@@ -199,12 +206,13 @@ public:
     TToolButton *OpenScriptB = nullptr, *SaveScriptB = nullptr, *RunScriptB = nullptr, *RunToCursorB = nullptr;
     TToolButton *StepScriptB = nullptr, *StopScriptB = nullptr, *EvaluateB = nullptr, *BreakPointB = nullptr;
 
-    // Commands that free, replace or insert report objects or pages do
-    // nothing while this is False: while a script is being debugged or the
-    // report is being prepared, the running engine still uses them.
+    // The gate's predicate: commands that change, free, replace or insert
+    // report objects or pages are refused while this is False: while a
+    // script is being debugged or the report is being prepared, the
+    // running engine still uses them.
     bool ChangesAllowed() const { return !Debugging && !Report->Preparing(); }
     // Save is offered for a modified report that may be saved.
-    bool SaveEnabled() const { return GetModified() && IsAllowed(drDontSaveReport) && ChangesAllowed(); }
+    bool SaveEnabled() const;
     // Puts the designer's texts on the window's controls by number; a
     // number whose control does not exist is skipped.
     void Localize();
@@ -522,9 +530,6 @@ private:
     // the one current before it.
     TzmoDesigner* FPreviewSettings = nullptr;
     TzmoDesigner* FSavedDesigner = nullptr;
-    // In preview-page mode, where Undo and Redo are inert, the changes
-    // are counted and not saved: the states the undo list would hold.
-    Integer FInertStates = 0;
     // Set while PlacesModified reports its change.
     bool FPlacesOnly = false;
     bool FShown = false;

@@ -164,7 +164,7 @@ void TzmoDesignerForm::UpdateScriptDialogs()
 void TzmoDesignerForm::LangCBClick()
 {
     const Integer index = LangCB->GetItemIndex();
-    if (Debugging || index < 0 ||
+    if (!EnterCommand(ckChanges) || index < 0 ||
         zmoConfirmMsg(zmoResources()->Get(QStringLiteral("dsClearScript")), MB_YESNO) != IDYES) {
         UpdateScriptDialogs();
         return;
@@ -181,7 +181,7 @@ void TzmoDesignerForm::LangCBClick()
 
 void TzmoDesignerForm::OpenScriptBClick()
 {
-    if (Debugging) // the running engine reads the script text
+    if (!EnterCommand(ckChanges)) // the running engine reads the script text
         return;
     const String name = FScriptFiles->ChooseOpen();
     if (name.isEmpty())
@@ -192,6 +192,7 @@ void TzmoDesignerForm::OpenScriptBClick()
 
 void TzmoDesignerForm::SaveScriptBClick()
 {
+    EnterCommand(ckShows);
     const String name = FScriptFiles->ChooseSave();
     if (!name.isEmpty())
         FCodeEditor->GetLines()->SaveToFile(name);
@@ -282,6 +283,8 @@ void TzmoDesignerForm::DebuggingChanged()
 
 void TzmoDesignerForm::RunScriptBClick(TObject* Sender)
 {
+    // A typed value is applied before the run locks the inspector.
+    EnterCommand(ckShows);
     TkvScript* script = Report->Script();
     const bool breakpoints = !FCodeEditor->Breakpoints().empty();
     if (Debugging) {
@@ -291,7 +294,6 @@ void TzmoDesignerForm::RunScriptBClick(TObject* Sender)
         ResumeScript();
         return;
     }
-    EndInplaceEdit();
     if (Sender == RunScriptB && !breakpoints)
         script->OnRunLine = nullptr;
     else
@@ -325,11 +327,13 @@ void TzmoDesignerForm::RunToCursorBClick()
 
 void TzmoDesignerForm::BreakPointBClick()
 {
+    EnterCommand(ckShows);
     FCodeEditor->ToggleBreakpoint(FCodeEditor->GetCaretPos().Y, String());
 }
 
 void TzmoDesignerForm::StopScriptBClick()
 {
+    EnterCommand(ckShows);
     Report->Script()->OnRunLine = nullptr;
     Report->Script()->Terminate();
     Report->SetTerminated(true);
@@ -343,6 +347,7 @@ void TzmoDesignerForm::ResumeScript()
 
 void TzmoDesignerForm::EvaluateBClick()
 {
+    EnterCommand(ckShows);
     TzmoEvaluateForm dialog(this);
     dialog.Script = Report->Script();
     dialog.Report = Report;

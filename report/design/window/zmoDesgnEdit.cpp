@@ -73,6 +73,12 @@ bool PageAloneSelected(TzmoDesignerForm* Designer)
     return selected->GetCount() == 1 && selected->GetItems(0) == Designer->Page;
 }
 
+// The keys' modifiers alone: a mouse button held meanwhile changes no key.
+TShiftState KeyModifiers(TShiftState Shift)
+{
+    return Shift * TShiftState{ssShift, ssCtrl, ssAlt};
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -138,14 +144,20 @@ void TzmoDesignerForm::CreatePagePopup()
         return item;
     };
     entry("EditPopupMI", "EditCmd");
-    entry("AddChildMI", nullptr)->OnClick = [this](TObject*) { AddChildMIClick(); };
+    entry("AddChildMI", nullptr)->OnClick = [this](TObject*) {
+        if (EnterCommand(ckChanges))
+            AddChildMIClick();
+    };
     entry("EditorLinePopupMI", nullptr)->SetCaption(QStringLiteral("-"));
     for (const char* action : {"CutCmd", "CopyCmd", "PasteCmd", "DeleteCmd", "SelectAllCmd"})
         entry((QByteArray(action).chopped(3) + "PopupMI").constData(), action);
     entry("ArrangeLinePopupMI", nullptr)->SetCaption(QStringLiteral("-"));
     entry("BringToFrontPopupMI", "BringToFrontCmd");
     entry("SendToBackPopupMI", "SendToBackCmd");
-    entry("TabOrderMI", nullptr)->OnClick = [this](TObject*) { TabOrderMIClick(); };
+    entry("TabOrderMI", nullptr)->OnClick = [this](TObject*) {
+        if (EnterCommand(ckChanges))
+            TabOrderMIClick();
+    };
 }
 
 void TzmoDesignerForm::CreateBandsPopup()
@@ -157,7 +169,10 @@ void TzmoDesignerForm::CreateBandsPopup()
         auto* item = new TMenuItem(this);
         item->SetName(QString::fromLatin1(Band.Name));
         item->SetTag(Band.Tag);
-        item->OnClick = [this](TObject* Sender) { InsertBandClick(Sender); };
+        item->OnClick = [this](TObject* Sender) {
+            if (EnterCommand(ckChanges))
+                InsertBandClick(Sender);
+        };
         Menu->Add(item);
     };
     for (const TBandEntry& band : HorizontalBands)
@@ -198,7 +213,10 @@ void TzmoDesignerForm::CreateAlignmentPalette()
         button->SetName(QString::fromLatin1(tool.Name));
         button->SetImageIndex(tool.ImageIndex);
         button->SetParent(AlignTB);
-        button->OnClick = [this, click = tool.Click](TObject*) { (this->*click)(); };
+        button->OnClick = [this, click = tool.Click](TObject*) {
+            if (EnterCommand(ckChanges))
+                (this->*click)();
+        };
     }
 }
 
@@ -215,8 +233,6 @@ Integer TzmoDesignerForm::PageIndex() const
 
 void TzmoDesignerForm::UndoCmdExecute()
 {
-    if (!ChangesAllowed())
-        return;
     if (!Page) {
         FCodeEditor->Undo();
         return;
@@ -235,7 +251,7 @@ void TzmoDesignerForm::UndoCmdExecute()
 
 void TzmoDesignerForm::RedoCmdExecute()
 {
-    if (!Page || IsPreviewDesigner || !ChangesAllowed() || UndoBuffer()->RedoCount() == 0)
+    if (!Page || IsPreviewDesigner || UndoBuffer()->RedoCount() == 0)
         return;
     const Integer index = PageIndex();
     const bool recorded = ChangesRecorded();
@@ -283,7 +299,7 @@ void TzmoDesignerForm::CutCmdExecute()
         FCodeEditor->CutToClipboard();
         return;
     }
-    if (!ChangesAllowed() || FWorkspace->SelectedCount() == 0)
+    if (FWorkspace->SelectedCount() == 0)
         return;
     FObjectClipboard->Copy();
     // The workspace records the change itself; an inherited object in the
@@ -311,7 +327,7 @@ void TzmoDesignerForm::PasteCmdExecute()
         FCodeEditor->PasteFromClipboard();
         return;
     }
-    if (!ChangesAllowed() || !FObjectClipboard->PasteAvailable())
+    if (!FObjectClipboard->PasteAvailable())
         return;
     FObjectClipboard->Paste();
     FWorkspace->BringToFront();
@@ -328,7 +344,7 @@ void TzmoDesignerForm::PasteCmdExecute()
 
 void TzmoDesignerForm::DeleteCmdExecute()
 {
-    if (Page && ChangesAllowed())
+    if (Page)
         FWorkspace->DeleteObjects();
 }
 
@@ -407,12 +423,12 @@ void TzmoDesignerForm::TimerTimer()
 {
     PasteAvailable = FObjectClipboard && FObjectClipboard->PasteAvailable();
     auto* paste = ActionOf(this, "PasteCmd");
-    paste->SetEnabled(!Page || (PasteAvailable && ChangesAllowed()));
+    paste->SetEnabled(CommandAllowed(paste));
 }
 
 void TzmoDesignerForm::TabOrderMIClick()
 {
-    if (!Page || !ChangesAllowed())
+    if (!Page)
         return;
     if (zmoEditTabOrder(this))
         SetModified(true);
@@ -424,7 +440,7 @@ void TzmoDesignerForm::TabOrderMIClick()
 
 void TzmoDesignerForm::EditSelected()
 {
-    if (SelectedObjects()->GetCount() == 0)
+    if (!EnterCommand(ckChanges) || SelectedObjects()->GetCount() == 0)
         return;
     auto* first = static_cast<TzmoComponent*>(SelectedObjects()->GetItems(0));
     if (first->GetRestrictions().Contains(rfDontEdit))
@@ -476,7 +492,7 @@ void TzmoDesignerForm::PagePopupPopup()
             copy->SetBitmap(source->GetBitmap());
         copy->OnClick = [this](TObject* Sender) {
             auto* clicked = static_cast<TMenuItem*>(Sender);
-            if (SelectedObjects()->GetCount() == 0)
+            if (!EnterCommand(ckChanges) || SelectedObjects()->GetCount() == 0)
                 return;
             auto* object = static_cast<TzmoComponent*>(SelectedObjects()->GetItems(0));
             TPopupMenu menu(nullptr);
@@ -516,8 +532,7 @@ void TzmoDesignerForm::BandsPopupPopup()
 
 void TzmoDesignerForm::InsertBandClick(TObject* Sender)
 {
-    if (ChangesAllowed())
-        InsertBand(static_cast<TMenuItem*>(Sender)->GetTag());
+    InsertBand(static_cast<TMenuItem*>(Sender)->GetTag());
 }
 
 Extended TzmoDesignerForm::NewBandSize() const
@@ -573,7 +588,7 @@ void TzmoDesignerForm::AddChildMIClick()
     auto* parent = SelectedObjects()->GetCount() > 0 ? ObjectCast<TzmoBand>(static_cast<TObject*>(
                                                            SelectedObjects()->GetItems(0)))
                                                      : nullptr;
-    if (!parent || !ChangesAllowed())
+    if (!parent)
         return;
     TzmoChild* formerChild = parent->GetChild();
     auto* child = static_cast<TzmoChild*>(CreateBand(ChildBandTag));
@@ -754,8 +769,9 @@ void TzmoDesignerForm::CenterVertBClick()
 // ---------------------------------------------------------------------------
 // Keys
 
-void TzmoDesignerForm::FormKeyDown(Word& Key, TShiftState Shift)
+void TzmoDesignerForm::FormKeyDown(Word& Key, TShiftState State)
 {
+    const TShiftState Shift = KeyModifiers(State);
     const auto* inspector = static_cast<TzmoObjectInspector*>(Inspector);
     const bool inspectorEditing = inspector && inspector->Edit1 && inspector->Edit1->Focused();
     if (Key == VK_RETURN && FontSizeCB->Focused()) {
@@ -771,12 +787,8 @@ void TzmoDesignerForm::FormKeyDown(Word& Key, TShiftState Shift)
     const bool clipboardKey = (Key == VK_INSERT && (Shift == TShiftState{ssShift} || Shift == TShiftState{ssCtrl})) ||
                               (Key == VK_DELETE && Shift == TShiftState{ssShift});
     if (Page && !inspectorEditing && clipboardKey) {
-        if (Key == VK_DELETE)
-            CutCmdExecute();
-        else if (Shift.Contains(ssShift))
-            PasteCmdExecute();
-        else
-            CopyCmdExecute();
+        const char* command = Key == VK_DELETE ? "CutCmd" : Shift.Contains(ssShift) ? "PasteCmd" : "CopyCmd";
+        ActionOf(this, command)->Execute();
         Key = 0;
         return;
     }
@@ -802,12 +814,13 @@ void TzmoDesignerForm::FormKeyDown(Word& Key, TShiftState Shift)
     const bool handedOn =
         focused && ((FDialogForm && FDialogForm->ContainsControl(focused)) || ScrollBox->ContainsControl(focused));
     if ((FDialogForm || ObjectCast<TzmoDataPage>(Page)) && !inspectorEditing && !handedOn)
-        FWorkspace->KeyDown(Key, Shift);
+        FWorkspace->KeyDown(Key, State);
 }
 
 // The debugger's keys; True when Key was one of them.
-bool TzmoDesignerForm::DebuggerKeyDown(Word Key, TShiftState Shift)
+bool TzmoDesignerForm::DebuggerKeyDown(Word Key, TShiftState State)
 {
+    const TShiftState Shift = KeyModifiers(State);
     const bool codePage = Page == nullptr;
     const bool plain = Shift == TShiftState{};
     if (codePage && plain && Key == VK_F4)
@@ -829,18 +842,12 @@ bool TzmoDesignerForm::DebuggerKeyDown(Word Key, TShiftState Shift)
 
 void TzmoDesignerForm::DialogFormKeyDown(Word& Key, TShiftState Shift)
 {
-    if (Shift == TShiftState{ssCtrl}) {
-        switch (Key) {
-        case 'C': CopyCmdExecute(); break;
-        case 'V': PasteCmdExecute(); break;
-        case 'X': CutCmdExecute(); break;
-        case 'Z': UndoCmdExecute(); break;
-        case 'Y': RedoCmdExecute(); break;
-        case 'A': SelectAllCmdExecute(); break;
-        case 'S': ActionOf(this, "SaveCmd")->Execute(); break;
-        default: break;
-        }
-    }
+    static const std::pair<Word, const char*> commands[] = {{'C', "CopyCmd"}, {'V', "PasteCmd"},    {'X', "CutCmd"},
+                                                            {'Z', "UndoCmd"}, {'Y', "RedoCmd"},     {'A', "SelectAllCmd"},
+                                                            {'S', "SaveCmd"}};
+    for (const auto& [key, command] : commands)
+        if (KeyModifiers(Shift) == TShiftState{ssCtrl} && Key == key)
+            ActionOf(this, command)->Execute();
     FWorkspace->KeyDown(Key, Shift);
 }
 

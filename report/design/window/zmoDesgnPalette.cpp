@@ -64,7 +64,7 @@ Extended TzmoDesignerForm::DefaultInsertHeight() const
 void TzmoDesignerForm::ObjectsButtonClick(TObject* Sender)
 {
     SelectToolBClick();
-    if (!Page || !ChangesAllowed())
+    if (!EnterCommand(ckChanges) || !Page)
         return;
     auto* component = static_cast<TComponent*>(Sender);
     TzmoObjectItem* item = zmoObjects()->Items(component->GetTag());
@@ -96,7 +96,7 @@ void TzmoDesignerForm::PressSelectTool()
 void TzmoDesignerForm::InsertObject()
 {
     const TzmoInsertion insertion = FWorkspace->Insertion;
-    if (!IsAllowed(drDontInsertObject) || insertion.Left < 0 || !ChangesAllowed()) {
+    if (!IsAllowed(drDontInsertObject) || insertion.Left < 0 || !EnterCommand(ckChanges)) {
         FWorkspace->SetInsertion(nullptr, 0, 0, 0);
         PressSelectTool();
         return;
@@ -187,7 +187,7 @@ void TzmoDesignerForm::CreateExtraTools()
 
 void TzmoDesignerForm::ExtraToolClick(TObject* Sender)
 {
-    if (!ChangesAllowed())
+    if (!EnterCommand(ckChanges))
         return;
     TzmoWizardItem* item = zmoWizards()->GetItem(static_cast<TComponent*>(Sender)->GetTag());
     std::unique_ptr<TObject> made(item->ClassRef->Construct(this));

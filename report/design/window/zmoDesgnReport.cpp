@@ -198,7 +198,7 @@ void TzmoDesignerForm::HelpContents()
 
 void TzmoDesignerForm::ReportDataCmdExecute()
 {
-    if (!IsAllowed(drDontEditReportData) || !ChangesAllowed())
+    if (!IsAllowed(drDontEditReportData))
         return;
     TzmoReportDataForm dialog(this);
     dialog.Report = Report;
@@ -210,7 +210,7 @@ void TzmoDesignerForm::ReportDataCmdExecute()
 
 void TzmoDesignerForm::ReportOptionsCmdExecute()
 {
-    if (!IsAllowed(drDontChangeReportOptions) || !ChangesAllowed())
+    if (!IsAllowed(drDontChangeReportOptions))
         return;
     TzmoReportEditorForm dialog(this);
     if (dialog.ShowModal() == mrOk) {

@@ -79,7 +79,8 @@ void TzmoDesignerForm::CreatePageControls()
                                               command("DeletePageCmd", &TzmoDesignerForm::DeletePageCmdExecute),
                                               command("PageSettingsCmd", &TzmoDesignerForm::PageSettingsCmdExecute)});
     static_cast<TMenuItem*>(FindComponent(QStringLiteral("DeleteGuidesMI")))->OnClick = [this](TObject*) {
-        DeleteGuidesCmdExecute();
+        if (EnterCommand(ckChanges))
+            DeleteGuidesCmdExecute();
     };
 
     // The work area: the wheel scrolls, the rulers follow the page.
@@ -281,7 +282,7 @@ void TzmoDesignerForm::TabChanging(TObject*, bool& AllowChange)
         AllowChange = false;
         return;
     }
-    EndInplaceEdit();
+    EnterCommand(ckShows);
     if (TabControl->GetTabIndex() == 0 && FCodeEditor->Modified) {
         SetModified(true);
         FCodeEditor->Modified = false;
@@ -301,7 +302,7 @@ void TzmoDesignerForm::TabDragDrop(TObject*, TObject*, Integer X, Integer Y)
 {
     const Integer target = TabControl->IndexOfTabAt(X, Y);
     const Integer source = TabControl->GetTabIndex();
-    if (target < 2 || source < 2 || target == source || !TabChangesAllowed() || !ChangesAllowed())
+    if (target < 2 || source < 2 || target == source || !TabChangesAllowed() || !EnterCommand(ckChanges))
         return;
     TabControl->MoveTab(source, target);
     Report->MovePage(source - 1, target - 1);
@@ -320,26 +321,9 @@ void TzmoDesignerForm::UpdateRulers()
 // ---------------------------------------------------------------------------
 // Page commands
 
-void TzmoDesignerForm::UpdatePageCommands()
-{
-    if (!TabControl)
-        return;
-    const auto enable = [this](const char* Name, bool Value) {
-        static_cast<TCustomAction*>(FindComponent(QString::fromLatin1(Name)))->SetEnabled(Value);
-    };
-    const bool changes = ChangesAllowed();
-    const bool reportPage = ObjectCast<TzmoReportPage>(Page);
-    enable("NewPageCmd", changes && IsAllowed(drDontCreatePage));
-    enable("NewDialogCmd", changes && IsAllowed(drDontCreatePage));
-    enable("DeletePageCmd", changes && IsAllowed(drDontDeletePage) && Report->PagesCount() >= 3 && Page &&
-                                !ObjectCast<TzmoDataPage>(Page) && !Page->IsAncestor());
-    enable("PageSettingsCmd", changes && reportPage && IsAllowed(drDontChangePageOptions));
-    static_cast<TMenuItem*>(FindComponent(QStringLiteral("DeleteGuidesMI")))->SetEnabled(changes && reportPage);
-}
-
 void TzmoDesignerForm::NewPageCmdExecute()
 {
-    if (!IsAllowed(drDontCreatePage) || !ChangesAllowed())
+    if (!IsAllowed(drDontCreatePage))
         return;
     Lock();
     AddReportPage();
@@ -357,7 +341,7 @@ TzmoReportPage* TzmoDesignerForm::AddReportPage()
 
 void TzmoDesignerForm::NewDialogCmdExecute()
 {
-    if (!IsAllowed(drDontCreatePage) || !ChangesAllowed())
+    if (!IsAllowed(drDontCreatePage))
         return;
     Lock();
     auto* page = new TzmoDialogPage(Report);
@@ -369,8 +353,7 @@ void TzmoDesignerForm::NewDialogCmdExecute()
 
 void TzmoDesignerForm::DeletePageCmdExecute()
 {
-    UpdatePageCommands();
-    if (!static_cast<TCustomAction*>(FindComponent(QStringLiteral("DeletePageCmd")))->GetEnabled())
+    if (!CommandAllowed(static_cast<TBasicAction*>(FindComponent(QStringLiteral("DeletePageCmd")))))
         return;
     Lock();
     if (auto* page = ObjectCast<TzmoReportPage>(Page); page && page->SubReport())
@@ -384,7 +367,7 @@ void TzmoDesignerForm::DeletePageCmdExecute()
 void TzmoDesignerForm::PageSettingsCmdExecute()
 {
     auto* page = ObjectCast<TzmoReportPage>(Page);
-    if (!page || page->SubReport() || !IsAllowed(drDontChangePageOptions) || !ChangesAllowed())
+    if (!page || page->SubReport() || !IsAllowed(drDontChangePageOptions))
         return;
     if (EditPageSettings(page)) {
         SetModified(true);
@@ -402,7 +385,7 @@ bool TzmoDesignerForm::EditPageSettings(TzmoReportPage*)
 void TzmoDesignerForm::DeleteGuidesCmdExecute()
 {
     auto* page = ObjectCast<TzmoReportPage>(Page);
-    if (!page || !ChangesAllowed())
+    if (!page)
         return;
     page->ClearGuides();
     FWorkspace->Invalidate();

@@ -17,6 +17,7 @@
 #include "zmoReportTree.h"
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 
 namespace {
@@ -51,8 +52,14 @@ void TzmoDesignerForm::CreateViewButtons()
         b.Button->SetParent(StandardTB);
         b.Button->SetImageIndex(b.Image);
     }
-    ShowGridB->OnClick = [this](TObject*) { SetShowGrid(ShowGridB->GetDown()); };
-    AlignToGridB->OnClick = [this](TObject*) { SetGridAlign(AlignToGridB->GetDown()); };
+    ShowGridB->OnClick = [this](TObject*) {
+        EnterCommand(ckShows);
+        SetShowGrid(ShowGridB->GetDown());
+    };
+    AlignToGridB->OnClick = [this](TObject*) {
+        EnterCommand(ckShows);
+        SetGridAlign(AlignToGridB->GetDown());
+    };
     SetToGridB->SetTag(TzmoDesignerFormat::FitToGridTag);
     SetToGridB->OnClick = [this](TObject* Sender) { ToolButtonClick(Sender); };
     // The scale box ends the toolbar.
@@ -136,13 +143,31 @@ void TzmoDesignerForm::CreateStatusBar()
 
 void TzmoDesignerForm::UpdateStyles() { FFormat->UpdateStyles(); }
 
-void TzmoDesignerForm::ToolButtonClick(TObject* Sender) { FFormat->Apply(Sender); }
+// The controls' own changes while UpdateControls shows the selection are
+// no commands.
+void TzmoDesignerForm::ToolButtonClick(TObject* Sender)
+{
+    if (!FFormat->Updating() && EnterCommand(ckChanges))
+        FFormat->Apply(Sender);
+}
 
-void TzmoDesignerForm::FontColorBClick(TObject* Sender) { FFormat->PickColor(static_cast<TToolButton*>(Sender)); }
+void TzmoDesignerForm::FontColorBClick(TObject* Sender)
+{
+    if (EnterCommand(ckChanges))
+        FFormat->PickColor(static_cast<TToolButton*>(Sender));
+}
 
-void TzmoDesignerForm::FrameStyleBClick(TObject* Sender) { FFormat->PickFrameStyle(static_cast<TToolButton*>(Sender)); }
+void TzmoDesignerForm::FrameStyleBClick(TObject* Sender)
+{
+    if (EnterCommand(ckChanges))
+        FFormat->PickFrameStyle(static_cast<TToolButton*>(Sender));
+}
 
-void TzmoDesignerForm::HighlightBClick(TObject*) { FFormat->EditHighlight(); }
+void TzmoDesignerForm::HighlightBClick(TObject*)
+{
+    if (EnterCommand(ckChanges))
+        FFormat->EditHighlight();
+}
 
 // ---------------------------------------------------------------------------
 // View settings
@@ -246,6 +271,7 @@ void TzmoDesignerForm::SetUnits(Integer U)
 
 void TzmoDesignerForm::ScaleCBClick()
 {
+    EnterCommand(ckShows);
     auto* page = ObjectCast<TzmoReportPage>(Page);
     const Integer width = ScrollBox->GetWidth(), height = ScrollBox->GetHeight();
     String text;
@@ -301,6 +327,7 @@ Extended TzmoDesignerForm::FromUnits(Extended Value, bool Horizontal) const
 // dialog and character grids keep their units.
 void TzmoDesignerForm::StatusBarDblClick()
 {
+    EnterCommand(ckShows);
     if (!FStatus->PressedOnUnits())
         return;
     const Byte grid = FWorkspace->GridType;
@@ -371,15 +398,14 @@ namespace {
 // What the enabled states depend on: the selection's first object and
 // count, the page shown (none: the code page).
 struct TCommandState {
-    TzmoCustomDesigner* Designer;
+    const TzmoDesignerForm* Form;
     TzmoComponent* First;
     Integer Count;
     TzmoPage* Page;
     bool CodePage() const { return Page == nullptr; }
     bool FirstIsPage() const { return First && First == Page; }
     bool DeleteLike() const { return !CodePage() && Count > 0 && !FirstIsPage(); }
-    TzmoDesignerForm* Form() const { return static_cast<TzmoDesignerForm*>(Designer); }
-    bool ChangesAllowed() const { return Form()->ChangesAllowed(); }
+    bool PreviewPageMode() const { return Form->IsPreviewDesigner; }
 };
 
 // A tool button that gets disabled is also released.
@@ -392,76 +418,128 @@ void EnableButton(TToolButton* Button, bool Value)
 
 using TCommandRule = std::function<bool(const TCommandState&)>;
 
-// The enabled rule of each command, by its action's name.
-const std::vector<std::pair<const char*, TCommandRule>>& CommandRules()
+// An action: what it does to the report, and when it is offered besides
+// (none: always).
+struct TCommand {
+    TzmoCommandKind Kind;
+    TCommandRule Rule;
+};
+
+TCommandRule Allowed(TzmoDesignerRestriction Restriction)
 {
-    static const std::vector<std::pair<const char*, TCommandRule>> rules = {
-        {"CutCmd", [](const TCommandState& s) { return s.CodePage() || (!s.FirstIsPage() && s.ChangesAllowed()); }},
-        {"CopyCmd", [](const TCommandState& s) { return s.CodePage() || !s.FirstIsPage(); }},
-        {"DeleteCmd", [](const TCommandState& s) { return s.DeleteLike() && s.ChangesAllowed(); }},
-        {"BringToFrontCmd", [](const TCommandState& s) { return s.DeleteLike(); }},
-        {"SendToBackCmd", [](const TCommandState& s) { return s.DeleteLike(); }},
-        {"SelectAllCmd",
-         [](const TCommandState& s) { return s.CodePage() || s.Designer->Objects()->GetCount() > 2; }},
-        {"GroupCmd",
-         [](const TCommandState& s) { return s.DeleteLike() && !ObjectCast<TzmoReport>(s.First); }},
-        {"UngroupCmd",
-         [](const TCommandState& s) { return s.DeleteLike() && !ObjectCast<TzmoReport>(s.First); }},
-        {"EditCmd", [](const TCommandState& s) { return !s.CodePage() && s.Count == 1; }},
+    return [Restriction](const TCommandState&) { return TzmoDesignerForm::IsAllowed(Restriction); };
+}
+
+// Every action of the window, by its name.
+const std::map<std::string_view, TCommand>& Commands()
+{
+    const auto deleteLike = [](const TCommandState& s) { return s.DeleteLike(); };
+    const auto grouping = [](const TCommandState& s) { return s.DeleteLike() && !ObjectCast<TzmoReport>(s.First); };
+    static const std::map<std::string_view, TCommand> commands = {
         {"UndoCmd",
-         [](const TCommandState& s) {
-             return s.ChangesAllowed() && (s.CodePage() || s.Form()->UndoAvailable());
-         }},
+         {ckChanges,
+          [](const TCommandState& s) { return s.CodePage() || (!s.PreviewPageMode() && s.Form->UndoAvailable()); }}},
         {"RedoCmd",
-         [](const TCommandState& s) {
-             return s.ChangesAllowed() && !s.CodePage() && s.Form()->UndoBuffer()->RedoCount() > 0;
-         }},
-        {"PasteCmd",
-         [](const TCommandState& s) { return s.CodePage() || (s.Form()->PasteAvailable && s.ChangesAllowed()); }},
-        {"FindNextCmd", [](const TCommandState& s) { return s.Form()->Search()->FindNextEnabled(); }},
-        {"NewReportCmd",
-         [](const TCommandState& s) {
-             return TzmoDesignerForm::IsAllowed(drDontCreateReport) &&
-                    static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
-         }},
-        {"NewItemCmd",
-         [](const TCommandState& s) {
-             return TzmoDesignerForm::IsAllowed(drDontCreateReport) &&
-                    static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
-         }},
-        {"PreviewCmd",
-         [](const TCommandState& s) {
-             return TzmoDesignerForm::IsAllowed(drDontPreviewReport) &&
-                    static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
-         }},
-        {"OpenCmd",
-         [](const TCommandState& s) {
-             return TzmoDesignerForm::IsAllowed(drDontLoadReport) &&
-                    static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
-         }},
-        // Saving copies the editor's lines into the script the paused run
+         {ckChanges,
+          [](const TCommandState& s) {
+              return !s.CodePage() && !s.PreviewPageMode() && s.Form->UndoBuffer()->RedoCount() > 0;
+          }}},
+        {"CutCmd", {ckChanges, [](const TCommandState& s) { return s.CodePage() || !s.FirstIsPage(); }}},
+        {"CopyCmd", {ckShows, [](const TCommandState& s) { return s.CodePage() || !s.FirstIsPage(); }}},
+        {"PasteCmd", {ckChanges, [](const TCommandState& s) { return s.CodePage() || s.Form->PasteAvailable; }}},
+        {"DeleteCmd", {ckChanges, deleteLike}},
+        {"DeletePageCmd",
+         {ckChanges,
+          [](const TCommandState& s) {
+              return TzmoDesignerForm::IsAllowed(drDontDeletePage) && s.Form->Report->PagesCount() >= 3 &&
+                     s.Page && !ObjectCast<TzmoDataPage>(s.Page) && !s.Page->IsAncestor();
+          }}},
+        {"SelectAllCmd",
+         {ckShows, [](const TCommandState& s) { return s.CodePage() || s.Form->Objects()->GetCount() > 2; }}},
+        {"GroupCmd", {ckChanges, grouping}},
+        {"UngroupCmd", {ckChanges, grouping}},
+        {"EditCmd", {ckChanges, [](const TCommandState& s) { return !s.CodePage() && s.Count == 1; }}},
+        {"FindCmd", {ckShows, nullptr}},
+        {"ReplaceCmd", {ckChanges, nullptr}},
+        // In replace mode Find Next replaces.
+        {"FindNextCmd", {ckChanges, [](const TCommandState& s) { return s.Form->Search()->FindNextEnabled(); }}},
+        {"BringToFrontCmd", {ckChanges, deleteLike}},
+        {"SendToBackCmd", {ckChanges, deleteLike}},
+        {"NewItemCmd", {ckChanges, Allowed(drDontCreateReport)}},
+        {"NewReportCmd", {ckChanges, Allowed(drDontCreateReport)}},
+        {"NewPageCmd", {ckChanges, Allowed(drDontCreatePage)}},
+        {"NewDialogCmd", {ckChanges, Allowed(drDontCreatePage)}},
+        {"OpenCmd", {ckChanges, Allowed(drDontLoadReport)}},
+        // Saving copies the editor's lines into the script a paused run
         // still uses.
-        {"SaveCmd", [](const TCommandState& s) { return s.Form()->SaveEnabled(); }},
-        {"SaveAsCmd",
-         [](const TCommandState& s) {
-             return TzmoDesignerForm::IsAllowed(drDontSaveReport) &&
-                    static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
-         }},
-        {"ReportDataCmd",
-         [](const TCommandState& s) {
-             return TzmoDesignerForm::IsAllowed(drDontEditReportData) &&
-                    static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
-         }},
-        {"ReportOptionsCmd",
-         [](const TCommandState& s) {
-             return TzmoDesignerForm::IsAllowed(drDontChangeReportOptions) &&
-                    static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
-         }},
+        {"SaveCmd",
+         {ckChanges,
+          [](const TCommandState& s) { return s.Form->GetModified() && TzmoDesignerForm::IsAllowed(drDontSaveReport); }}},
+        {"SaveAsCmd", {ckChanges, Allowed(drDontSaveReport)}},
+        // The end of a preview puts the report back: every object is made
+        // anew.
+        {"PreviewCmd", {ckChanges, Allowed(drDontPreviewReport)}},
+        {"PageSettingsCmd",
+         {ckChanges,
+          [](const TCommandState& s) {
+              return ObjectCast<TzmoReportPage>(s.Page) && TzmoDesignerForm::IsAllowed(drDontChangePageOptions);
+          }}},
+        {"ExitCmd", {ckShows, nullptr}},
+        {"ReportDataCmd", {ckChanges, Allowed(drDontEditReportData)}},
+        {"VariablesCmd", {ckChanges, Allowed(drDontEditVariables)}},
+        {"ReportOptionsCmd", {ckChanges, Allowed(drDontChangeReportOptions)}},
+        {"ToolbarsCmd", {ckShows, nullptr}},
+        {"StandardTBCmd", {ckShows, nullptr}},
+        {"TextTBCmd", {ckShows, nullptr}},
+        {"FrameTBCmd", {ckShows, nullptr}},
+        {"AlignTBCmd", {ckShows, nullptr}},
+        {"ExtraTBCmd", {ckShows, nullptr}},
+        {"InspectorTBCmd", {ckShows, nullptr}},
+        {"DataTreeTBCmd", {ckShows, nullptr}},
+        {"ReportTreeTBCmd", {ckShows, nullptr}},
+        {"ShowRulersCmd", {ckShows, nullptr}},
+        {"ShowGuidesCmd", {ckShows, nullptr}},
+        // The designer's own settings; a locked workspace does not lay
+        // the page out for new units.
+        {"OptionsCmd", {ckShows, nullptr}},
+        {"HelpContentsCmd", {ckShows, nullptr}},
+        {"AboutCmd", {ckShows, nullptr}},
     };
-    return rules;
+    return commands;
+}
+
+const TCommand& CommandOf(const TBasicAction* Action)
+{
+    return Commands().at(Action->GetName().toStdString());
 }
 
 } // namespace
+
+bool TzmoDesignerForm::EnterCommand(TzmoCommandKind Kind)
+{
+    if (FWorkspace)
+        FWorkspace->EndMouseOperation();
+    EndInplaceEdit();
+    // A typed value is a change too: while a run uses the objects it waits.
+    if (ChangesAllowed())
+        CommitInspector();
+    return Kind == ckShows || ChangesAllowed();
+}
+
+bool TzmoDesignerForm::CommandAllowed(const TBasicAction* Action) const
+{
+    const TCommand& command = CommandOf(Action);
+    if (command.Kind == ckChanges && !ChangesAllowed())
+        return false;
+    const Integer count = SelectedObjects()->GetCount();
+    auto* first = count > 0 ? static_cast<TzmoComponent*>(SelectedObjects()->GetItems(0)) : nullptr;
+    return !command.Rule || command.Rule({this, first, count, Page});
+}
+
+bool TzmoDesignerForm::EnterAction(TBasicAction* Action)
+{
+    return EnterCommand(CommandOf(Action).Kind) && CommandAllowed(Action);
+}
 
 void TzmoDesignerForm::UpdateControls()
 {
@@ -470,7 +548,6 @@ void TzmoDesignerForm::UpdateControls()
     auto* first = count > 0 ? static_cast<TzmoComponent*>(SelectedObjects()->GetItems(0)) : nullptr;
     FFormat->ShowSelection(first, count);
     UpdateEnabledStates(first, count);
-    UpdatePageCommands();
     UpdatePaletteState();
     FStatus->ShowSelection(Report, first, count);
     FFormat->SetUpdating(false);
@@ -479,17 +556,20 @@ void TzmoDesignerForm::UpdateControls()
 // The commands, Fit to Grid, the scale box and the tools.
 void TzmoDesignerForm::UpdateEnabledStates(TzmoComponent* First, Integer Count)
 {
-    const TCommandState s{this, First, Count, Page};
-    for (const auto& [name, rule] : CommandRules())
-        if (auto* action = dynamic_cast<TCustomAction*>(FindComponent(QString::fromLatin1(name))))
-            action->SetEnabled(rule(s));
+    for (Integer i = 0; i < ActionList->ActionCount(); ++i)
+        if (auto* action = dynamic_cast<TCustomAction*>(ActionList->Actions(i)))
+            action->SetEnabled(CommandAllowed(action));
+    const bool changes = ChangesAllowed();
     const bool reportPage = ObjectCast<TzmoReportPage>(Page) != nullptr;
     ScaleCB->SetEnabled(reportPage);
     // Fit to Grid moves objects: enabled as Delete is.
-    EnableButton(SetToGridB, s.DeleteLike() && s.ChangesAllowed());
+    EnableButton(SetToGridB, changes && TCommandState{this, First, Count, Page}.DeleteLike());
     for (const char* tool : {"HandToolB", "ZoomToolB", "TextToolB"})
         if (auto* button = dynamic_cast<TToolButton*>(FindComponent(QString::fromLatin1(tool))))
             EnableButton(button, reportPage);
     if (auto* tabOrder = dynamic_cast<TMenuItem*>(FindComponent(QStringLiteral("TabOrderMI"))))
         tabOrder->SetVisible(ObjectCast<TzmoDialogPage>(Page) != nullptr);
+    static_cast<TMenuItem*>(FindComponent(QStringLiteral("ReportStylesMI")))
+        ->SetEnabled(changes && IsAllowed(drDontChangeReportOptions));
+    static_cast<TMenuItem*>(FindComponent(QStringLiteral("DeleteGuidesMI")))->SetEnabled(changes && reportPage);
 }

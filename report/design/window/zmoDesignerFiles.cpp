@@ -54,7 +54,7 @@ bool TzmoDesignerFiles::MayReplaceReport(bool UseEvent)
 
 bool TzmoDesignerFiles::SaveReport(bool SaveAs, bool UseEvent)
 {
-    if (!FForm->ChangesAllowed())
+    if (!FForm->EnterCommand(ckChanges))
         return false;
     TzmoReport* report = FForm->Report;
     if (FForm->CodeEditor())
@@ -85,7 +85,7 @@ bool TzmoDesignerFiles::SaveReport(bool SaveAs, bool UseEvent)
 
 void TzmoDesignerFiles::NewReport()
 {
-    if (!TzmoDesignerForm::IsAllowed(drDontCreateReport) || !FForm->ChangesAllowed() || !MayReplaceReport(false))
+    if (!TzmoDesignerForm::IsAllowed(drDontCreateReport) || !FForm->EnterCommand(ckChanges) || !MayReplaceReport(false))
         return;
     TzmoReport* report = FForm->Report;
     const Extended captionHeight = FForm->Workspace()->BandCaptionHeight;
@@ -209,7 +209,7 @@ void TzmoDesignerFiles::RebuildRecentMenu()
         // uses nothing of its item after taking the name.
         item->OnClick = [this](TObject* Sender) {
             const String name = static_cast<TMenuItem*>(Sender)->GetCaption();
-            if (TzmoDesignerForm::IsAllowed(drDontLoadReport))
+            if (FForm->EnterCommand(ckChanges) && TzmoDesignerForm::IsAllowed(drDontLoadReport))
                 OpenReport(name, true);
         };
         file->Insert(file->IndexOf(exitLine), item);

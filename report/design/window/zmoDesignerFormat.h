@@ -44,6 +44,7 @@ public:
     // Set while the window updates its controls: the clicks that causes
     // are not formatting.
     void SetUpdating(bool Value) { FUpdating = Value; }
+    bool Updating() const { return FUpdating; }
 
     TPopupMenu* RotationMenu() const { return FRotationMenu; }
     TPopupMenu* DMPFontMenu() const { return FDMPFontMenu; }

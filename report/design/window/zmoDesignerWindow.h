@@ -29,6 +29,15 @@ String zmoIncludeTrailingDelimiter(const String& Dir);
 // 0).
 String zmoPageCaption(TzmoPage* Page, Integer Index);
 
+// What a command does, for the command gate.
+enum TzmoCommandKind {
+    // Shows, selects, sets the view or steps a run: passes always.
+    ckShows,
+    // Changes or replaces the report's objects: refused while a run uses
+    // them.
+    ckChanges,
+};
+
 class TzmoDesignerWindow : public TzmoCustomDesigner {
     T_CLASS(TzmoDesignerWindow, TzmoCustomDesigner)
 public:
@@ -48,6 +57,11 @@ public:
     // Before the report is replaced: the save question when it is
     // modified. True to go on.
     virtual bool MayReplaceReport(bool UseEvent) = 0;
+    // The gate every command of the designer enters first: a held mouse
+    // operation on the workspace ends where the pointer is, an edit in
+    // place is finished, the inspector's typed value is applied. True
+    // when the command may run.
+    virtual bool EnterCommand(TzmoCommandKind Kind) = 0;
 
     // Zoom: 0 becomes 1, above 20 becomes 20; the rulers and the workspace
     // follow and the page is laid out again.

@@ -124,6 +124,20 @@ void TzmoDesignerWorkspace::Lock()
     Locked = true;
     InsertingState = 0;
     Mode = wmNone;
+    // A held button operates on nothing any more.
+    ButtonDown = false;
+}
+
+void TzmoDesignerWorkspace::EndMouseOperation()
+{
+    if (ButtonDown && !Locked)
+        MouseUp(mbLeft, TShiftState(), PointerAt.X, PointerAt.Y);
+}
+
+bool TzmoDesignerWorkspace::EnterCommand(TzmoCommandKind)
+{
+    EndMouseOperation();
+    return !Locked;
 }
 
 void TzmoDesignerWorkspace::EndInplaceEdit()
@@ -564,6 +578,7 @@ void TzmoDesignerWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, In
     if (TCustomForm* form = GetParentForm(this))
         form->SetActiveControl(ObjectCast<TzmoReportPage>(Page) ? GetParent() : nullptr);
     ButtonDown = true;
+    PointerAt = Point(X, Y);
     LastX = X / Scale;
     LastY = Y / Scale;
 
@@ -624,6 +639,7 @@ void TzmoDesignerWorkspace::MouseMove(TShiftState Shift, Integer X, Integer Y)
     TPanel::MouseMove(Shift, X, Y);
     if (Locked)
         return;
+    PointerAt = Point(X, Y);
     if (InsertingState != 0 && (Mode == wmInsertObject || Mode == wmInsertLine))
         MoveInsertion(X, Y);
     else if (!ButtonDown)
@@ -981,8 +997,13 @@ void TzmoDesignerWorkspace::FinishRubberBand()
 void TzmoDesignerWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
     TPanel::MouseUp(Button, Shift, X, Y);
-    if (Button != mbLeft || Locked)
-        return;
+    // A release the press of which a command already ended does nothing.
+    if (Button == mbLeft && ButtonDown && !Locked)
+        Release(X, Y);
+}
+
+void TzmoDesignerWorkspace::Release(Integer X, Integer Y)
+{
     const std::vector<Pointer> before = SelectionCopy();
     ButtonDown = false;
     const bool armed = InsertingState != 0 && Insertion.ComponentClass;
@@ -1026,7 +1047,8 @@ void TzmoDesignerWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, Inte
 void TzmoDesignerWorkspace::DblClick()
 {
     TPanel::DblClick();
-    EditObject();
+    if (EnterCommand(ckChanges))
+        EditObject();
     IgnoreNextMouseDown = true;
 }
 

@@ -16,6 +16,7 @@
 #include "StdCtrls.h"
 #include "zmoClassMemo.h"
 #include "zmoClassPages.h"
+#include "zmoDesignerWindow.h"
 #include "zmoUnicodeCtrls.h"
 
 #include <span>
@@ -130,6 +131,15 @@ public:
     // to the report.
     void EndInplaceEdit();
     void Unlock() { Locked = false; }
+    // A held mouse operation (a move, a size, a band edge, an Alt press, a
+    // rubber band) ends as if the button were released where the pointer
+    // last was: no command runs under it.
+    void EndMouseOperation();
+    // Every command of the workspace (its keys, the double click, a drop)
+    // enters here first: the held mouse operation ends. True when the
+    // command may run: the workspace is not locked. The designer's
+    // workspace passes its window's command gate instead.
+    virtual bool EnterCommand(TzmoCommandKind Kind);
     // The whole area repainted.
     void UpdateView();
     // Repaints what a change of Changed may have altered, as
@@ -234,6 +244,8 @@ public:
     // places and sizes alone, made by the keys since the last report.
     bool PlacesOnly = false;
     bool ButtonDown = false;
+    // Where the pointer last was, workspace pixels.
+    TPoint PointerAt;
     bool IgnoreNextMouseDown = false;
     Extended LastX = 0;
     Extended LastY = 0;
@@ -280,6 +292,8 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    // The left button's release at (X, Y): the mouse operation ends.
+    void Release(Integer X, Integer Y);
     void DblClick() override;
 
     BEGIN_MESSAGE_MAP

@@ -116,6 +116,9 @@ bool SpansAllColumns(TzmoBand* Band)
 
 void TzmoDesignerWorkspace::AdjustBands()
 {
+    // Locked, the objects may be about to go, or a run uses them.
+    if (Locked)
+        return;
     // 1. The horizontal bands by key; among equal keys the later one in
     // Objects first. The keys compare as numbers, not as formatted texts,
     // which would mis-sort a band a million units down the page.

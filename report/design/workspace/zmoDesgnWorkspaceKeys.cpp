@@ -80,7 +80,7 @@ void TzmoDesignerWorkspace::KeyDown(Word& Key, TShiftState Shift)
     if (Locked)
         return;
     // The Alt hover state shows without the mouse moving.
-    if (Shift.Contains(ssAlt)) {
+    if (Shift.Contains(ssAlt) && !ButtonDown) {
         TPoint p;
         GetCursorPos(p);
         p = ScreenToClient(p);
@@ -88,15 +88,28 @@ void TzmoDesignerWorkspace::KeyDown(Word& Key, TShiftState Shift)
     }
     Integer dx = 0, dy = 0;
     switch (Key) {
-    case VK_TAB: SelectNext(); return;
-    case VK_RETURN: EditObject(); return;
-    case VK_DELETE: DeleteObjects(); return;
+    case VK_TAB:
+        if (EnterCommand(ckShows))
+            SelectNext();
+        return;
+    case VK_RETURN:
+        if (EnterCommand(ckChanges))
+            EditObject();
+        return;
+    case VK_DELETE:
+        if (EnterCommand(ckChanges))
+            DeleteObjects();
+        return;
     case VK_LEFT: dx = -1; break;
     case VK_RIGHT: dx = 1; break;
     case VK_UP: dy = -1; break;
     case VK_DOWN: dy = 1; break;
     default: return;
     }
+    // Alone an arrow selects; with Ctrl, Shift or Alt it moves or sizes.
+    if (!EnterCommand(Shift.Contains(ssCtrl) || Shift.Contains(ssShift) || Shift.Contains(ssAlt) ? ckChanges
+                                                                                                    : ckShows))
+        return;
     if (Shift.Contains(ssCtrl))
         MoveSelection(!Shift.Contains(ssShift), dx, dy);
     else if (Shift.Contains(ssShift))

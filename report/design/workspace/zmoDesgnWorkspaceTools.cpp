@@ -130,6 +130,13 @@ TzmoDesignerWindow* TDesignerWorkspace::Designer() const
     return dynamic_cast<TzmoDesignerWindow*>(GetOwner());
 }
 
+bool TDesignerWorkspace::EnterCommand(TzmoCommandKind Kind)
+{
+    if (TzmoDesignerWindow* designer = Designer())
+        return designer->EnterCommand(Kind);
+    return TzmoDesignerWorkspace::EnterCommand(Kind);
+}
+
 TzmoReportPage* TDesignerWorkspace::ReportPage() const
 {
     return ObjectCast<TzmoReportPage>(Page);
@@ -774,6 +781,10 @@ void TDesignerWorkspace::TreeDragOver(Integer X, Integer Y)
 void TDesignerWorkspace::DragDrop(TObject* Source, Integer X, Integer Y)
 {
     TzmoDesignerWorkspace::DragDrop(Source, X, Y);
+    if (!EnterCommand(ckChanges)) {
+        SetInsertion(nullptr, 0, 0, 0);
+        return;
+    }
     if (dynamic_cast<TzmoRuler*>(Source))
         DropFromRuler(Source, X, Y);
     else if (FromDataTree(Source) && TreeInserts())
@@ -781,7 +792,7 @@ void TDesignerWorkspace::DragDrop(TObject* Source, Integer X, Integer Y)
     SetInsertion(nullptr, 0, 0, 0);
     Modified = true;
     FSnapshot.clear();
-    TzmoDesignerWorkspace::MouseUp(mbLeft, TShiftState(), X, Y);
+    Release(X, Y);
     SelectionChanged();
 }
 

@@ -56,6 +56,7 @@ public:
     void SnapToGuides(Extended& DX, Extended& DY, bool& Skip) override;
     void DrawObjects() override;
     void DeleteObjects() override;
+    bool EnterCommand(TzmoCommandKind Kind) override;
     void SetInsertion(TClass ComponentClass, Extended AWidth, Extended AHeight, Word Flags) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void DragDrop(TObject* Source, Integer X, Integer Y) override;

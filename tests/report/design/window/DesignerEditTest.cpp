@@ -214,6 +214,7 @@ TEST_F(DesignerEdit, RedoGivesBackTheStateUndoLeft)
         });
 }
 
+// Refused there, Undo and Redo are not offered either.
 TEST_F(DesignerEdit, UndoAndRedoAreInertInPreviewPageMode)
 {
     Driver.OnModal([&](TCustomForm& Window) {
@@ -223,7 +224,9 @@ TEST_F(DesignerEdit, UndoAndRedoAreInertInPreviewPageMode)
         TzmoComponent* memo = Named(form, "Memo1");
         memo->SetLeft(250);
         form.SetModified(true);
-        EXPECT_TRUE(Enabled(form, "UndoCmd"));
+        EXPECT_FALSE(Enabled(form, "UndoCmd"));
+        Driver.PressKey('Z', {ssCtrl});
+        EXPECT_DOUBLE_EQ(memo->GetLeft(), 250);
         form.UndoCmdExecute();
         EXPECT_EQ(Named(form, "Memo1"), memo) << "the report was not replaced";
         EXPECT_DOUBLE_EQ(memo->GetLeft(), 250);
@@ -661,14 +664,10 @@ TEST_F(DesignerEdit, ChangesAreRefusedWhileDebugging)
             EXPECT_FALSE(Enabled(Form, action)) << action;
         EXPECT_FALSE(Form.SetToGridB->GetEnabled());
         const Integer objects = Form.Objects()->GetCount();
-        Form.UndoCmdExecute();
-        Form.RedoCmdExecute();
-        Form.CutCmdExecute();
-        Form.PasteCmdExecute();
-        Form.DeleteCmdExecute();
-        Form.AddChildMIClick();
-        Form.InsertBandClick(Item(Form, "HeaderMI"));
-        Form.TabOrderMIClick();
+        for (const char* action : {"UndoCmd", "RedoCmd", "CutCmd", "PasteCmd", "DeleteCmd"})
+            static_cast<TCustomAction*>(Form.FindComponent(QString::fromLatin1(action)))->Execute();
+        for (const char* item : {"AddChildMI", "HeaderMI", "TabOrderMI"})
+            Item(Form, item)->Click();
         EXPECT_EQ(Form.Objects()->GetCount(), objects);
         EXPECT_NE(Named(Form, "MasterData1"), nullptr);
         EXPECT_DOUBLE_EQ(Named(Form, "Memo1")->GetLeft(), 250);

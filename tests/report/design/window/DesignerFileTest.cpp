@@ -535,7 +535,7 @@ TEST_F(DesignerFile, PreviewIsDisabledAndRefusedWhileDebugging)
         Form.UpdateControls();
         auto* preview = static_cast<TAction*>(Form.FindComponent(QStringLiteral("PreviewCmd")));
         EXPECT_FALSE(preview->GetEnabled());
-        preview->OnExecute(preview);
+        preview->Execute();
         EXPECT_EQ(Driver.ModalCaptions.size(), modalsBefore);
         Form.Debugging = false;
         Form.Close();

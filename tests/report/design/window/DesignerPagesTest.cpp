@@ -362,10 +362,9 @@ TEST_F(DesignerPages, DebuggingAndPreviewPageModeRefuseTabsAndPageCommands)
         form.SetModified(false);
         for (const char* name : {"NewPageCmd", "NewDialogCmd", "DeletePageCmd", "PageSettingsCmd"})
             EXPECT_FALSE(Action(form, name)->GetEnabled()) << name;
-        form.NewPageCmdExecute();
-        form.NewDialogCmdExecute();
-        form.DeletePageCmdExecute();
-        form.DeleteGuidesCmdExecute();
+        for (const char* name : {"NewPageCmd", "NewDialogCmd", "DeletePageCmd", "PageSettingsCmd"})
+            Action(form, name)->Execute();
+        static_cast<TMenuItem*>(form.FindComponent(QStringLiteral("DeleteGuidesMI")))->Click();
         EXPECT_EQ(Report->PagesCount(), 3);
         EXPECT_EQ(page->GetVGuides()->GetCount(), 1);
         ClickTab(form, 3);
