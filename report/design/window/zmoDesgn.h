@@ -202,6 +202,10 @@ public:
     // mode, the designer takes input and the run waits until it is told
     // to go on or is terminated.
     void ScriptRunLine(const String& Position);
+    // The script may have freed report objects: at each pause every list
+    // of them is made anew, the page alone selected; a page it freed is
+    // shown no more.
+    void ListObjectsAfterScript();
     TComboBox* LangCB = nullptr;
     TToolButton *OpenScriptB = nullptr, *SaveScriptB = nullptr, *RunScriptB = nullptr, *RunToCursorB = nullptr;
     TToolButton *StepScriptB = nullptr, *StopScriptB = nullptr, *EvaluateB = nullptr, *BreakPointB = nullptr;

@@ -14,6 +14,7 @@
 #include "zmoDesgnWorkspace.h"
 #include "zmoEvaluateForm.h"
 #include "zmoInsp.h"
+#include "zmoReportTree.h"
 #include "zmoRes.h"
 #include "zmoScriptFileDialogs.h"
 #include "zmoUtils.h"
@@ -355,6 +356,28 @@ void TzmoDesignerForm::EvaluateBClick()
     dialog.ShowModal();
 }
 
+void TzmoDesignerForm::ListObjectsAfterScript()
+{
+    bool pageLives = false;
+    for (Integer i = 0; Page && i < Report->PagesCount(); ++i)
+        pageLives = pageLives || Report->Pages(i) == Page;
+    if (pageLives) {
+        ReloadObjects();
+        return;
+    }
+    Objects()->Clear();
+    SelectedObjects()->Clear();
+    if (Page)
+        SetPage(nullptr);
+    if (auto* inspector = static_cast<TzmoObjectInspector*>(Inspector)) {
+        inspector->SetObjects(Objects());
+        inspector->SetSelectedObjects(SelectedObjects());
+    }
+    UpdateDataTree();
+    if (ReportTree)
+        static_cast<TzmoReportTreeForm*>(ReportTree)->UpdateItems();
+}
+
 void TzmoDesignerForm::ScriptRunLine(const String& Position)
 {
     const QPoint at = kvPosToPoint(Position);
@@ -369,6 +392,7 @@ void TzmoDesignerForm::ScriptRunLine(const String& Position)
             FCodeEditor->SetExecutableLine(n, script->IsExecutableLine(n));
         FirstStop = false;
     }
+    ListObjectsAfterScript();
     // The modal preview or the progress window took the designer's input:
     // it gets it back for the pause, and gives it up again when the run
     // goes on.

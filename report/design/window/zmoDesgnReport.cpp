@@ -147,7 +147,7 @@ void TzmoDesignerForm::PreviewReport()
     const bool restoreAfterRun = engine->RestoreAfterRun;
     TzmoVariables variables;
     variables.Assign(Report->Variables());
-    FUndo->BeginRun(Report);
+    const TMemoryStream* const start = FUndo->BeginRun(Report);
     TzmoCustomPreview* const preview = Report->GetPreview();
     auto* watches = dynamic_cast<TzmoWatchForm*>(WatchWindow);
     try {
@@ -166,7 +166,7 @@ void TzmoDesignerForm::PreviewReport()
         watches->ScriptRunning = false;
     // Every change the run made to the report is undone.
     Lock();
-    FUndo->EndRun(Report);
+    FUndo->EndRun(Report, start);
     Report->Script()->ClearItems(Report);
     Report->SetPreview(preview);
     options->Modal = modal;

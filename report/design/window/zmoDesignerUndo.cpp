@@ -9,6 +9,7 @@
 #include "zmoSnapshotPatch.h"
 #include "zmoXMLSerializer.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <unordered_set>
@@ -264,6 +265,15 @@ void TzmoUndoBuffer::GetUndo(TzmoReport* Report)
     Drop(FUndo, 1);
 }
 
+void TzmoUndoBuffer::GetUndoTo(TzmoReport* Report, const TMemoryStream* Snapshot)
+{
+    const auto at = std::find_if(FUndo.begin(), FUndo.end(), [Snapshot](const auto& S) { return S.get() == Snapshot; });
+    if (at == FUndo.end())
+        return;
+    Reload(at->get(), Report);
+    Drop(FUndo, std::size_t(FUndo.end() - at));
+}
+
 TzmoRestored TzmoUndoBuffer::GetUndoKeepingRedo(TzmoReport* Report)
 {
     TzmoRestored restored = Restore(FUndo[FUndo.size() - 2].get(), Report, FUndo.back().get());
@@ -317,6 +327,12 @@ void TzmoDesignerUndo::Record(TzmoReport* Report, const std::vector<TzmoComponen
 {
     FBuffer->AddUndo(Report, Changed);
     FBuffer->ClearRedo();
+}
+
+const TMemoryStream* TzmoDesignerUndo::BeginRun(TzmoReport* Report)
+{
+    FBuffer->AddUndo(Report);
+    return FBuffer->LastUndo();
 }
 
 TzmoRestored TzmoDesignerUndo::Undo(TzmoReport* Report, bool Recorded)

@@ -44,6 +44,11 @@ public:
     // Loads the report from the next-to-last undo snapshot and drops the
     // last one; needs at least two undo snapshots.
     void GetUndo(TzmoReport* Report);
+    // The last undo snapshot; nil when there is none.
+    const TMemoryStream* LastUndo() const { return FUndo.empty() ? nullptr : FUndo.back().get(); }
+    // Loads the report from Snapshot, one of the undo snapshots, and drops
+    // it and every one after it; nothing when it is no longer listed.
+    void GetUndoTo(TzmoReport* Report, const TMemoryStream* Snapshot);
     // As GetUndo, but the last undo snapshot goes onto the redo list
     // instead of being dropped: it is the state the undo leaves. That
     // snapshot holds the report as it is, so only the objects that differ
@@ -122,11 +127,11 @@ public:
     // goes back onto the undo list. Needs a redo snapshot. Recorded: the
     // report is as the last change or undo left it.
     TzmoRestored Redo(TzmoReport* Report, bool Recorded);
-    // Around a script run: BeginRun takes a snapshot, EndRun puts the
-    // report back to its last recorded state and drops that snapshot, so
-    // every change the run made is undone.
-    void BeginRun(TzmoReport* Report) { FBuffer->AddUndo(Report); }
-    void EndRun(TzmoReport* Report) { FBuffer->GetUndo(Report); }
+    // Around a script run: BeginRun takes a snapshot and answers it;
+    // EndRun puts the report back to that snapshot and drops it, so the
+    // run leaves the design as it found it, whatever was recorded since.
+    const TMemoryStream* BeginRun(TzmoReport* Report);
+    void EndRun(TzmoReport* Report, const TMemoryStream* Start) { FBuffer->GetUndoTo(Report, Start); }
 
 private:
     std::unique_ptr<TzmoUndoBuffer> FBuffer;

@@ -348,3 +348,39 @@ TEST_F(DesignerGate, ARunKeepsTheInspectorsTypedValue)
         }
     });
 }
+
+// A script that frees an object: at the pause it is gone from every list
+// of the designer, and a click in the report tree reads none of it; the
+// run's end brings it back.
+TEST_F(DesignerGate, APauseListsNoObjectTheScriptFreed)
+{
+    SetScript("begin\r\n  PageFooter1.Clear;\r\n  Memo1.Text := 'b';\r\nend.");
+    Design([&](TzmoDesignerForm& Form) {
+        Click(Form, At(Form, Named("Memo4")));
+        const QByteArray before = Saved(Form);
+        Form.CodeEditor()->AddBreakpoint(3, String());
+        auto* tree = static_cast<TzmoReportTreeForm*>(Form.ReportTree);
+        bool listed = true;
+        AtFirstPause(Form, [&] {
+            ASSERT_EQ(Named("Memo4"), nullptr) << "freed by the script";
+            listed = false;
+            for (TList* list : {Form.Objects(), Form.SelectedObjects()})
+                for (Integer i = 0; i < list->GetCount(); ++i) {
+                    auto* object = static_cast<TzmoComponent*>(list->GetItems(i));
+                    listed = listed || (object != Report.get() && !Report->FindObject(object->GetName()));
+                }
+            TTreeNodes* nodes = tree->Tree->Items();
+            for (Integer i = 0; i < nodes->Count(); ++i) {
+                TTreeNode* node = nodes->Item(i);
+                tree->Tree->SetTopItem(node);
+                const TRect r = tree->Tree->NodeRect(node, true);
+                Driver.Click(tree->Tree, Point(r.Left + 2, (r.Top + r.Bottom) / 2));
+            }
+        }, Form.RunScriptB);
+        EXPECT_FALSE(listed);
+        EXPECT_NE(Named("Memo4"), nullptr);
+        EXPECT_EQ(Saved(Form), before);
+    });
+}
+
+
