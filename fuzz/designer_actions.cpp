@@ -1,20 +1,27 @@
 // The designer window played as a person plays it, over a small template:
 // two pages with bands, memos, a picture and a subreport. The input is a
 // sequence of actions, two bytes each (what, and which or how): clicks on
-// objects, on report tree nodes and tabs, the inspector's object list and
-// its rows, the edit commands, editing a memo in place, the palette,
-// alignment, grouping, a preview, a debugged run with an action taken
-// while it is paused, and a save and reload that must give the same
-// template back. After every action each window's list of report objects
-// must name live objects of the report, and the report tree exactly the
-// report's; a disagreement aborts.
+// objects, on report tree nodes and tabs, the inspector's object list, its
+// rows with values in and out of range, and its wheel; every action of the
+// window's action list; every key with any modifiers; the buttons of the
+// formatting, alignment and standard toolbars; the page popup's entries;
+// editing a memo in place; the palette; a mouse held on an object, a
+// band's edge or a memo with Alt while the next action is played; a
+// debugged run (its script may free objects) with actions played at its
+// pauses; and a save and reload that must give the same template back.
+// After every action each window's list of report objects must name live
+// objects of the report, and the report tree exactly the report's; an
+// action at a pause must leave the report as it was, and a run must leave
+// the design as it found it. A disagreement aborts.
 #include "ActnList.h"
 #include "FuzzInput.h"
 #include "GuiDriver.h"
+#include "Menus.h"
 #include "Printers.h"
 #include "kv_iinterpreter.h"
 #include "zmoClass.h"
 #include "zmoDataTree.h"
+#include "zmoDesgnCtrls.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoInsp.h"
@@ -31,6 +38,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <unordered_set>
 
 namespace {
@@ -195,6 +203,26 @@ private:
     int FCount = 0;
 };
 
+// The report as a template, its script the code editor's lines.
+QByteArray Saved(TzmoDesignerForm& Form)
+{
+    // A paused run still uses the report's script.
+    if (!Form.Debugging)
+        Form.Report->SetScriptText(Form.CodeEditor()->GetLines());
+    TMemoryStream stream;
+    Form.Report->SaveToStream(&stream);
+    return QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
+}
+
+// Each object's parent, by their names.
+std::map<String, String> Parents(TzmoReport* Report)
+{
+    std::map<String, String> parents;
+    for (TzmoComponent* object : Report->AllObjects())
+        parents[object->GetName()] = object->Parent() ? object->Parent()->GetName() : String();
+    return parents;
+}
+
 class TPlayer {
 public:
     TPlayer(TzmoDesignerForm& Form, TActions& Actions) : F(Form), FActions(Actions) {}
@@ -202,10 +230,8 @@ public:
     void Play()
     {
         uint8_t what = 0, which = 0;
-        while (FActions.Next(what, which)) {
-            Act(what, which);
-            CheckWindows(F);
-        }
+        while (!Closed() && FActions.Next(what, which))
+            Step(what, which);
     }
 
 private:
@@ -214,26 +240,41 @@ private:
         ClickTreeNode,
         PickInspectorEntry,
         TypeInspectorValue,
-        Delete,
-        Cut,
-        Copy,
-        Paste,
-        Undo,
-        Redo,
+        ExecuteAction,
+        PressKey,
+        ClickToolButton,
+        PopupEntry,
         BeginInPlace,
         TypeText,
         EndInPlace,
         SwitchTab,
         InsertObject,
-        NewPage,
         InsertSubreport,
-        Align,
-        Group,
-        Preview,
+        HoldMouse,
+        TurnWheel,
         RunScript,
         SaveAndReload,
         Count
     };
+
+    bool Closed() const { return F.GetModalResult() != mrNone; }
+
+    // One action and the checks after it. While a run is paused nothing
+    // may change the report; showing steps leave every parent as it was.
+    void Step(uint8_t What, uint8_t Which)
+    {
+        const bool paused = F.Debugging;
+        const uint8_t kind = What % Count;
+        const bool shows = kind == ClickTreeNode || kind == PickInspectorEntry || kind == TurnWheel;
+        const QByteArray before = paused ? Saved(F) : QByteArray();
+        const std::map<String, String> parents = paused || shows ? Parents(F.Report) : std::map<String, String>();
+        Act(What, Which);
+        CheckWindows(F);
+        if (paused && F.Debugging && Saved(F) != before)
+            Disagree("a paused run's report", "changed");
+        if ((paused || shows) && Parents(F.Report) != parents)
+            Disagree("an object", "has another parent after a step that moves nothing");
+    }
 
     void Act(uint8_t What, uint8_t Which)
     {
@@ -243,15 +284,11 @@ private:
             case ClickTreeNode: ClickNode(Which); break;
             case PickInspectorEntry: PickEntry(Which); break;
             case TypeInspectorValue: TypeValue(Which); break;
-            case Delete: Execute("DeleteCmd"); break;
-            case Cut: Execute("CutCmd"); break;
-            case Copy: Execute("CopyCmd"); break;
-            case Paste:
-                Execute("PasteCmd");
-                ClickPage(Which);
-                break;
-            case Undo: Execute("UndoCmd"); break;
-            case Redo: Execute("RedoCmd"); break;
+            case ExecuteAction: Execute(Which); break;
+            // The modifiers come from the high bits of What.
+            case PressKey: Driver().PressKey(Which, Modifiers(What)); break;
+            case ClickToolButton: ClickButton(Which); break;
+            case PopupEntry: ClickPopupEntry(Which); break;
             case BeginInPlace: ClickObject(Which, {ssAlt}); break;
             case TypeText: Type(Which); break;
             case EndInPlace:
@@ -262,11 +299,9 @@ private:
                 break;
             case SwitchTab: ClickTab(Which); break;
             case InsertObject: Insert(Which, nullptr); break;
-            case NewPage: Execute("NewPageCmd"); break;
             case InsertSubreport: Insert(Which, TzmoSubreport::StaticClass()); break;
-            case Align: ClickAlignButton(Which); break;
-            case Group: Execute(Which % 2 ? "UngroupCmd" : "GroupCmd"); break;
-            case Preview: Execute("PreviewCmd"); break;
+            case HoldMouse: Hold(Which); break;
+            case TurnWheel: Wheel(Which); break;
             case RunScript: Run(Which); break;
             case SaveAndReload: SaveAndReloadReport(); break;
             }
@@ -277,9 +312,59 @@ private:
         Driver().ProcessEvents();
     }
 
-    void Execute(const char* Action)
+    static TShiftState Modifiers(uint8_t What)
     {
-        static_cast<TCustomAction*>(F.FindComponent(QString::fromLatin1(Action)))->Execute();
+        const int bits = What / Count;
+        TShiftState shift;
+        if (bits & 1)
+            shift.Include(ssShift);
+        if (bits & 2)
+            shift.Include(ssCtrl);
+        if (bits & 4)
+            shift.Include(ssAlt);
+        return shift;
+    }
+
+    // An action of the window's action list.
+    void Execute(uint8_t Which)
+    {
+        TCustomActionList* list = F.ActionList;
+        static_cast<TCustomAction*>(list->Actions(Which % list->ActionCount()))->Execute();
+    }
+
+    // A button of the Standard, Text, Frame or Alignment toolbar.
+    void ClickButton(uint8_t Which)
+    {
+        std::vector<TToolButton*> buttons;
+        for (TToolBar* bar : {F.StandardTB, F.TextTB, F.FrameTB, F.AlignTB})
+            for (Integer i = 0; i < bar->ButtonCount(); ++i)
+                if (bar->Buttons(i)->GetEnabled() && bar->Buttons(i)->GetVisible())
+                    buttons.push_back(bar->Buttons(i));
+        if (buttons.empty())
+            return;
+        // A button with a menu: one of its entries.
+        TToolButton* button = buttons[Which % buttons.size()];
+        if (TPopupMenu* menu = button->DropdownMenu) {
+            if (menu->GetItems()->Count() > 0)
+                menu->GetItems()->Items(Which / 8 % menu->GetItems()->Count())->Click();
+        } else {
+            button->Click();
+        }
+    }
+
+    // The page popup as a right click prepares it, and one of its entries.
+    void ClickPopupEntry(uint8_t Which)
+    {
+        if (!F.Page)
+            return;
+        F.PagePopupPopup();
+        std::vector<TMenuItem*> entries;
+        TMenuItem* items = F.PagePopup->GetItems();
+        for (Integer i = 0; i < items->Count(); ++i)
+            if (items->Items(i)->GetEnabled() && items->Items(i)->GetVisible() && items->Items(i)->GetCaption() != "-")
+                entries.push_back(items->Items(i));
+        if (!entries.empty())
+            entries[Which % entries.size()]->Click();
     }
 
     // Objects of the shown page that a click can reach: views and bands.
@@ -316,6 +401,45 @@ private:
         if (F.Page)
             Click(F.Workspace(), Point(Which * 3 % 700, Which * 7 % 900));
     }
+    // The mouse held on an object (moved), on a band's bottom edge
+    // (moved), on a memo with Alt, or drawing a rubber band, while the
+    // next action of the input is played; then moved on and released.
+    void Hold(uint8_t Which)
+    {
+        const std::vector<TzmoComponent*> objects = Clickable();
+        if (objects.empty())
+            return;
+        TzmoComponent* object = objects[Which / 4 % objects.size()];
+        TzmoDesignerWorkspace* workspace = F.Workspace();
+        const Extended scale = workspace->Scale;
+        TPoint at = PointIn(object);
+        TShiftState shift;
+        switch (Which % 4) {
+        case 1: at = Point(at.X, Integer((object->AbsTop() + object->GetHeight()) * scale)); break;
+        case 2: shift = {ssAlt}; break;
+        case 3: at = Point(at.X, at.Y + 1); shift = {ssCtrl}; break;
+        default: break;
+        }
+        Driver().MouseMove(workspace, at, shift);
+        Driver().MouseDown(workspace, at, mbLeft, shift);
+        const TPoint to(at.X + Which % 7 * 5, at.Y + Which % 5 * 6);
+        Driver().MouseMove(workspace, to, shift + TShiftState{ssLeft});
+        uint8_t what = 0, which = 0;
+        if (FActions.Next(what, which) && what % Count != HoldMouse)
+            Step(what, which);
+        if (Closed())
+            return;
+        Driver().MouseMove(F.Workspace(), Point(to.X + 10, to.Y + 10), {ssLeft});
+        Driver().MouseUp(F.Workspace(), Point(to.X + 10, to.Y + 10));
+    }
+    void Wheel(uint8_t Which)
+    {
+        TWinControl* over = F.ScrollBox;
+        if (Which % 2)
+            over = F.Inspector;
+        if (over && over->GetVisible())
+            Driver().Wheel(over, Point(20, 40), Which & 4 ? 120 : -120);
+    }
     void ClickNode(uint8_t Which)
     {
         auto* tree = static_cast<TzmoReportTreeForm*>(F.ReportTree);
@@ -339,7 +463,8 @@ private:
     }
     void TypeValue(uint8_t Which)
     {
-        static const char* const values[] = {"0", "12", "-3", "Memo1", "Page9", "x y", "", "[Page#]", "99999"};
+        static const char* const values[] = {"0",   "12", "-3",  "Memo1",  "Page9", "x y",   "",
+                                             "[Page#]", "99999", "1e300", "-1e300", "abc", "0,5"};
         auto* inspector = static_cast<TzmoObjectInspector*>(F.Inspector);
         const Integer rows = inspector->Rows.RowCount();
         if (rows == 0)
@@ -349,7 +474,9 @@ private:
             return;
         Driver().Click(inspector->Edit1, Point(2, 2));
         Driver().TypeText(QString::fromLatin1(values[Which / 16 % std::size(values)]));
-        Driver().PressKey(VK_RETURN);
+        // Left typed: the next command applies it.
+        if (Which & 8)
+            Driver().PressKey(VK_RETURN);
     }
     void Type(uint8_t Which)
     {
@@ -390,19 +517,20 @@ private:
         Driver().MouseMove(workspace, Point(from.X + 60, from.Y + 20), {ssLeft});
         Driver().MouseUp(workspace, Point(from.X + 60, from.Y + 20));
     }
-    void ClickAlignButton(uint8_t Which)
-    {
-        const Integer count = F.AlignTB->ButtonCount();
-        if (count > 0)
-            F.AlignTB->Buttons(Which % count)->Click();
-    }
 
-    // A run with a breakpoint: at the first pause the next action of the
-    // input is played, then a step, then the run goes on to its end.
+    // A run with a breakpoint, or stepped from its first line; its script
+    // frees the objects of Page2's band when Which says so. At each of its first pauses the next
+    // action of the input is played, then the run steps or goes on. The
+    // design after the run is the one before it.
     void Run(uint8_t Which)
     {
         if (F.Debugging)
             return;
+        if (Which & 8)
+            F.CodeEditor()->GetLines()->SetText(
+                QStringLiteral("begin\r\n  Memo1.Text := 'a';\r\n  MasterData2.Clear;\r\n  Memo3.Text := 'b';\r\nend."));
+        F.EnterCommand(ckShows);
+        const QByteArray before = Saved(F);
         F.CodeEditor()->AddBreakpoint(2 + Which % 2, String());
         int pauses = 0;
         QTimer timer;
@@ -412,15 +540,13 @@ private:
                 return;
             ++pauses;
             uint8_t what = 0, which = 0;
-            if (pauses == 1 && FActions.Next(what, which) && what % Count != RunScript) {
-                Act(what, which);
-                CheckWindows(F);
-            }
+            if (pauses <= 3 && FActions.Next(what, which) && what % Count != RunScript && what % Count != HoldMouse)
+                Step(what, which);
             if (!F.Paused)
                 return;
-            if (pauses == 1)
+            if (pauses < 3)
                 F.RunScriptBClick(F.StepScriptB);
-            else if (pauses == 2)
+            else if (pauses == 3)
                 F.RunScriptBClick(F.RunScriptB);
             else
                 F.StopScriptBClick();
@@ -429,6 +555,8 @@ private:
         F.RunScriptBClick(Which % 4 == 3 ? F.StepScriptB : F.RunScriptB);
         timer.stop();
         F.CodeEditor()->DeleteBreakpoint(2 + Which % 2);
+        if (Saved(F) != before)
+            Disagree("the design after a run", "is not the one before it");
     }
 
     // Saved through Save As and opened again, the template saves the same.
@@ -440,11 +568,11 @@ private:
         const String second = Folder().filePath(QStringLiteral("second.zmt"));
         QFile::remove(first);
         Driver().ChooseFiles({first});
-        Execute("SaveAsCmd");
+        static_cast<TCustomAction*>(F.FindComponent(QStringLiteral("SaveAsCmd")))->Execute();
         if (!QFile::exists(first))
             return;
         Driver().ChooseFiles({first});
-        Execute("OpenCmd");
+        static_cast<TCustomAction*>(F.FindComponent(QStringLiteral("OpenCmd")))->Execute();
         F.Report->SaveToFile(second);
         QFile a(first), b(second);
         if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.readAll() != b.readAll())
