@@ -407,11 +407,12 @@ void TzmoComponent::CreateUniqueName()
         scope = FParent;
     if (!scope)
         return;
+    const TzmoReport* report = Report();
+    QSet<String> names = report ? report->ReservedNames : QSet<String>();
     if (TzmoNameIndex* index = IndexAbove(this)) {
-        SetName(index->UniqueName(NameStem()));
+        SetName(index->UniqueName(NameStem(), names));
         return;
     }
-    QSet<String> names;
     for (const TzmoComponent* c : scope->AllObjects())
         names.insert(c->GetName().toLower());
     for (Integer i = 1;; ++i) {

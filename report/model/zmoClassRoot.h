@@ -7,6 +7,8 @@
 #include "zmoClassStyles.h"
 #include "zmoClassVariables.h"
 
+#include <QSet>
+
 enum TzmoProgressType { ptRunning, ptExporting, ptPrinting };
 DECLARE_ENUM_TYPEINFO(TzmoProgressType, ptRunning, ptExporting, ptPrinting)
 
@@ -234,6 +236,12 @@ public:
     // template and every parent template lie in the program's folder; one
     // made while an untrusted script runs never.
     bool TrustedTemplate = true;
+    // The report lends a prepared report's template pages to the designer:
+    // it may hold only what the prepared-page store writes.
+    bool PreparedTemplates = false;
+    // Names (lower case) no new object takes: those the prepared pages'
+    // aliases are bound to while their template pages are edited.
+    QSet<String> ReservedNames;
     // The report is untrusted, or an untrusted script runs: its paths are
     // kept to the template's folder.
     bool Sandboxed() const;

@@ -60,11 +60,11 @@ void TzmoNameIndex::Renamed(TzmoComponent* Object, const String& OldName)
     AddName(Object);
 }
 
-String TzmoNameIndex::UniqueName(const String& Stem)
+String TzmoNameIndex::UniqueName(const String& Stem, const QSet<String>& Reserved)
 {
     const String stem = LowerCase(Stem);
     Integer number = FFreeFrom.value(stem, 1);
-    while (FNames.contains(stem + QString::number(number)))
+    while (FNames.contains(stem + QString::number(number)) || Reserved.contains(stem + QString::number(number)))
         ++number;
     FFreeFrom.insert(stem, number);
     return Stem + QString::number(number);

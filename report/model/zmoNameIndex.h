@@ -22,8 +22,9 @@ public:
     void Remove(const TzmoComponent* Object);
     // Object, indexed under OldName, is now called by its current name.
     void Renamed(TzmoComponent* Object, const String& OldName);
-    // Stem + the first number no object has.
-    String UniqueName(const String& Stem);
+    // Stem + the first number no object has and Reserved (lower case)
+    // does not hold.
+    String UniqueName(const String& Stem, const QSet<String>& Reserved);
 
 private:
     // The objects with one name: usually one; with several (a name given

@@ -453,6 +453,17 @@ void TzmoPreviewPages::ReplaceTemplatePages(std::vector<std::unique_ptr<TzmoRepo
     TemplatesChanged();
 }
 
+QSet<String> TzmoPreviewPages::AliasedNames() const
+{
+    QSet<String> names;
+    const TStringList* sources = FAliasDictionary->SourcePageNames();
+    for (Integer i = 0; i < sources->GetCount(); ++i) {
+        const String source = sources->GetStrings(i);
+        names.insert(source.mid(source.indexOf(u'.') + 1).toLower());
+    }
+    return names;
+}
+
 void TzmoPreviewPages::AddSourceObjects(TzmoPage* Page)
 {
     std::unique_ptr<TzmoReportPage> copy(CopyTemplatePage(Page));

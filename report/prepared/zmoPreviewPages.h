@@ -13,6 +13,7 @@
 #include "zmoXML.h"
 
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <map>
 #include <memory>
@@ -180,6 +181,9 @@ public:
     // so that pages built afterwards show the edited objects; nothing when
     // the counts differ.
     void ReplaceTemplatePages(std::vector<std::unique_ptr<TzmoReportPage>> Pages);
+    // The names (lower case) of the template objects the aliases name,
+    // also of those deleted since.
+    QSet<String> AliasedNames() const;
     // Whether a report made of the template pages may run their script
     // with the rights of the report that prepared them: never when the
     // pages were read from a prepared-report file.
@@ -242,6 +246,7 @@ private:
     void TrimPageCache();
     void ReadReportSection();
     void ReadSourcePages();
+    void DropClashingPageNames();
     void ReadDictionary();
     void CheckPageElements();
 
@@ -263,6 +268,15 @@ private:
 // the user cancelled; Duplex gets the duplex mode chosen. Unset: printing
 // shows no dialog.
 extern std::function<bool(TzmoReport* Report, TzmoDuplexMode& Duplex)> zmoExecutePrintDialog;
+
+// Whether objects of Class may stand in the template pages of prepared
+// pages: the bands and views that are copied to prepared pages. The store
+// writes and reads no others, and the designer offers no others while it
+// edits a prepared report's template pages.
+bool zmoIsPreparedObjectClass(TClass Class);
+// Whether Report may take objects of Class: any, unless it lends a
+// prepared report's template pages; nil takes any.
+bool zmoReportMayHold(const TzmoReport* Report, TClass Class);
 
 // Makes TzmoPreviewPages the report's store.
 void zmoPreviewPagesInitialization();

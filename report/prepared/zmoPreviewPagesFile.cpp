@@ -50,31 +50,11 @@ Integer TemplateIndexOfElement(const String& Name, Integer TemplateCount)
     return IndexBelow(Name.mid(4), TemplateCount);
 }
 
-// A class the store writes by name: a band or a view copied to prepared
-// pages. Decided once per class on a probe object.
-bool IsPreparedObjectClass(TClass Class)
-{
-    static std::map<TClass, bool> known;
-    if (!Class)
-        return false;
-    const auto found = known.find(Class);
-    if (found != known.end())
-        return found->second;
-    bool allowed = false;
-    if (ClassInheritsFrom(Class, TzmoBand::StaticClass()) || ClassInheritsFrom(Class, TzmoView::StaticClass())) {
-        std::unique_ptr<TObject> probe(Class->Construct(nullptr));
-        auto* component = dynamic_cast<TzmoComponent*>(probe.get());
-        allowed = component && component->ObjectStyle.Contains(csoCopyToPreview);
-    }
-    known[Class] = allowed;
-    return allowed;
-}
-
 // A registered class that the store would never write.
 bool IsForeignClass(const String& Name)
 {
     TClass cls = GetClass(Name);
-    return cls && !IsPreparedObjectClass(cls);
+    return cls && !zmoIsPreparedObjectClass(cls);
 }
 
 // Every element below Item names a band or view class.
@@ -82,7 +62,7 @@ void CheckTemplateObjects(const TzmoXMLItem* Item)
 {
     for (Integer i = 0; i < Item->Count(); ++i) {
         const TzmoXMLItem* child = Item->Items(i);
-        if (!IsPreparedObjectClass(GetClass(child->Name)))
+        if (!zmoIsPreparedObjectClass(GetClass(child->Name)))
             throw TzmoInvalidXMLException();
         CheckTemplateObjects(child);
     }
@@ -124,6 +104,30 @@ bool BoolText(const String& Text)
 
 } // namespace
 
+// Decided once per class on a probe object.
+bool zmoIsPreparedObjectClass(TClass Class)
+{
+    static std::map<TClass, bool> known;
+    if (!Class)
+        return false;
+    const auto found = known.find(Class);
+    if (found != known.end())
+        return found->second;
+    bool allowed = false;
+    if (ClassInheritsFrom(Class, TzmoBand::StaticClass()) || ClassInheritsFrom(Class, TzmoView::StaticClass())) {
+        std::unique_ptr<TObject> probe(Class->Construct(nullptr));
+        auto* component = dynamic_cast<TzmoComponent*>(probe.get());
+        allowed = component && component->ObjectStyle.Contains(csoCopyToPreview);
+    }
+    known[Class] = allowed;
+    return allowed;
+}
+
+bool zmoReportMayHold(const TzmoReport* Report, TClass Class)
+{
+    return !Report || !Report->PreparedTemplates || zmoIsPreparedObjectClass(Class);
+}
+
 // ---------------------------------------------------------------------------
 // Building pages
 
@@ -135,7 +139,7 @@ void TzmoPreviewPages::BuildObjects(TzmoXMLItem* Element, TzmoComponent* Parent,
         TzmoComponent* object = nullptr;
         if (source)
             object = Serializer.ObjFromPrototype(Parent, PrototypeOf(child->Name, source, Serializer), child->Text);
-        else if (IsPreparedObjectClass(GetClass(child->Name)))
+        else if (zmoIsPreparedObjectClass(GetClass(child->Name)))
             object = dynamic_cast<TzmoComponent*>(Serializer.ObjFromClassStr(Parent, child->Name + u' ' + child->Text));
         else
             continue; // neither an alias nor an object class: skipped with its subtree
@@ -292,8 +296,12 @@ void TzmoPreviewPages::SaveToStream(TStream* AStream)
     TzmoXMLItem* sources = Section(QStringLiteral("sourcepages"));
     sources->Clear();
     for (const auto& page : FTemplatePages) {
+        TzmoXMLItem* source = sources->Add();
         TzmoXMLSerializer serializer(nullptr);
-        serializer.WriteRootComponent(page.get(), true, sources->Add());
+        serializer.WriteRootComponent(page.get(), true, source);
+        // The page keeps its name, which the designer shows.
+        source->SetProp(QStringLiteral("Name"), page->GetName());
+        DropForeignObjects(source);
     }
 
     TzmoXMLItem* dictionary = Section(QStringLiteral("dictionary"));
@@ -301,7 +309,7 @@ void TzmoPreviewPages::SaveToStream(TStream* AStream)
     for (const String& alias : FAliasDictionary->Aliases()) {
         TzmoXMLItem* item = dictionary->Add();
         item->Name = alias;
-        item->Text = QStringLiteral(" name=\"") + FAliasDictionary->GetSourceName(alias) + u'"';
+        item->SetProp(QStringLiteral("name"), FAliasDictionary->GetSourceName(alias));
     }
 
     FPictureCache->SaveToXML(Section(QStringLiteral("picturecache")));
@@ -323,6 +331,23 @@ void TzmoPreviewPages::ReadSourcePages()
     }
     FTemplatesRead = true;
     sources->Clear();
+    DropClashingPageNames();
+}
+
+// The designer names the template pages and their objects in one report:
+// a page keeps its name only while no other page or object has it.
+void TzmoPreviewPages::DropClashingPageNames()
+{
+    QSet<String> names;
+    for (const auto& page : FTemplatePages)
+        for (const TzmoComponent* object : page->AllObjects())
+            names.insert(object->GetName().toLower());
+    for (const auto& page : FTemplatePages) {
+        const String name = page->GetName().toLower();
+        if (names.contains(name))
+            page->SetName(String());
+        names.insert(name);
+    }
 }
 
 void TzmoPreviewPages::ReadDictionary()

@@ -862,6 +862,10 @@ void TzmoPreview::EditTemplate()
     auto report = std::make_unique<TzmoReport>(nullptr);
     report->TrustedTemplate = store->TemplatesTrusted();
     report->DotMatrixReport = Report->DotMatrixReport;
+    // The aliases find their objects by name when the pages come back: a
+    // new object must not take the name of one deleted meanwhile.
+    report->PreparedTemplates = true;
+    report->ReservedNames = store->AliasedNames();
     for (Integer i = 0; i < store->TemplateCount(); ++i) {
         TzmoReportPage* source = store->TemplatePages(i);
         TzmoReportPage* page =

@@ -53,11 +53,13 @@ bool IsBuiltInObject(TClass Class)
 }
 
 // A class clipboard text may create on Page: a band, a built-in object or
-// a palette object (never a report, a page or any other class), and a data
-// component only on a page kind its palette entry allows.
+// a palette object (never a report, a page or any other class) that the
+// report may hold, and a data component only on a page kind its palette
+// entry allows.
 bool IsPastableClass(TClass Class, TzmoPage* Page)
 {
-    if (!Class || !Is<TzmoReportComponent>(Class) || Is<TzmoPage>(Class) || Is<TzmoReport>(Class))
+    if (!Class || !Is<TzmoReportComponent>(Class) || Is<TzmoPage>(Class) || Is<TzmoReport>(Class) ||
+        !zmoReportMayHold(Page->Report(), Class))
         return false;
     if (Is<TzmoBand>(Class) || IsBuiltInObject(Class))
         return true;
@@ -259,7 +261,8 @@ void TzmoClipboard::Paste()
                 }
             }
             object->SetParent(parent);
-            if (element.Name.isEmpty() || NameTakenByOther(report, object, element.Name))
+            if (element.Name.isEmpty() || NameTakenByOther(report, object, element.Name) ||
+                report->ReservedNames.contains(element.Name.toLower()))
                 object->CreateUniqueName();
             else
                 object->SetName(element.Name);

@@ -4,6 +4,7 @@
 #include "zmoDMPClass.h"
 #include "zmoDesgn.h"
 #include "zmoObjectRegistry.h"
+#include "zmoPreviewPages.h"
 #include "zmoRes.h"
 
 namespace {
@@ -30,12 +31,14 @@ String ItemHint(const TzmoObjectItem* Item)
     return Item->ClassRef ? ClassDescription(Item->ClassRef) : String();
 }
 
-// The first object item of the category; nil when it has none.
-TzmoObjectItem* FirstOfCategory(const String& Category)
+// The first object item of the category whose objects Report may hold
+// (without a report: any); nil when it has none.
+TzmoObjectItem* FirstOfCategory(const String& Category, const TzmoReport* Report = nullptr)
 {
     TzmoObjectCollection* objects = zmoObjects();
     for (Integer i = 0; i < objects->GetCount(); ++i)
-        if (TzmoObjectItem* item = objects->Items(i); item->ClassRef && item->CategoryName == Category)
+        if (TzmoObjectItem* item = objects->Items(i); item->ClassRef && item->CategoryName == Category &&
+                                                      zmoReportMayHold(Report, item->ClassRef))
             return item;
     return nullptr;
 }
@@ -139,8 +142,10 @@ void TzmoObjectPalette::ShowFor(TzmoPage* Page)
         if (!isTool) {
             TzmoObjectItem* item = zmoObjects()->Items(button->GetTag());
             if (!item->ClassRef)
-                item = FirstOfCategory(item->CategoryName);
-            pages = item->Pages;
+                item = FirstOfCategory(item->CategoryName, FForm->Report);
+            else if (!zmoReportMayHold(FForm->Report, item->ClassRef))
+                item = nullptr;
+            pages = item ? item->Pages : 0;
         }
         const bool visible = dialog      ? (pages & zmoDialogPageBit) != 0
                              : dotMatrix ? isTool || (pages & zmoDotMatrixPageBit)
@@ -167,7 +172,7 @@ void TzmoObjectPalette::DropCategory(Integer Index, TControl* Under, bool DotMat
     for (Integer i = 0; i < objects->GetCount(); ++i) {
         TzmoObjectItem* entry = objects->Items(i);
         if (!entry->ClassRef || entry->CategoryName != item->CategoryName ||
-            (DotMatrix && !OfferedOnDotMatrix(entry->ClassRef)))
+            (DotMatrix && !OfferedOnDotMatrix(entry->ClassRef)) || !zmoReportMayHold(FForm->Report, entry->ClassRef))
             continue;
         auto* menuItem = new TMenuItem(FCategoryMenu);
         menuItem->SetCaption(ItemHint(entry));

@@ -586,7 +586,20 @@ TEST_F(PreparedPages, SavedReportsLoadWithoutTheirTemplate)
     other.Load(saved);
     EXPECT_EQ(DumpPreparedPages(other.Pages), DumpPreparedPages(pages));
     EXPECT_EQ(other.Saved(), saved);
+    EXPECT_EQ(other.Pages->TemplatePages(0)->GetName(), QStringLiteral("Page1")) << "the page keeps its name";
     EXPECT_EQ(other.Report->GetReportOptions()->Name, QStringLiteral("日记 <1>"));
+    // A name of the dictionary holding an escaped character is written
+    // escaped again: the file opens a second time and saves the same.
+    for (const char* escaped : {"&#62;", "&#60;", "&quot;", "&amp;lt;"}) {
+        QByteArray odd = saved;
+        odd.replace("name=\"Page0.Memo1\"", QByteArray("name=\"Page0.Memo") + escaped + "1\"");
+        TSampleReport once;
+        once.Load(odd);
+        const QByteArray again = once.Saved();
+        TSampleReport twice;
+        EXPECT_NO_THROW(twice.Load(again)) << escaped;
+        EXPECT_EQ(twice.Saved(), again) << escaped;
+    }
     EXPECT_EQ(other.Report->GetPreviewOptions()->OutlineWidth, 77);
 
     auto pictureOf = [](TzmoComponent* Page) {

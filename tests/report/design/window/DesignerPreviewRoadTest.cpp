@@ -5,8 +5,11 @@
 
 #include "PreparedPagesDump.h"
 
+#include "Clipbrd.h"
+#include "zmoClipboard.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoObjectRegistry.h"
 
 #include <QTemporaryDir>
 
@@ -193,4 +196,95 @@ TEST_F(DesignerPreviewRoad, PagesSavedAfterShowTemplateOpenAgain)
         EXPECT_EQ(Control->PageCount(), 3);
         EXPECT_EQ(DumpPreparedPages(Sample->Pages), shown);
     }
+}
+
+// Under "Show template" the palette and paste offer only what the store
+// writes; every palette class drawn there anyway is left out of the file,
+// which opens again with the pages shown and the pages' names.
+TEST_F(DesignerPreviewRoad, EveryPaletteClassDrawnUnderShowTemplateSavesAFileThatOpens)
+{
+    const auto buttonOf = [](TzmoDesignerForm& D, TClass Class) -> TToolButton* {
+        for (Integer i = 0; i < D.ObjectsTB1->ButtonCount(); ++i)
+            if (TToolButton* button = D.ObjectsTB1->Buttons(i);
+                button->GetTag() != 1000 && zmoObjects()->Items(button->GetTag())->ClassRef == Class)
+                return button;
+        return nullptr;
+    };
+    Through([&] { Control->EditTemplate(); },
+            [&](TzmoDesignerForm& D) {
+                D.EditAfterInsert = false;
+                ASSERT_NE(buttonOf(D, TzmoSubreport::StaticClass()), nullptr);
+                EXPECT_FALSE(buttonOf(D, TzmoSubreport::StaticClass())->GetVisible()) << "not offered";
+                EXPECT_TRUE(buttonOf(D, TzmoMemoView::StaticClass())->GetVisible());
+                TzmoObjectCollection* objects = zmoObjects();
+                for (Integer i = 0; i < objects->GetCount(); ++i) {
+                    const TzmoObjectItem* item = objects->Items(i);
+                    if (!item->ClassRef || item->Pages == zmoDotMatrixPageBit)
+                        continue;
+                    D.Workspace()->SetInsertion(item->ClassRef, 40, 20, item->Flags);
+                    D.Workspace()->Insertion.Left = 20 + 12 * i;
+                    D.Workspace()->Insertion.Top = 50;
+                    D.InsertObject();
+                }
+                Clipboard()->SetAsText(QStringLiteral("#ZMT clipboard#\n\r<TzmoSubreport Name=\"Sub9\"/>"
+                                                      "<TzmoMemoView Name=\"Pasted9\" Top=\"50\"/>"));
+                D.ObjectClipboard()->Paste();
+                EXPECT_EQ(D.Report->FindObject(QStringLiteral("Sub9")), nullptr) << "not pasted";
+                EXPECT_NE(D.Report->FindObject(QStringLiteral("Pasted9")), nullptr);
+                D.ComponentModified(D.Workspace());
+            },
+            IDYES);
+    Sample->Pages->ClearPageCache();
+    const String shown = DumpPreparedPages(Sample->Pages);
+    QTemporaryDir dir;
+    const String file = dir.filePath(QStringLiteral("pages.zmq"));
+    const size_t boxes = Driver.MessageBoxes.size();
+    Control->SaveToFile(file);
+    Control->LoadFromFile(file);
+    EXPECT_EQ(Driver.MessageBoxes.size(), boxes) << "nothing to complain of";
+    EXPECT_EQ(Control->PageCount(), 3);
+    EXPECT_EQ(DumpPreparedPages(Sample->Pages), shown);
+    EXPECT_EQ(Sample->Pages->TemplatePages(0)->GetName(), QStringLiteral("Portrait")) << "the page keeps its name";
+    String pageName;
+    Through([&] { Control->EditTemplate(); }, [&](TzmoDesignerForm& D) { pageName = D.Page->GetName(); }, IDNO);
+    EXPECT_EQ(pageName, QStringLiteral("Portrait"));
+}
+
+// A new object takes no name an alias is bound to: after Memo1 is deleted
+// under "Show template" a new memo is not Memo1, and what the pages
+// recorded for the deleted one shows nowhere.
+TEST_F(DesignerPreviewRoad, ANewObjectTakesNoNameOfAnAlias)
+{
+    Sample = std::make_unique<TPreviewReport>();
+    auto* old = new TzmoMemoView(Sample->Portrait->FindObject(QStringLiteral("PortraitBand")));
+    old->SetName(QStringLiteral("Memo1"));
+    old->SetBounds(450, 0, 200, 30);
+    Sample->Fill({Sample->Portrait, Sample->Portrait}, {QStringLiteral("a"), QStringLiteral("b")});
+    Sample->Report->SetPreview(Control);
+    ASSERT_TRUE(DumpPreparedPages(Sample->Pages).contains(QStringLiteral("Page0.Memo1")));
+    String made;
+    Through([&] { Control->EditTemplate(); },
+            [&](TzmoDesignerForm& D) {
+                D.EditAfterInsert = false;
+                D.SelectedObjects()->Clear();
+                D.SelectedObjects()->Add(D.Report->FindObject(QStringLiteral("Memo1")));
+                D.SelectionChanged(nullptr);
+                D.DeleteCmdExecute();
+                D.Workspace()->SetInsertion(TzmoMemoView::StaticClass(), 100, 20, 0);
+                D.Workspace()->Insertion.Left = 450;
+                D.Workspace()->Insertion.Top = 50;
+                D.InsertObject();
+                auto* memo = dynamic_cast<TzmoMemoView*>(static_cast<TObject*>(D.SelectedObjects()->GetItems(0)));
+                ASSERT_NE(memo, nullptr);
+                made = memo->GetName();
+                memo->SetText(QStringLiteral("新文本"));
+                memo->GetFont()->SetStyle(TFontStyles{fsBold});
+                D.ComponentModified(D.Workspace());
+            },
+            IDYES);
+    EXPECT_FALSE(made.isEmpty());
+    EXPECT_NE(made.toLower(), QStringLiteral("memo1"));
+    Sample->Pages->ClearPageCache();
+    EXPECT_FALSE(DumpPreparedPages(Sample->Pages).contains(QStringLiteral("Page0.Memo1")));
+    EXPECT_FALSE(DumpPreparedPages(Sample->Pages).contains(QStringLiteral("新文本")));
 }
