@@ -174,13 +174,18 @@ public:
     Integer PassFirstPage = 0;
     TzmoCustomOutline* Outline() const { return FOutline.get(); }
     TzmoReport* Report;
+    // Grows with every change of the pages or their templates: what was
+    // found on the pages holds while it stays the same.
+    Integer ChangeCount() const { return FChangeCount; }
 
 protected:
     // The implementation makes its outline in its constructor.
     void SetOutline(TzmoCustomOutline* Value) { FOutline.reset(Value); }
+    void PagesChanged() { ++FChangeCount; }
 
 private:
     std::unique_ptr<TzmoCustomOutline> FOutline;
+    Integer FChangeCount = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -321,6 +321,7 @@ Integer TzmoPreviewPages::Count()
 void TzmoPreviewPages::Clear()
 {
     ClearPageCache();
+    PagesChanged();
     FTemplatePages.clear();
     FTemplatesRead = false;
     Outline()->CurrentItem = nullptr;
@@ -450,6 +451,7 @@ void TzmoPreviewPages::ReplaceTemplatePages(std::vector<std::unique_ptr<TzmoRepo
         if (auto* object = ObjectCast<TzmoComponent>(FAliasDictionary->GetObject(alias)))
             object->AliasName = alias;
     ClearPageCache();
+    PagesChanged();
     TemplatesChanged();
 }
 
@@ -507,6 +509,7 @@ void TzmoPreviewPages::SetPageSize(TzmoPage* ReportPage, Extended Height, Extend
     TzmoReportPage* page = TemplatePages(index);
     page->SetSizeAndDimensions(zmoCustomPaper, Width / jq01cm, Height / jq01cm);
     FTemplateForms.erase(index);
+    PagesChanged();
     TzmoXMLItem stem;
     stem.Text = page->NameStem();
     stem.SetProp(QStringLiteral("PaperSize"), QString::number(zmoCustomPaper));
@@ -529,6 +532,7 @@ void TzmoPreviewPages::BeginPass()
 void TzmoPreviewPages::ClearFirstPassPages()
 {
     ClearPageCache();
+    PagesChanged();
     if (PassStartPage == -1) {
         TzmoXMLItem* root = FDocument->Root();
         for (Integer i = 0; i < root->Count(); ++i) {
@@ -551,6 +555,7 @@ void TzmoPreviewPages::AddPage(TzmoPage* Page)
 {
     TzmoXMLItem* pages = PagesItem();
     ApplyMemoryLimit();
+    PagesChanged();
     ++CurrentPage;
     if (CurrentPage < Count() && AddPageMode == pamReuse)
         return;
@@ -764,6 +769,7 @@ void TzmoPreviewPages::InsertEmptyPage(Integer Index)
     item->Name = pages->Items(Index)->Name;
     pages->InsertItem(Index, item);
     ClearPageCache();
+    PagesChanged();
 }
 
 void TzmoPreviewPages::DeletePage(Integer Index)
@@ -772,6 +778,7 @@ void TzmoPreviewPages::DeletePage(Integer Index)
         return;
     delete PagesItem()->Items(Index);
     ClearPageCache();
+    PagesChanged();
 }
 
 void TzmoPreviewPages::ReplacePage(Integer Index, TzmoPage* Page)
@@ -785,6 +792,7 @@ void TzmoPreviewPages::ReplacePage(Integer Index, TzmoPage* Page)
     TzmoXMLSerializer serializer(nullptr);
     serializer.WriteRootComponent(Page, true, item);
     ClearPageCache();
+    PagesChanged();
 }
 
 void TzmoPreviewPages::AppendReport(TzmoReport* AReport)
@@ -801,6 +809,7 @@ void TzmoPreviewPages::AppendReport(TzmoReport* AReport)
         serializer.WriteRootComponent(page, true, PagesItem()->Add());
     }
     ClearPageCache();
+    PagesChanged();
 }
 
 // ---------------------------------------------------------------------------

@@ -152,7 +152,7 @@ public:
                     Integer OffsetX, Integer OffsetY, bool Click, TCursor& Cursor) override;
     void AppendReport(TzmoReport* AReport) override;
     // Checks what it reads: a damaged file raises TzmoInvalidXMLException
-    // and leaves the store empty.
+    // and leaves the store as it was.
     void LoadFromStream(TStream* AStream, bool AllowPartialLoading = false) override;
     void SaveToStream(TStream* AStream) override;
     bool LoadFromFile(const String& FileName, bool RaiseIfMissing = true) override;
@@ -245,6 +245,12 @@ private:
     TzmoXMLItem* TemplateForm(Integer Index);
     void TrimPageCache();
     void ReadReportSection();
+    // Reads a prepared-report file into this new store; raises
+    // TzmoInvalidXMLException when it does not read.
+    void ReadStream(TStream* AStream, bool AllowPartialLoading);
+    // Empties this store and takes From's pages, templates, aliases and
+    // pictures.
+    void TakeContents(TzmoPreviewPages& From);
     void ReadSourcePages();
     void DropClashingPageNames();
     void ReadDictionary();

@@ -402,9 +402,20 @@ void TzmoPreviewPages::ReadReportSection()
     Report->GetReportOptions()->Name = value("ReportOptions.Name");
 }
 
+// The file is read into a store of its own and taken over once it has
+// been read whole, where a plain read would empty this store first: a file
+// that does not read leaves the pages shown as they were.
 void TzmoPreviewPages::LoadFromStream(TStream* AStream, bool AllowPartialLoading)
 {
-    Clear();
+    TzmoPreviewPages loaded(Report);
+    loaded.FDocument->SwapFolder = FDocument->SwapFolder;
+    loaded.ReadStream(AStream, AllowPartialLoading);
+    TakeContents(loaded);
+    ReadReportSection();
+}
+
+void TzmoPreviewPages::ReadStream(TStream* AStream, bool AllowPartialLoading)
+{
     FStream = AStream;
     PartialLoad = AllowPartialLoading;
     try {
@@ -416,14 +427,23 @@ void TzmoPreviewPages::LoadFromStream(TStream* AStream, bool AllowPartialLoading
         ReadDictionary();
         CheckPageElements();
         FPictureCache->LoadFromXML(Section(QStringLiteral("picturecache")));
-        ReadReportSection();
     } catch (const TzmoInvalidXMLException&) {
-        Clear();
         throw;
     } catch (const Exception&) {
-        Clear();
         throw TzmoInvalidXMLException();
     }
+}
+
+void TzmoPreviewPages::TakeContents(TzmoPreviewPages& From)
+{
+    Clear();
+    std::swap(FDocument, From.FDocument);
+    std::swap(FAliasDictionary, From.FAliasDictionary);
+    std::swap(FTemplatePages, From.FTemplatePages);
+    std::swap(FPictureCache, From.FPictureCache);
+    FTemplatesRead = From.FTemplatesRead;
+    PartialLoad = From.PartialLoad;
+    FStream = From.FStream;
 }
 
 void TzmoPreviewPages::SaveToFile(const String& FileName)

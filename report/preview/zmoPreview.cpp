@@ -162,9 +162,7 @@ void TzmoPreview::Init()
 
 void TzmoPreview::ResetSearch()
 {
-    TzmoSearchState& search = zmoSearchState();
-    search.FoundPage = -1;
-    search.LastFoundRecord = -1;
+    FoundText = {};
     FWorkspace->FoundPageIndex = 0;
     FindActive = false;
 }
@@ -353,10 +351,16 @@ void TzmoPreview::LayoutWidth(TzmoPreviewWorkspace* Space) const
 
 void TzmoPreview::UpdatePages()
 {
-    if (Locked || PageCount() == 0)
+    if (Locked)
         return;
     FindActive = false;
     FWorkspace->SearchMetafilePage = -1;
+    // Without pages the workspaces list none: no frame is left of pages
+    // that are gone.
+    if (PageCount() == 0) {
+        ClearPageLists();
+        return;
+    }
     const TPoint size = PreviewPages->GetPageSize(FPageNo - 1);
     if (size.Y == 0)
         return;
@@ -621,10 +625,15 @@ void TzmoPreview::ClearPages()
     ResetSearch();
     UpdateOutline();
     SetPageNo(0);
+}
+
+void TzmoPreview::ClearPageLists()
+{
     for (TzmoPreviewWorkspace* space : {FWorkspace, FThumbnails}) {
         space->ClearPageList();
         space->SetHScrollRange(0);
         space->SetVScrollRange(0);
+        space->Invalidate();
     }
 }
 

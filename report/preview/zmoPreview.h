@@ -121,21 +121,36 @@ private:
         String Text;
         TRect Bounds;
     };
-    // The text runs of a page drawn at scale 1, in drawing order.
+    // The text runs of a page drawn at scale 1, in drawing order, and the
+    // store's change count then.
     std::vector<TTextRun> FSearchRuns;
+    Integer FSearchRunsChanges = -1;
     bool FScrollingToPage = false;
 };
 
-// The search state shared by every preview of the process.
+// What to find, shared by every preview of the process.
 struct TzmoSearchState {
     String Text;
     bool CaseSensitive = false;
-    // The page of the hit (-1: none) and its rectangle at zoom 1.
-    Integer FoundPage = -1;
-    TRect FoundRect;
-    Integer LastFoundRecord = -1;
 };
 TzmoSearchState& zmoSearchState();
+
+// The hit of a preview's text search: it holds only on the pages it was
+// found on, so it goes once they change.
+struct TzmoFoundText {
+    // The page (-1: none), the text run found on it and its rectangle at
+    // zoom 1.
+    Integer Page = -1;
+    Integer Record = -1;
+    TRect Rect;
+    // The store's change count when found.
+    Integer Changes = 0;
+    // The hit lies on page Index of Pages as they are.
+    bool On(Integer Index, const TzmoCustomPreviewPages* Pages) const
+    {
+        return Page >= 0 && Page == Index && Pages && Changes == Pages->ChangeCount();
+    }
+};
 
 class TzmoPreview : public TzmoCustomPreview {
     T_CLASS(TzmoPreview, TzmoCustomPreview)
@@ -214,6 +229,7 @@ public:
     TPopupMenu* OutlinePopup() const { return FOutlinePopup; }
 
     bool FindActive = false;
+    TzmoFoundText FoundText;
     bool Locked = false;
     bool Refreshing = false;
     // The engine builds the pages shown (not during a refresh).
@@ -252,6 +268,8 @@ private:
     void ResetSearch();
     void PageChanged();
     void LayoutWidth(TzmoPreviewWorkspace* Space) const;
+    // Both workspaces without pages and scroll ranges.
+    void ClearPageLists();
     void RepaintWorkspaces();
     void UpdateFormControls();
     // Clear without asking whether the preview is Busy: a build starts so.

@@ -39,7 +39,7 @@ void TzmoPreview::Find()
         search.Text = dialog.TextE->GetText();
         search.CaseSensitive = dialog.CaseCB->GetChecked();
         FWorkspace->FoundPageIndex = dialog.TopCB->GetChecked() ? 0 : FPageNo - 1;
-        search.LastFoundRecord = -1;
+        FoundText.Record = -1;
         FWorkspace->FindNext();
     }
     FindActive = true;
@@ -53,27 +53,31 @@ void TzmoPreview::FindNext()
 
 bool TzmoPreviewWorkspace::FindNext()
 {
-    TzmoSearchState& search = zmoSearchState();
-    search.FoundPage = -1;
+    if (!Preview)
+        return false;
+    const TzmoSearchState& search = zmoSearchState();
+    TzmoFoundText& found = Preview->FoundText;
     TzmoCustomPreviewPages* pages = PreviewPages();
+    // A run found on pages that have changed since is no place to go on from.
+    if (!pages || found.Changes != pages->ChangeCount())
+        found.Record = -1;
+    found.Page = -1;
     if (!pages || search.Text.isEmpty())
         return false;
     auto folded = [&](const String& S) { return search.CaseSensitive ? S : AnsiUpperCase(S); };
     const String wanted = folded(search.Text);
     for (Integer page = std::max(0, FoundPageIndex); page < pages->Count(); ++page) {
-        if (SearchMetafilePage != page)
+        if (SearchMetafilePage != page || FSearchRunsChanges != pages->ChangeCount())
             RecordTextRuns(page);
-        for (Integer run = search.LastFoundRecord + 1; run < Integer(FSearchRuns.size()); ++run) {
+        for (Integer run = found.Record + 1; run < Integer(FSearchRuns.size()); ++run) {
             if (!folded(FSearchRuns[size_t(run)].Text).contains(wanted))
                 continue;
-            search.FoundPage = page;
-            search.FoundRect = FSearchRuns[size_t(run)].Bounds;
-            search.LastFoundRecord = run;
+            found = {page, run, FSearchRuns[size_t(run)].Bounds, pages->ChangeCount()};
             FoundPageIndex = page;
             ShowFound(page);
             return true;
         }
-        search.LastFoundRecord = -1;
+        found.Record = -1;
     }
     return false;
 }
@@ -83,6 +87,7 @@ void TzmoPreviewWorkspace::RecordTextRuns(Integer Page)
     FSearchRuns.clear();
     SearchMetafilePage = Page;
     TzmoCustomPreviewPages* pages = PreviewPages();
+    FSearchRunsChanges = pages->ChangeCount();
     const TPoint size = pages->GetPageSize(Page);
     if (size.X <= 0 || size.Y <= 0)
         return;
@@ -103,7 +108,7 @@ void TzmoPreviewWorkspace::ShowFound(Integer Index)
     Invalidate();
     if (Index >= PageList->GetCount())
         return;
-    const TRect& found = zmoSearchState().FoundRect;
+    const TRect& found = Preview->FoundText.Rect;
     const TzmoPageItem* item = PageList->Items(Index);
     const Integer top = item->Top + Integer(Round(found.Top * Zoom));
     const Integer bottom = item->Top + Integer(Round(found.Bottom * Zoom));

@@ -192,14 +192,14 @@ void TzmoPreviewWorkspace::DrawPages(bool FramesOnly)
     }
 }
 
-// The hit stands until the next search: a new layout (zoom, resize, the
-// end of a print or export) ends the F3 of the last one, not its mark.
+// The hit stands until the next search or a change of the pages: a new
+// layout (zoom, resize, the end of a print or export) ends the F3 of the
+// last one, not its mark.
 void TzmoPreviewWorkspace::DrawFoundText(TCanvas* Canvas, Integer Index, const TRect& Page)
 {
-    const TzmoSearchState& search = zmoSearchState();
-    if (search.FoundPage != Index)
+    if (!Preview->FoundText.On(Index, PreviewPages()))
         return;
-    const TRect& f = search.FoundRect;
+    const TRect& f = Preview->FoundText.Rect;
     const Integer left = Page.Left + Integer(Round(f.Left * Zoom)) - 1;
     const Integer right = Page.Left + Integer(Round(f.Right * Zoom)) + 1;
     const Integer top = Page.Top + Integer(Round(f.Top * Zoom));

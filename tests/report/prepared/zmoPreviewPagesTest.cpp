@@ -698,6 +698,8 @@ TEST_F(PreparedPages, DamagedFilesAreRefusedOrReadSafely)
         TSampleReport target;
         target.Report->GetScriptText()->SetText(QStringLiteral("begin end."));
         target.Report->GetEngineOptions()->TempDir = QStringLiteral("/var/tmp");
+        target.Prepare(1, 3);
+        const String shown = DumpPreparedPages(target.Pages);
         try {
             target.Load(damaged);
             EXPECT_TRUE(c.Loads) << c.What;
@@ -712,8 +714,8 @@ TEST_F(PreparedPages, DamagedFilesAreRefusedOrReadSafely)
         } catch (const TzmoInvalidXMLException& e) {
             EXPECT_FALSE(c.Loads) << c.What;
             EXPECT_EQ(e.Message(), QStringLiteral("Invalid file format"));
-            EXPECT_EQ(target.Pages->Count(), 0) << c.What;
-            EXPECT_EQ(target.Pages->TemplateCount(), 0) << c.What;
+            EXPECT_EQ(DumpPreparedPages(target.Pages), shown) << c.What << ": the pages shown stay";
+            EXPECT_EQ(target.Pages->TemplateCount(), 1) << c.What;
         }
         EXPECT_EQ(target.Report->GetScriptText()->GetText().trimmed(), QStringLiteral("begin end.")) << c.What;
         EXPECT_EQ(target.Report->GetEngineOptions()->TempDir, QStringLiteral("/var/tmp")) << c.What;

@@ -8,6 +8,7 @@
 #include "zmoPageSettings.h"
 #include "zmoSearchDialog.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -336,31 +337,31 @@ TEST_F(Preview, SearchFindsOccurrencesInOrder)
         });
         Control->Find();
     };
-    const TzmoSearchState& state = zmoSearchState();
+    const TzmoFoundText& state = Control->FoundText;
     find(QStringLiteral("total"), false, true);
     EXPECT_TRUE(Control->FindActive);
-    EXPECT_EQ(state.FoundPage, 0);
-    EXPECT_EQ(state.LastFoundRecord, 0) << "the first line";
-    EXPECT_GT(state.FoundRect.Width(), 0);
+    EXPECT_EQ(state.Page, 0);
+    EXPECT_EQ(state.Record, 0) << "the first line";
+    EXPECT_GT(state.Rect.Width(), 0);
     Driver.PressKey(VK_F3);
-    EXPECT_EQ(state.FoundPage, 0);
-    EXPECT_EQ(state.LastFoundRecord, 1) << "the second occurrence, on the same page";
+    EXPECT_EQ(state.Page, 0);
+    EXPECT_EQ(state.Record, 1) << "the second occurrence, on the same page";
     Driver.PressKey(VK_F3);
-    EXPECT_EQ(state.FoundPage, 2) << "then a later page";
-    const Integer foundBottom = Workspace()->PageList->Items(2)->Top + Integer(Round(state.FoundRect.Bottom * Control->GetZoom()));
+    EXPECT_EQ(state.Page, 2) << "then a later page";
+    const Integer foundBottom = Workspace()->PageList->Items(2)->Top + Integer(Round(state.Rect.Bottom * Control->GetZoom()));
     EXPECT_LE(foundBottom, Workspace()->GetVScrollPos() + Workspace()->GetClientHeight()) << "scrolled into view";
     EXPECT_GT(foundBottom, Workspace()->GetVScrollPos());
 
     find(QStringLiteral("total"), true, true);
-    EXPECT_EQ(state.FoundPage, 0);
-    EXPECT_EQ(state.LastFoundRecord, 1) << "case-sensitive: only \"subtotal\"";
+    EXPECT_EQ(state.Page, 0);
+    EXPECT_EQ(state.Record, 1) << "case-sensitive: only \"subtotal\"";
     Control->FindNext();
-    EXPECT_EQ(state.FoundPage, -1) << "\"TOTAL\" does not match";
+    EXPECT_EQ(state.Page, -1) << "\"TOTAL\" does not match";
 
     Control->SetPageNo(2);
     const Integer position = Workspace()->GetVScrollPos();
     find(QStringLiteral("absent"), false, true);
-    EXPECT_EQ(state.FoundPage, -1);
+    EXPECT_EQ(state.Page, -1);
     EXPECT_EQ(Control->GetPageNo(), 2) << "a text found nowhere changes nothing";
     EXPECT_EQ(Workspace()->GetVScrollPos(), position);
 }
@@ -380,13 +381,13 @@ TEST_F(Preview, FoundTextStaysInverted)
         dialog.SetModalResult(mrOk);
     });
     Control->Find();
-    const TzmoSearchState& state = zmoSearchState();
-    ASSERT_EQ(state.FoundPage, 1);
+    const TzmoFoundText& state = Control->FoundText;
+    ASSERT_EQ(state.Page, 1);
     // The share of dark pixels where the hit lies on the workspace, scrolled
     // to it: the page is white, the inverted text mostly black.
     const auto darkShare = [&](TzmoPreviewWorkspace* Space) {
         const TzmoPageItem* page = Space->PageList->Items(1);
-        Space->SetVScrollPos(page->Top + Integer(Round(state.FoundRect.Top * Space->Zoom)) - 20);
+        Space->SetVScrollPos(page->Top + Integer(Round(state.Rect.Top * Space->Zoom)) - 20);
         // The image holds the frame around the client area.
         const TPoint client = Space->ClientToScreen(Point(0, 0));
         const TPoint corner = Space->GetParent()->ClientToScreen(Point(Space->GetLeft(), Space->GetTop()));
@@ -394,10 +395,10 @@ TEST_F(Preview, FoundTextStaysInverted)
         OffsetRect(r, client.X - corner.X, client.Y - corner.Y);
         const QImage image = Driver.Grab(Space);
         Integer dark = 0, all = 0;
-        for (Integer y = r.Top + Integer(Round(state.FoundRect.Top * Space->Zoom));
-             y < r.Top + Integer(Round(state.FoundRect.Bottom * Space->Zoom)); ++y)
-            for (Integer x = r.Left + Integer(Round(state.FoundRect.Left * Space->Zoom));
-                 x < r.Left + Integer(Round(state.FoundRect.Right * Space->Zoom)); ++x, ++all)
+        for (Integer y = r.Top + Integer(Round(state.Rect.Top * Space->Zoom));
+             y < r.Top + Integer(Round(state.Rect.Bottom * Space->Zoom)); ++y)
+            for (Integer x = r.Left + Integer(Round(state.Rect.Left * Space->Zoom));
+                 x < r.Left + Integer(Round(state.Rect.Right * Space->Zoom)); ++x, ++all)
                 dark += image.pixelColor(x, y).lightness() < 128;
         return all ? double(dark) / all : 0.0;
     };
@@ -417,7 +418,83 @@ TEST_F(Preview, FoundTextStaysInverted)
     EXPECT_FALSE(Control->FindActive) << "F3 ends with the layout";
 
     Control->Clear();
-    EXPECT_EQ(state.FoundPage, -1) << "the pages are gone and the hit with them";
+    EXPECT_EQ(state.Page, -1) << "the pages are gone and the hit with them";
+}
+
+// The hit is the preview's own and holds only on the pages it was found
+// on: a search in another preview leaves it, any change of the pages ends
+// it, and F3 searches the pages as they are.
+TEST_F(Preview, FoundTextBelongsToOnePreviewAndItsPages)
+{
+    TPreviewReport sample;
+    sample.Fill({sample.Portrait, sample.Portrait, sample.Portrait},
+                {QStringLiteral("plain"), QStringLiteral("Total due"), QStringLiteral("total")});
+    Attach(sample);
+    TPreviewReport otherSample;
+    otherSample.Fill({sample.Portrait}, {QStringLiteral("nothing")});
+    auto* other = new TzmoPreview(&Host);
+    other->SetBounds(0, 0, 300, 300);
+    other->SetParent(&Host);
+    otherSample.Report->SetPreview(other);
+    const auto find = [&](TzmoPreview* Preview, const char* Text) {
+        Driver.OnModal([Text](TCustomForm& form) {
+            auto& dialog = dynamic_cast<TzmoSearchDialog&>(form);
+            dialog.TextE->SetText(QString::fromUtf8(Text));
+            dialog.TopCB->SetChecked(true);
+            dialog.SetModalResult(mrOk);
+        });
+        Preview->Find();
+    };
+    const TzmoFoundText& found = Control->FoundText;
+    find(Control, "total");
+    ASSERT_TRUE(found.On(1, sample.Pages));
+    find(other, "absent");
+    EXPECT_TRUE(found.On(1, sample.Pages)) << "another preview's search";
+    EXPECT_FALSE(other->FoundText.On(0, otherSample.Pages));
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a page inserted", [&] { Control->AddPage(); }},
+        {"a page replaced", [&] { sample.Pages->ReplacePage(1, dynamic_cast<TzmoPage*>(sample.Pages->GetPage(0))); }},
+        {"a page deleted", [&] { Control->DeletePage(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        find(Control, "total");
+        const Integer page = found.Page;
+        ASSERT_GE(page, 0) << what;
+        Control->SetPageNo(page + 1);
+        change();
+        EXPECT_FALSE(found.On(page, sample.Pages)) << what;
+    }
+    ASSERT_EQ(Control->PageCount(), 3);
+    find(Control, "total");
+    ASSERT_EQ(found.Page, 2);
+    sample.Pages->ReplacePage(2, dynamic_cast<TzmoPage*>(sample.Pages->GetPage(0)));
+    Control->FindNext();
+    EXPECT_EQ(found.Page, -1) << "the text replaced is found nowhere";
+}
+
+// A file that does not read leaves the pages shown; a store emptied leaves
+// no page frame behind.
+TEST_F(Preview, AFailedOpenKeepsThePagesShown)
+{
+    TPreviewReport sample;
+    sample.Fill({sample.Portrait, sample.Landscape, sample.Portrait});
+    Attach(sample);
+    QTemporaryDir dir;
+    const String file = dir.filePath(QStringLiteral("damaged.zmq"));
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("<?xml version=\"1.0\"?><preparedreport><previewpages><page7/></previewpages></preparedreport>");
+    damaged.close();
+    EXPECT_THROW(Control->LoadFromFile(file), TzmoInvalidXMLException);
+    EXPECT_EQ(Control->PageCount(), 3);
+    EXPECT_EQ(Workspace()->PageList->GetCount(), 3);
+    EXPECT_EQ(Control->GetPageNo(), 1);
+
+    sample.Pages->Clear();
+    Control->UpdatePages();
+    EXPECT_EQ(Workspace()->PageList->GetCount(), 0);
+    EXPECT_EQ(Control->Thumbnails()->PageList->GetCount(), 0);
 }
 
 // The workspaces reach the pages only through the preview, which loses
