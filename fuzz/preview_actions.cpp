@@ -1,36 +1,65 @@
-// The preview window played by a person: the input is read as a sequence
-// of actions on a small prepared report shown in the preview window: page
-// moves, zoom, search and F3, editing a page in the designer, "Show
-// template" with a deletion or a renaming that is saved, saving the
-// prepared report and opening it again, page settings, added and deleted
-// pages, clicks on the pages. After each action the windows must list what
-// the store holds, and what was saved must open with the same pages.
+// The preview window played by a person, over a small report prepared and
+// shown in it: two pages of a data band under a drill-down group, texts
+// that a search finds on several pages, a page link. The input is read as
+// a sequence of steps. The steps are the window's own commands (every
+// toolbar button and every item of its menus, as the window made them),
+// every key with any modifiers, the mouse on the pages (links, drill-down
+// marks, the hand) and the wheel, a page typed into the page box, a
+// resize, and the roads the commands open: the designer on a page or on
+// the templates, where objects are deleted, renamed, moved, drawn from the
+// palette (any class it registers) or pasted, a preview opened from that
+// designer and "Show template" again from that preview, the search and the
+// page settings dialogs, and saving and opening. After each step what was
+// freed must not be touched (the sanitizers see it), a prepared report
+// saved must open again with the same pages, and every window must list as
+// many pages as its store holds.
+#include "Clipbrd.h"
+#include "GuiDriver.h"
+#include "Menus.h"
+#include "Printers.h"
 #include "ReportFuzz.h"
-
-#include "Forms.h"
 #include "zmoClass.h"
-#include "Messages.h"
+#include "zmoClipboard.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoObjectRegistry.h"
 #include "zmoPageSettings.h"
 #include "zmoPreview.h"
 #include "zmoPreviewForm.h"
+#include "zmoPrinter.h"
 #include "zmoSearchDialog.h"
 
-#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
 namespace {
+
+TGuiDriver& Driver()
+{
+    static TGuiDriver* driver = [] {
+        StartReports();
+        static const QTemporaryDir config;
+        SetUserConfigDirForTesting(config.path());
+        // Its hooks answer the windows.
+        auto* made = new TGuiDriver;
+        SetPrinterDevicesForTesting([] { return TPrinterDeviceList{}; });
+        zmoFreePrinters();
+        return made;
+    }();
+    return *driver;
+}
 
 // The input as a sequence of small numbers; zero once it is used up.
 class TActions {
 public:
     TActions(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
     bool More() const { return FPos < FSize; }
-    Integer Next(Integer Limit) { return FPos < FSize ? FData[FPos++] % Limit : 0; }
+    Integer Next(Integer Limit) { return FPos < FSize && Limit > 0 ? FData[FPos++] % Limit : 0; }
 
 private:
     const uint8_t* FData;
@@ -43,80 +72,62 @@ private:
 void Check(bool Holds, const char* What)
 {
     if (!Holds) {
-        fprintf(stderr, "preview_actions: %s\n", What);
+        std::fprintf(stderr, "preview_actions: %s\n", What);
         std::abort();
     }
 }
 
-// Two template pages, each with a band of two memos; pages of both kinds,
-// their texts partly shared, so that a search finds text on several pages.
-class TSampleReport {
-public:
-    TSampleReport()
-    {
-        Report = std::make_unique<TzmoReport>(nullptr);
-        Report->GetEngineOptions()->NewSilentMode = simSilent;
-        Report->GetPreviewOptions()->PagesInCache = 1;
-        Report->Engine()->FinalPass = true;
-        Pages = dynamic_cast<TzmoPreviewPages*>(Report->PreviewPages());
-        Portrait = NewPage(QStringLiteral("Portrait"), 9, poPortrait);
-        Landscape = NewPage(QStringLiteral("Landscape"), 11, poLandscape);
-        Fill();
-    }
+TzmoMemoView* AddMemo(TzmoComponent* Band, const String& Name, Extended Left, const String& Text)
+{
+    auto* memo = new TzmoMemoView(Band);
+    memo->SetName(Name);
+    memo->SetBounds(Left, 0, 280, 30);
+    memo->SetText(Text);
+    return memo;
+}
 
-    std::unique_ptr<TzmoReport> Report;
-    TzmoPreviewPages* Pages = nullptr;
-
-private:
-    TzmoReportPage* NewPage(const String& Name, Integer Paper, TPrinterOrientation Orientation)
-    {
-        auto* page = new TzmoReportPage(Report.get());
-        page->SetName(Name);
-        page->SetPaperSize(Paper);
-        page->SetOrientation(Orientation);
-        auto* band = new TzmoMasterData(page);
-        band->SetName(Name + QStringLiteral("Band"));
-        band->SetBounds(0, 40, 700, 40);
-        for (Integer i = 1; i <= 2; ++i) {
-            auto* memo = new TzmoMemoView(band);
-            memo->SetName(Name + QStringLiteral("Memo%1").arg(i));
-            memo->SetBounds(20 + 300 * (i - 1), 0, 280, 30);
-            memo->SetURL(i == 2 ? QStringLiteral("@1") : String());
-        }
-        return page;
-    }
-    void Fill()
-    {
-        const QStringList texts = {QStringLiteral("Total due"), QStringLiteral("subtotal"), QStringLiteral("现金 total"),
-                                   QStringLiteral("nothing")};
-        Pages->Initialize();
-        Pages->AddSourceObjects(Portrait);
-        Pages->AddSourceObjects(Landscape);
-        Pages->BeginPass();
-        for (Integer i = 0; i < 5; ++i) {
-            TzmoReportPage* page = i % 3 == 1 ? Landscape : Portrait;
-            Pages->AddPage(page);
-            TzmoComponent* band = page->FindObject(page->GetName() + QStringLiteral("Band"));
-            for (Integer row = 0; row < 1 + i % 2; ++row) {
-                band->SetTop(40 + 40 * row);
-                for (TzmoComponent* memo : band->Objects())
-                    static_cast<TzmoMemoView*>(memo)->SetText(texts[(i + row) % texts.size()]);
-                Pages->AddObject(dynamic_cast<TzmoReportComponent*>(band));
-            }
-        }
-        Pages->Finish();
-    }
-
-    TzmoReportPage* Portrait = nullptr;
-    TzmoReportPage* Landscape = nullptr;
-};
+// A portrait page with a drill-down group over seven rows, whose memos
+// hold texts a search finds, one of them a link to page 2; a landscape
+// page of two rows.
+std::unique_ptr<TzmoReport> MakeReport()
+{
+    auto report = std::make_unique<TzmoReport>(nullptr);
+    report->GetEngineOptions()->NewSilentMode = simSilent;
+    report->GetPreviewOptions()->PagesInCache = 1;
+    auto* portrait = new TzmoReportPage(report.get());
+    portrait->SetName(QStringLiteral("Portrait"));
+    portrait->SetDefaults();
+    auto* group = new TzmoGroupHeader(portrait);
+    group->SetName(QStringLiteral("GroupHeader1"));
+    group->SetBounds(0, 40, 700, 30);
+    group->Condition = QStringLiteral("<Line> div 3");
+    group->DrillDown = true;
+    AddMemo(group, QStringLiteral("Memo1"), 20, QStringLiteral("Group [Line]"));
+    auto* master = new TzmoMasterData(portrait);
+    master->SetName(QStringLiteral("MasterData1"));
+    master->SetBounds(0, 80, 700, 160);
+    master->SetRowCount(7);
+    AddMemo(master, QStringLiteral("Memo2"), 20, QStringLiteral("Total due [Line]"));
+    AddMemo(master, QStringLiteral("Memo3"), 320, QStringLiteral("现金 subtotal"))->SetURL(QStringLiteral("@2"));
+    auto* landscape = new TzmoReportPage(report.get());
+    landscape->SetName(QStringLiteral("Landscape"));
+    landscape->SetDefaults();
+    landscape->SetOrientation(poLandscape);
+    auto* rows = new TzmoMasterData(landscape);
+    rows->SetName(QStringLiteral("MasterData2"));
+    rows->SetBounds(0, 40, 900, 40);
+    rows->SetRowCount(2);
+    AddMemo(rows, QStringLiteral("Memo4"), 20, QStringLiteral("total [Line]"));
+    report->PrepareReport();
+    return report;
+}
 
 // Every object of every page, with its place and text: what a saved
 // prepared report must give back.
 String PagesText(TzmoCustomPreviewPages* Pages)
 {
     String text;
-    for (Integer i = 0; i < Pages->Count(); ++i) {
+    for (Integer i = 0; Pages && i < Pages->Count(); ++i) {
         TzmoComponent* page = Pages->GetPage(i);
         if (!page)
             continue;
@@ -137,231 +148,398 @@ String PagesText(TzmoCustomPreviewPages* Pages)
     return text;
 }
 
-class TPreviewActions {
-public:
-    TPreviewActions(TActions& Input, const String& Folder) : FIn(Input), FFile(Folder + QStringLiteral("/pages.zmq"))
-    {
-        FForm = new TzmoPreviewForm(nullptr);
-        FForm->SetBounds(0, 0, 700, 500);
-        FPreview = FForm->PreviewControl();
-        FSample.Report->SetPreview(FPreview);
-        FForm->Init();
-        FForm->Show();
-        Application->ProcessMessages();
+// The pages of a prepared-report file as a store of a report of its own
+// reads them.
+String FilePagesText(const String& File)
+{
+    TzmoReport reader(nullptr);
+    TzmoCustomPreviewPages* pages = reader.PreviewPages();
+    try {
+        pages->LoadFromFile(File);
+    } catch (const Exception&) {
+        return QStringLiteral("(refused)");
     }
-    ~TPreviewActions()
-    {
-        SetShowModalHook([](TCustomForm& Form) { Form.SetModalResult(mrCancel); });
-        // Either goes first: a preview outliving its report shows nothing.
-        if (FReportFirst)
-            FSample.Report.reset();
-        delete FForm;
-    }
+    return PagesText(pages);
+}
 
-    void Run()
-    {
-        FReportFirst = FIn.Next(2) == 1;
-        while (FIn.More()) {
-            Act(FIn.Next(16));
-            CheckLists();
-        }
+// The window's commands, as it made them: its toolbar buttons and the
+// items of its menus and of the preview's outline menu.
+std::vector<std::function<void()>> CommandsOf(TzmoPreviewForm* Form)
+{
+    std::vector<std::function<void()>> commands;
+    const TObjectRef<TzmoPreviewForm> form(Form);
+    for (Integer i = 0; i < Form->ToolBar->ControlCount(); ++i) {
+        const TObjectRef<TControl> control(Form->ToolBar->Controls(i));
+        commands.push_back([control] {
+            TControl* button = control.Get();
+            if (button && button->GetVisible() && button->GetEnabled() && button->GetParent()->GetVisible())
+                Driver().Click(button, Point(button->GetWidth() / 2, button->GetHeight() / 2));
+        });
     }
+    std::function<void(TMenuItem*)> addItems = [&](TMenuItem* Items) {
+        for (Integer i = 0; i < Items->Count(); ++i) {
+            TMenuItem* item = Items->Items(i);
+            if (item->OnClick) {
+                const TObjectRef<TMenuItem> ref(item);
+                // Chosen from its menu: the window system's dispatch keeps
+                // a failure from leaving the command.
+                commands.push_back([ref] {
+                    if (TMenuItem* chosen = ref.Get(); chosen && chosen->GetVisible() && chosen->GetEnabled())
+                        RunGuarded([chosen] { chosen->Click(); });
+                });
+            }
+            addItems(item);
+        }
+    };
+    for (TPopupMenu* menu : {Form->RightMenu, Form->HiddenMenu, Form->ExportPopup, Form->PreviewControl()->OutlinePopup()})
+        addItems(menu->GetItems());
+    return commands;
+}
+
+class TPreviewPlayer;
+
+// Answers the modal windows the steps open, from the input: the search and
+// page settings dialogs, the designer, and a preview opened from it.
+class TModalAnswers {
+public:
+    TModalAnswers(TActions& Input, const String& File) : FIn(Input), FFile(File) {}
+    void Install()
+    {
+        Driver().OnModal([this](TCustomForm& Form) { Answer(Form); });
+        SetPopupMenuHook([this](TPopupMenu&, QMenu& Shown) { Choose(Shown); });
+    }
+    static void Uninstall()
+    {
+        Driver().OnModal(nullptr);
+        SetPopupMenuHook(nullptr);
+    }
+    static constexpr Integer MaxDepth = 2;
 
 private:
-    void Act(Integer Action)
+    // An item of a menu shown, or none.
+    void Choose(QMenu& Menu)
     {
-        switch (Action) {
-        case 0: MovePage(); break;
-        case 1: Zoom(); break;
-        case 2: Find(); break;
-        case 3: FPreview->FindNext(); break;
-        case 4: EditPage(); break;
-        case 5: EditTemplate(); break;
-        case 6: SaveAndOpen(); break;
-        case 7: PageSettings(); break;
-        case 8: FPreview->AddPage(); break;
-        case 9: FPreview->DeletePage(); break;
-        case 10: ClickPage(); break;
-        case 11: FPreview->SetThumbnailVisible(!FPreview->GetThumbnailVisible()); break;
-        case 12: FPreview->SetOutlineVisible(!FPreview->GetOutlineVisible()); break;
-        case 13: FForm->SetBounds(0, 0, 200 + 100 * FIn.Next(8), 150 + 100 * FIn.Next(8)); break;
-        case 14: FPreview->Print(); break;
-        default: FPreview->Export(nullptr); break;
-        }
-        Paint();
+        std::vector<QAction*> items;
+        for (QAction* action : Menu.actions())
+            if (!action->isSeparator() && action->isVisible() && action->isEnabled() && !action->menu())
+                items.push_back(action);
+        const Integer pick = FIn.Next(Integer(items.size()) + 1);
+        if (pick < Integer(items.size()))
+            items[size_t(pick)]->trigger();
     }
-
-    void MovePage()
-    {
-        switch (FIn.Next(6)) {
-        case 0: FPreview->First(); break;
-        case 1: FPreview->Next(); break;
-        case 2: FPreview->Prior(); break;
-        case 3: FPreview->Last(); break;
-        case 4: FPreview->SetPageNo(FIn.Next(9) - 1); break;
-        default: FPreview->MouseWheelScroll(FIn.Next(2) ? 120 : -120, false, false); break;
-        }
-    }
-
-    void Zoom()
-    {
-        switch (FIn.Next(5)) {
-        case 0: FForm->ZoomPlusB->Click(); break;
-        case 1: FForm->ZoomMinusB->Click(); break;
-        case 2: FPreview->SetZoomMode(TzmoZoomMode(FIn.Next(4))); break;
-        case 3: FPreview->MouseWheelScroll(FIn.Next(2) ? 120 : -120, false, true); break;
-        default: FPreview->SetZoom(FIn.Next(40) / 10.0L); break;
-        }
-    }
-
-    void Find()
-    {
-        static const char* const texts[] = {"total", "TOTAL", "现金", "due", "absent", ""};
-        const Integer text = FIn.Next(6);
-        const bool matchCase = FIn.Next(2);
-        const bool fromTop = FIn.Next(2);
-        SetShowModalHook([&](TCustomForm& Form) {
-            if (auto* dialog = dynamic_cast<TzmoSearchDialog*>(&Form)) {
-                dialog->TextE->SetText(QString::fromUtf8(texts[text]));
-                dialog->CaseCB->SetChecked(matchCase);
-                dialog->TopCB->SetChecked(fromTop);
-                dialog->SetModalResult(mrOk);
-            } else
-                Form.SetModalResult(mrCancel);
-        });
-        FPreview->Find();
-    }
-
-    // In the designer: delete, rename or move object n, then close with
-    // the save question answered Yes or No.
-    void InDesigner(TzmoDesignerForm& Designer)
-    {
-        const std::vector<TzmoComponent*> objects = Designer.Report->AllObjects();
-        if (!objects.empty()) {
-            TzmoComponent* object = objects[size_t(FIn.Next(Integer(objects.size())))];
-            switch (FIn.Next(3)) {
-            case 0:
-                if (!dynamic_cast<TzmoPage*>(object)) {
-                    Designer.SelectedObjects()->Clear();
-                    Designer.SelectedObjects()->Add(object);
-                    Designer.SelectionChanged(nullptr);
-                    Designer.DeleteCmdExecute();
-                }
-                break;
-            case 1:
-                if (!dynamic_cast<TzmoPage*>(object))
-                    object->SetName(object->GetName() + QStringLiteral("X"));
-                Designer.ComponentModified(Designer.Workspace());
-                break;
-            default:
-                object->SetLeft(object->GetLeft() + 10);
-                Designer.ComponentModified(Designer.Workspace());
-                break;
-            }
-        }
-        const Integer answer = FIn.Next(2) ? IDYES : IDNO;
-        SetMessageBoxHook([answer](const TMessageBoxInfo&) { return answer; });
-        Designer.Close();
-        SetMessageBoxHook([](const TMessageBoxInfo& Box) { return Box.EscapeId ? Box.EscapeId : Box.DefaultId; });
-    }
-
-    void WithDesigner(const std::function<void()>& Road)
-    {
-        SetShowModalHook([this](TCustomForm& Form) {
-            if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form))
-                InDesigner(*designer);
-            else
-                Form.SetModalResult(mrCancel);
-        });
-        Road();
-    }
-
-    void EditPage()
-    {
-        WithDesigner([this] { FPreview->Edit(); });
-    }
-
-    void EditTemplate()
-    {
-        WithDesigner([this] { FForm->HiddenMenu->GetItems()->Items(0)->Click(); });
-    }
-
-    // What is saved opens again with the same pages.
-    void SaveAndOpen()
-    {
-        TzmoCustomPreviewPages* pages = FPreview->PreviewPages;
-        if (!pages)
-            return;
-        const String before = PagesText(pages);
-        FPreview->SaveToFile(FFile);
-        FPreview->LoadFromFile(FFile);
-        Check(PagesText(pages) == before, "a saved prepared report opens with other pages");
-    }
-
-    void PageSettings()
-    {
-        const bool all = FIn.Next(2);
-        const bool landscape = FIn.Next(2);
-        SetShowModalHook([&](TCustomForm& Form) {
-            if (auto* settings = dynamic_cast<TzmoPageSettingsForm*>(&Form)) {
-                // Drawing other pages meanwhile empties the page cache.
-                if (auto* pages = dynamic_cast<TzmoPreviewPages*>(FPreview->PreviewPages))
-                    pages->ClearPageCache();
-                (landscape ? settings->LandscapeRB : settings->PortraitRB)->SetChecked(true);
-                settings->ApplyToAllRB->SetChecked(all);
-                settings->ApplyToCurRB->SetChecked(!all);
-                settings->OKB->Click();
-            } else
-                Form.SetModalResult(mrCancel);
-        });
-        FPreview->PageSetupDlg();
-    }
-
-    void ClickPage()
-    {
-        TzmoPreviewWorkspace* space = FIn.Next(4) == 0 ? FPreview->Thumbnails() : FPreview->Workspace();
-        const TPoint at(FIn.Next(32) * space->GetWidth() / 32, FIn.Next(32) * space->GetHeight() / 32);
-        space->Perform(WM_MOUSEMOVE, 0, PointToLParam(at.X, at.Y));
-        space->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(at.X, at.Y));
-        space->Perform(WM_LBUTTONUP, 0, PointToLParam(at.X, at.Y));
-    }
-
-    void Paint()
-    {
-        for (TzmoPreviewWorkspace* space : {FPreview->Workspace(), FPreview->Thumbnails()})
-            if (space->GetVisible())
-                space->Repaint();
-        Application->ProcessMessages();
-    }
-
-    // The page lists, the current page and the page edit follow the store.
-    void CheckLists()
-    {
-        const Integer count = FPreview->PageCount();
-        Check(FPreview->Workspace()->PageList->GetCount() == count, "the page list lists other pages");
-        Check(FPreview->Thumbnails()->PageList->GetCount() == count, "the thumbnails list other pages");
-        const Integer pageNo = FPreview->GetPageNo();
-        Check(count == 0 ? pageNo == 0 : pageNo >= 1 && pageNo <= count, "the current page lies outside the pages");
-        Check(FForm->PageE->GetText() == IntToStr(FPreview->GetPageNo()), "the page edit shows another page");
-        Check(!FPreview->Locked, "the preview stays locked");
-    }
+    void Answer(TCustomForm& Form);
+    void Search(TzmoSearchDialog& Dialog);
+    void PageSettings(TzmoPageSettingsForm& Settings);
+    void InDesigner(TzmoDesignerForm& Designer);
+    void DesignerStep(TzmoDesignerForm& Designer);
+    void Draw(TzmoDesignerForm& Designer);
+    void Paste(TzmoDesignerForm& Designer);
+    void InPreview(TzmoPreviewForm& Preview);
 
     TActions& FIn;
     String FFile;
-    TSampleReport FSample;
-    TzmoPreviewForm* FForm = nullptr;
-    TzmoPreview* FPreview = nullptr;
-    bool FReportFirst = false;
+    Integer FDepth = 0;
 };
+
+// Plays steps on one preview window and checks it after each.
+class TPreviewPlayer {
+public:
+    TPreviewPlayer(TActions& Input, TzmoPreviewForm* Form, const String& File)
+        : FIn(Input), FForm(Form), FFile(File), FCommands(CommandsOf(Form))
+    {
+    }
+
+    // One step, then the checks.
+    void Step()
+    {
+        const QDateTime saved = QFileInfo(FFile).lastModified();
+        Driver().ChooseFiles({FFile});
+        Act();
+        Driver().ChooseFiles({});
+        Driver().ProcessEvents();
+        CheckLists();
+        if (TzmoPreviewForm* form = FForm.Get(); form && QFileInfo(FFile).lastModified() != saved)
+            Check(FilePagesText(FFile) == PagesText(form->PreviewControl()->PreviewPages),
+                  "a saved prepared report opens with other pages");
+    }
+    bool Current() const { return FForm.Get() != nullptr; }
+
+    // The page lists, the current page and the page box follow the store.
+    void CheckLists()
+    {
+        TzmoPreviewForm* form = FForm.Get();
+        if (!form)
+            return;
+        TzmoPreview* preview = form->PreviewControl();
+        if (preview->Running)
+            return;
+        const Integer count = preview->PageCount();
+        Check(preview->Workspace()->PageList->GetCount() == count, "the page list lists other pages");
+        Check(preview->Thumbnails()->PageList->GetCount() == count, "the thumbnails list other pages");
+        const Integer pageNo = preview->GetPageNo();
+        Check(count == 0 ? pageNo == 0 : pageNo >= 1 && pageNo <= count, "the current page lies outside the pages");
+        Check(form->PageE->GetText() == IntToStr(pageNo), "the page box shows another page");
+        Check(!preview->Locked, "the preview stays locked");
+    }
+
+private:
+    enum TStep { Command, Key, Mouse, Wheel, TypePage, Resize, TemplateSaveOpen, StepCount };
+
+    void Act()
+    {
+        TzmoPreviewForm* form = FForm.Get();
+        if (!form)
+            return;
+        switch (FIn.Next(StepCount)) {
+        case Command: FCommands[size_t(FIn.Next(Integer(FCommands.size())))](); break;
+        case Key: PressKey(); break;
+        case Mouse: MouseOnPages(form->PreviewControl()); break;
+        case Wheel: WheelOver(form->PreviewControl()); break;
+        case TypePage: TypePageNo(form); break;
+        case Resize: form->SetBounds(0, 0, 200 + 100 * FIn.Next(8), 150 + 100 * FIn.Next(8)); break;
+        default: TemplateThenSaveAndOpen(form); break;
+        }
+    }
+
+    // Any key with any of Shift, Ctrl and Alt, to the focused control.
+    void PressKey()
+    {
+        const Word key = Word(1 + FIn.Next(254));
+        const Integer mods = FIn.Next(8);
+        TShiftState shift;
+        if (mods & 1)
+            shift.Include(ssShift);
+        if (mods & 2)
+            shift.Include(ssCtrl);
+        if (mods & 4)
+            shift.Include(ssAlt);
+        Driver().PressKey(key, shift);
+    }
+
+    // A move, a drag or a click with either button on the main workspace
+    // or the thumbnails: links, drill-down marks and the hand.
+    void MouseOnPages(TzmoPreview* Preview)
+    {
+        TzmoPreviewWorkspace* space = FIn.Next(4) == 0 ? Preview->Thumbnails() : Preview->Workspace();
+        if (!space->GetVisible())
+            return;
+        const TPoint at(FIn.Next(32) * space->GetWidth() / 32, FIn.Next(32) * space->GetHeight() / 32);
+        const TObjectRef<TzmoPreviewWorkspace> ref(space);
+        switch (FIn.Next(3)) {
+        case 0: Driver().MouseMove(space, at); break;
+        case 1: {
+            const TPoint to(at.X + FIn.Next(64) - 32, at.Y + FIn.Next(64) - 32);
+            Driver().MouseDown(space, at);
+            if (ref.Get())
+                Driver().MouseMove(space, to, {ssLeft});
+            if (ref.Get())
+                Driver().MouseUp(space, to);
+            break;
+        }
+        default: Driver().Click(space, at, FIn.Next(3) == 0 ? mbRight : mbLeft); break;
+        }
+    }
+
+    void WheelOver(TzmoPreview* Preview)
+    {
+        const Integer delta = FIn.Next(2) ? 120 : -120;
+        if (FIn.Next(2))
+            Driver().KeyDown(VK_CONTROL, {ssCtrl});
+        Driver().Wheel(Preview->Workspace(), Point(20, 20), delta);
+        Driver().KeyUp(VK_CONTROL);
+    }
+
+    void TypePageNo(TzmoPreviewForm* Form)
+    {
+        if (!Form->PageE->GetVisible() || !Form->ToolBar->GetVisible())
+            return;
+        Driver().Click(Form->PageE, Point(5, 5));
+        Driver().TypeText(IntToStr(FIn.Next(12) - 1));
+        Driver().PressKey(VK_RETURN);
+    }
+
+    // "Show template", where the designer's steps come from the input, then
+    // the prepared report saved and opened again.
+    void TemplateThenSaveAndOpen(TzmoPreviewForm* Form)
+    {
+        TMenuItem* showTemplate = Form->HiddenMenu->GetItems()->Items(0);
+        RunGuarded([showTemplate] { showTemplate->Click(); });
+        if (!FForm.Get())
+            return;
+        TzmoPreview* preview = Form->PreviewControl();
+        const String before = PagesText(preview->PreviewPages);
+        RunGuarded([&] { preview->SaveToFile(FFile); });
+        Check(FilePagesText(FFile) == before, "a prepared report saved opens with other pages");
+        RunGuarded([&] { preview->LoadFromFile(FFile); });
+        Check(PagesText(preview->PreviewPages) == before, "a prepared report opened shows other pages");
+    }
+
+    TActions& FIn;
+    TObjectRef<TzmoPreviewForm> FForm;
+    String FFile;
+    std::vector<std::function<void()>> FCommands;
+};
+
+void TModalAnswers::Answer(TCustomForm& Form)
+{
+    if (auto* search = dynamic_cast<TzmoSearchDialog*>(&Form))
+        Search(*search);
+    else if (auto* settings = dynamic_cast<TzmoPageSettingsForm*>(&Form))
+        PageSettings(*settings);
+    else if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form))
+        InDesigner(*designer);
+    else if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form))
+        InPreview(*preview);
+    else
+        Form.SetModalResult(mrCancel);
+}
+
+void TModalAnswers::Search(TzmoSearchDialog& Dialog)
+{
+    static const char* const texts[] = {"total", "TOTAL", "现金", "due", "absent", "Group", ""};
+    Dialog.TextE->SetText(QString::fromUtf8(texts[FIn.Next(Integer(std::size(texts)))]));
+    Dialog.CaseCB->SetChecked(FIn.Next(2));
+    Dialog.TopCB->SetChecked(FIn.Next(2));
+    Dialog.SetModalResult(FIn.Next(4) ? mrOk : mrCancel);
+}
+
+void TModalAnswers::PageSettings(TzmoPageSettingsForm& Settings)
+{
+    const bool all = FIn.Next(2);
+    (FIn.Next(2) ? Settings.LandscapeRB : Settings.PortraitRB)->SetChecked(true);
+    Settings.ApplyToAllRB->SetChecked(all);
+    Settings.ApplyToCurRB->SetChecked(!all);
+    Settings.OKB->Click();
+}
+
+// A few steps on the designer, then it closes with the save question
+// answered Yes or No.
+void TModalAnswers::InDesigner(TzmoDesignerForm& Designer)
+{
+    ++FDepth;
+    Designer.EditAfterInsert = false;
+    for (Integer steps = 1 + FIn.Next(3); steps > 0; --steps)
+        RunGuarded([&] { DesignerStep(Designer); });
+    Driver().AnswerMessageBoxes({FIn.Next(2) ? IDYES : IDNO});
+    RunGuarded([&] { Designer.Close(); });
+    Driver().AnswerMessageBoxes({});
+    --FDepth;
+}
+
+void TModalAnswers::DesignerStep(TzmoDesignerForm& Designer)
+{
+    const std::vector<TzmoComponent*> objects = Designer.Report->AllObjects();
+    TzmoComponent* object = objects.empty() ? nullptr : objects[size_t(FIn.Next(Integer(objects.size())))];
+    const bool onPage = object && !dynamic_cast<TzmoPage*>(object);
+    switch (FIn.Next(6)) {
+    case 0:
+        if (onPage) {
+            Designer.SelectedObjects()->Clear();
+            Designer.SelectedObjects()->Add(object);
+            Designer.SelectionChanged(nullptr);
+            Designer.DeleteCmdExecute();
+        }
+        break;
+    case 1:
+        if (onPage && !Designer.Report->FindObject(object->GetName() + QStringLiteral("X"))) {
+            object->SetName(object->GetName() + QStringLiteral("X"));
+            Designer.ComponentModified(Designer.Workspace());
+        }
+        break;
+    case 2:
+        if (object) {
+            object->SetLeft(object->GetLeft() + 10);
+            Designer.ComponentModified(Designer.Workspace());
+        }
+        break;
+    case 3: Draw(Designer); break;
+    case 4: Paste(Designer); break;
+    default:
+        if (FDepth < MaxDepth)
+            Designer.PreviewReport();
+        break;
+    }
+}
+
+// Any class the palette registers, drawn on the shown page as its button
+// would, also where the button is not offered.
+void TModalAnswers::Draw(TzmoDesignerForm& Designer)
+{
+    TzmoObjectCollection* registry = zmoObjects();
+    const TzmoObjectItem* item = registry->Items(FIn.Next(registry->GetCount()));
+    if (!item->ClassRef || !Designer.Page)
+        return;
+    Designer.Workspace()->SetInsertion(item->ClassRef, 40 + FIn.Next(200), 20 + FIn.Next(60), item->Flags);
+    Designer.Workspace()->Insertion.Left = FIn.Next(600);
+    Designer.Workspace()->Insertion.Top = FIn.Next(300);
+    Designer.InsertObject();
+}
+
+// The selection copied and pasted, or a clipboard of a class the page may
+// not hold.
+void TModalAnswers::Paste(TzmoDesignerForm& Designer)
+{
+    if (FIn.Next(2))
+        Designer.ObjectClipboard()->Copy();
+    else
+        Clipboard()->SetAsText(QStringLiteral("#ZMT clipboard#\n\r<TzmoSubreport Name=\"Sub9\"/>"
+                                              "<TzmoMemoView Name=\"Pasted\" Top=\"50\"/>"));
+    Designer.PasteCmdExecute();
+}
+
+// A preview opened from the designer: a few of its commands, then closed.
+void TModalAnswers::InPreview(TzmoPreviewForm& Preview)
+{
+    ++FDepth;
+    // A file of its own: the window's saves are checked against its pages.
+    TPreviewPlayer player(FIn, &Preview, FFile + QString::number(FDepth));
+    for (Integer steps = FIn.Next(3); steps > 0 && player.Current() && Preview.GetModalResult() == mrNone; --steps)
+        player.Step();
+    if (player.Current())
+        Preview.SetModalResult(mrCancel);
+    --FDepth;
+}
+
+// The steps one input plays at most: a step may open several windows, and
+// an input stays within the fuzzer's time limit.
+constexpr Integer MaxSteps = 24;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartReports();
+    Driver();
     static QTemporaryDir folder;
+    const String file = folder.filePath(QStringLiteral("pages.zmq"));
+    for (const String& name : {file, file + u'1', file + u'2'})
+        QFile::remove(name);
     TActions input(data, size);
-    TPreviewActions(input, folder.path()).Run();
-    SetShowModalHook([](TCustomForm& Form) { Form.SetModalResult(mrCancel); });
+    TModalAnswers answers(input, file);
+    answers.Install();
+    const bool reportFirst = input.Next(2) == 1;
+    std::unique_ptr<TzmoReport> report = MakeReport();
+    auto* form = new TzmoPreviewForm(nullptr);
+    const TObjectRef<TzmoPreviewForm> formRef(form);
+    form->SetBounds(0, 0, 700, 500);
+    report->SetPreview(form->PreviewControl());
+    form->Init();
+    form->Show();
+    Driver().ProcessEvents();
+    {
+        TPreviewPlayer player(input, form, file);
+        for (Integer steps = 0; steps < MaxSteps && input.More() && player.Current(); ++steps) {
+            // Closed: a person opens it again.
+            if (!formRef->GetVisible())
+                formRef->Show();
+            player.Step();
+        }
+    }
+    TModalAnswers::Uninstall();
+    // Either goes first: a preview outliving its report shows nothing.
+    if (reportFirst)
+        report.reset();
+    delete formRef.Get();
+    report.reset();
+    Driver().ProcessEvents();
     return 0;
 }
