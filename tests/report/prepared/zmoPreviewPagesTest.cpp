@@ -721,6 +721,14 @@ TEST_F(PreparedPages, DamagedFilesAreRefusedOrReadSafely)
         EXPECT_EQ(target.Report->GetEngineOptions()->TempDir, QStringLiteral("/var/tmp")) << c.What;
         EXPECT_TRUE(target.Report->OnStartReport.isEmpty()) << c.What;
     }
+    // A page named like an object loses its name: the designer names both
+    // in one report.
+    QByteArray clash = saved;
+    ASSERT_EQ(clash.count("Name=\"Page1\""), 1);
+    clash.replace("Name=\"Page1\"", "Name=\"memo1\"");
+    TSampleReport named;
+    named.Load(clash);
+    EXPECT_EQ(named.Pages->TemplatePages(0)->GetName(), String());
 }
 
 TEST_F(PreparedPages, ScriptsKnowTheOutlineClass)
