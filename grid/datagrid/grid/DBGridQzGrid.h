@@ -97,8 +97,16 @@ public:
     Integer GetCachedDefaultRowHeight() const { return FDefaultDataRowHeight; }
     void SetCachedDefaultRowHeight(Integer Value) { FDefaultDataRowHeight = Value; }
     Integer CalcDefaultRowHeight();
-    // The group nodes SelectDrawRecord pushed.
-    std::vector<TGroupDataTreeNodeQz*>& DrawNodeStack() { return FDrawNodeStack; }
+    // A group row SelectDrawRecord selected, by its row: a handler drawing
+    // the cell may free its node meanwhile, so the node is read again from
+    // the rows. And whether it moved the table's view (a footer row does
+    // not).
+    struct TDrawGroupRow {
+        Integer DataRow = -1;
+        bool MovedView = false;
+    };
+    // The group rows SelectDrawRecord selected, the innermost last.
+    std::vector<TDrawGroupRow>& DrawNodeStack() { return FDrawNodeStack; }
 
     TDBGridColumnsQz* GetColumns() { return static_cast<TDBGridColumnsQz*>(GetAxisBars()); }
     void SetColumns(TDBGridColumnsQz* Value) { GetColumns()->Assign(Value); }
@@ -703,7 +711,7 @@ private:
     std::unique_ptr<TChangeLink> FTitleImageChangeLink;
     Integer FDefaultDataRowHeight = 0;
     std::unique_ptr<IDBGridGroupedRowsQz> FGroupedRows;
-    std::vector<TGroupDataTreeNodeQz*> FDrawNodeStack;
+    std::vector<TDrawGroupRow> FDrawNodeStack;
     std::unique_ptr<TRowDetailPanelQz> FRowDetailPanel;
     TRowDetailPanelControlQz* FRowDetailPanelControl = nullptr; // owned as a component
     std::unique_ptr<TDBGridSearchPanelQz> FSearchPanel;

@@ -8,6 +8,7 @@
 #include "IDBGridGroupRowPainterQz.h"
 #include "IDBGridGroupedRowsQz.h"
 #include "IDBGridRowDetailViewQz.h"
+#include "ObjectRef.h"
 
 #include "ToolCtrlsQz.h"
 
@@ -201,11 +202,14 @@ void TCustomDBGridQz::DefaultDrawDataCell(const TGridCoord& Cell, const TGridCoo
         painter.HideDuplicateLines(Rect, Column, hideTopLine, hideBottomLine, dataCol, dataRow);
     if (!Params->Blank && current)
         painter.PaintRequiredMark(Column, Rect);
+    // The drawing handlers may free the column.
+    const TObjectRef<TColumnQz> column(Column);
     if (!Column->GetStored())
         DrawDataCell(Rect, Column->GetField(), Params->State);
-    DrawColumnCell(Rect, dataCol, Column, Params->State);
-    if (current && Params->State.Contains(gdFocused))
-        painter.PaintIncSearchText(Column, Rect, Params);
+    if (column)
+        DrawColumnCell(Rect, dataCol, column, Params->State);
+    if (column && current && Params->State.Contains(gdFocused))
+        painter.PaintIncSearchText(column, Rect, Params);
 }
 
 // AlwaysShowEditButton and every condition of EditButtonsShowOptions. In

@@ -278,10 +278,9 @@ void TCustomDBGridQz::SelectDrawRecord(Integer DataRow)
         return;
     }
     TGroupDataTreeNodeQz* node = FGroupedRows->GetFlatNode(DataRow);
-    if (FDrawNodeStack.empty() || FDrawNodeStack.back())
-        FDrawNodeStack.push_back(nullptr);
-    FDrawNodeStack.back() = node;
-    if (FGroupedRows->GetNodeKind(node) != dntDataGroupFooterQz) {
+    const bool movesView = FGroupedRows->GetNodeKind(node) != dntDataGroupFooterQz;
+    FDrawNodeStack.push_back({DataRow, movesView});
+    if (movesView) {
         FDrawSavedIndexes.push_back(table->GetCurrentRecordIndex());
         table->MoveToViewIndex(FGroupedRows->GetNodeRecordIndex(node));
     }
@@ -291,12 +290,9 @@ void TCustomDBGridQz::SelectDrawRecord(Integer DataRow)
 void TCustomDBGridQz::RestoreDrawRecord()
 {
     if (MemTableSupported() && IsGroupingActive() && !FDrawNodeStack.empty()) {
-        TGroupDataTreeNodeQz* node = FDrawNodeStack.back();
-        if (FDrawNodeStack.size() == 1)
-            FDrawNodeStack.back() = nullptr;
-        else
-            FDrawNodeStack.pop_back();
-        if (node && FGroupedRows->GetNodeKind(node) == dntDataGroupFooterQz)
+        const bool movedView = FDrawNodeStack.back().MovedView;
+        FDrawNodeStack.pop_back();
+        if (!movedView)
             return;
     }
     if (FDrawSavedIndexes.empty())
@@ -313,7 +309,8 @@ TGroupDataTreeNodeQz* TCustomDBGridQz::GetDrawGroupNode()
 {
     if (!IsGroupingActive() || FDrawNodeStack.empty())
         return nullptr;
-    return FDrawNodeStack.back();
+    const Integer row = FDrawNodeStack.back().DataRow;
+    return row < FGroupedRows->GetFlatVisibleCount() ? FGroupedRows->GetFlatNode(row) : nullptr;
 }
 
 bool TCustomDBGridQz::IsCurrentDataRow(Integer DataRow)

@@ -365,7 +365,7 @@ TEST(DBGridRows, GroupRowsSelectTheirNodesOnTheDrawStack)
     EXPECT_EQ(grid->GetDrawGroupNode(), grouping->GetFlatNode(2));
     grid->RestoreDrawRecord();
     EXPECT_EQ(grid->GetDrawGroupNode(), nullptr);
-    EXPECT_EQ(grid->DrawNodeStack().size(), 1u);
+    EXPECT_TRUE(grid->DrawNodeStack().empty());
     EXPECT_EQ(f.Data->ViewMoves, (std::vector<Integer>{2, 0}));
 
     // Only a record row holding the current record, on the current grid row
