@@ -378,6 +378,23 @@ TEST(GroupPanel, ChipClickReversesTheLevelAndKeepsTheCurrentRecord)
     EXPECT_EQ(f.Grid->GetRow(), rowBefore);
 }
 
+// OnTitleBtnClick frees the chip's column: the level goes unbound and the
+// click reverses no order.
+TEST(GroupPanel, AChipClickWhoseHandlerFreesTheColumnReversesNothing)
+{
+    PanelGrid f;
+    f.AddLevel("CAT");
+    f.Column("CAT")->GetTitle()->SetTitleButton(true);
+    f.Grid->OnTitleBtnClick = [&](TObject*, Integer, TAxisBarQz*) { delete f.Column("CAT"); };
+    const TRect chip = f.Chip(0);
+    f.Driver.Click(f.Grid, Point(chip.Left + 1, chip.Top + 3));
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Grouping()->GetActiveLevelCount(), 0);
+    EXPECT_EQ(f.Grouping()->GetGroupLevels()->GetItem(0)->GetSortOrder(), soAscQz);
+    EXPECT_EQ(f.Grid->GetTrackingState(), 0);
+    EXPECT_TRUE(f.Driver.Exceptions.empty());
+}
+
 TEST(GroupPanel, ChipFilterButtonDropsTheColumnsFilterDown)
 {
     PanelGrid f;
