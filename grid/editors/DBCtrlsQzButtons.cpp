@@ -303,6 +303,9 @@ void DefaultEditButtonAction(TCustomDBEditQz* EditControl, TEditButtonQz* Button
         auto* holder = dynamic_cast<IDynParamsHolderQz*>(form);
         if (!holder)
             return;
+        // The editor is shared: its read-only state is this edit's, not the
+        // one the previous caller left.
+        form->SetReadOnly(EditControl->GetReadOnly() || !EditControl->GetDataLink()->CanModify());
         TDynVarsQz bag(nullptr);
         bag.AddDynVar(String(), Variant(EditControl->GetText()));
         holder->SetDynParams(&bag);

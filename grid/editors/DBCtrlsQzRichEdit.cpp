@@ -613,6 +613,10 @@ void RichButtonActionHook(TCustomDBRichEditQz* RichEdit, TEditButtonQz* Button, 
                                              : nullptr;
         auto* holder = dynamic_cast<IDynParamsHolderQz*>(form);
         if (holder) {
+            // The editor is shared: its read-only state is this control's,
+            // not the one the previous caller left.
+            TFieldDataLinkQz* link = RichEdit->GetDataLink();
+            form->SetReadOnly(link->GetReadOnly() || !link->CanModify());
             TDynVarsQz bag(nullptr);
             bag.AddDynVar(String(), Variant(RichEdit->GetRtfText()));
             holder->SetDynParams(&bag);

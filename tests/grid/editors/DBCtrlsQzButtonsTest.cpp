@@ -443,6 +443,37 @@ TEST(EditDropDown, TheEllipsisOpensTheMemoEditorModally)
     }
 }
 
+// The memo editor is shared: each edit's ellipsis opens it with its own
+// read-only state, whatever the edit before it left.
+TEST(EditDropDown, TheEllipsisOpensTheMemoEditorWithTheEditsReadOnlyState)
+{
+    TMemoEditWinQz* shared = TMemoEditWinQz::GetInstance();
+    const TSize size{shared->GetClientWidth(), shared->GetClientHeight()};
+    const auto restore = qScopeGuard([&] {
+        shared->SetReadOnly(false);
+        shared->SetClientWidth(size.cx);
+        shared->SetClientHeight(size.cy);
+    });
+    for (bool readOnly : {true, false, true}) {
+        EditOnForm f;
+        f.Bind("NAME");
+        f.Control->SetReadOnly(readOnly);
+        TEditButtonQz* button = f.Control->GetEditButton();
+        button->SetVisible(true);
+        button->SetStyle(ebsEllipsisQz);
+        f.Driver.OnModal([&](TCustomForm& Form) {
+            auto& memo = dynamic_cast<TMemoEditWinQz&>(Form);
+            EXPECT_EQ(memo.Memo1->GetReadOnly(), readOnly);
+            EXPECT_EQ(memo.sbOk->GetEnabled(), !readOnly);
+            memo.Memo1->SetText(QStringLiteral("备忘"));
+            Form.SetModalResult(memo.sbOk->GetEnabled() ? mrOk : mrCancel);
+        });
+        f.Driver.Click(f.Control->GetButtonsBox()->Entry(0).Control, Point(2, 2));
+        EXPECT_EQ(f.Field("NAME")->GetAsString(), readOnly ? QStringLiteral("张三") : QStringLiteral("备忘"))
+            << readOnly;
+    }
+}
+
 TEST(EditDropDown, ADropdownMenuPopsUpAtTheCornerItsAlignmentNames)
 {
     EditOnForm f;

@@ -236,6 +236,27 @@ TEST(DBRichEdit, TheEllipsisRunsTheRichTextEditor)
     EXPECT_TRUE(f.Notes().contains("edited")) << "written at the next update";
 }
 
+// The rich-text editor is shared: each control's ellipsis opens it with its
+// own read-only state, whatever the control before it left.
+TEST(DBRichEdit, TheEllipsisOpensTheEditorWithTheControlsReadOnlyState)
+{
+    const auto restore = qScopeGuard([] { TRichEditWinQz::GetInstance()->SetReadOnly(false); });
+    for (bool readOnly : {true, false, true}) {
+        RichForm f;
+        f.Control->GetDataLink()->SetReadOnly(readOnly);
+        f.Control->GetEditButtons()->Add()->SetStyle(ebsEllipsisQz);
+        f.Driver.OnModal([&](TCustomForm& Form) {
+            auto& editor = dynamic_cast<TRichEditWinQz&>(Form);
+            EXPECT_EQ(editor.Editor->GetReadOnly(), readOnly);
+            EXPECT_EQ(editor.OKButton->GetEnabled(), !readOnly);
+            editor.LoadEditorText("edited");
+            Form.SetModalResult(editor.OKButton->GetEnabled() ? mrOk : mrCancel);
+        });
+        f.Driver.Click(f.Control->GetButtonsBox()->Entry(0).Control, TPoint(3, 3));
+        EXPECT_EQ(f.HasBold(), readOnly) << readOnly;
+    }
+}
+
 TEST(DBRichEdit, ADropDownButtonOpensTheSharedEditorUnderIt)
 {
     RichForm f;
