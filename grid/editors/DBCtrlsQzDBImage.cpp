@@ -580,7 +580,9 @@ void TCustomDBImageQz::ShowDropDownForm(TObject* Sender, bool TopButton, bool& A
         };
         params->OnGetDropDownForm = nullptr;
         params->ShowDropDownForm(Handled);
-        if (Handled)
+        // A press that only closed the open drop-down is handled too, and
+        // leaves the button released.
+        if (Handled && control->GetAlwaysDown())
             LatchButton(control);
     }
     if (!Handled && FEditButton->GetDefaultAction() && ImageButtonActionHookQz)

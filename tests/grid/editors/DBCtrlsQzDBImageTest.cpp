@@ -484,6 +484,35 @@ TEST(DBImage, AFailedWriteBackLeavesTheButtonReleased)
     EXPECT_FALSE(control->GetAlwaysDown());
 }
 
+// The press that closed the open drop-down reaches the button after the
+// form went: it opens nothing and leaves the button released.
+TEST(DBImage, AClickOnTheButtonOfAnOpenDropDownClosesIt)
+{
+    ImageForm f;
+    RegisterClass(TImageTestFormQz::StaticClass());
+    const auto unregister = qScopeGuard([] { UnRegisterClass(TImageTestFormQz::StaticClass()); });
+    TEditButtonQz* button = f.Control->GetEditButton();
+    button->SetVisible(true);
+    button->GetDropDownFormParams()->SetDropDownFormClassName(QStringLiteral("TImageTestFormQz"));
+    TEditButtonControlQz* control = f.Control->GetButtonControl();
+    f.Driver.Click(control, TPoint(3, 3));
+    TImageTestFormQz* form = TImageTestFormQz::Last;
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(control->GetAlwaysDown());
+    form->Close();
+    TImageTestFormQz::Last = nullptr;
+    f.Driver.Click(control, TPoint(3, 3));
+    EXPECT_EQ(TImageTestFormQz::Last, nullptr);
+    EXPECT_FALSE(control->GetAlwaysDown());
+    f.Driver.ProcessEvents();
+    f.Driver.Click(control, TPoint(3, 3));
+    ASSERT_NE(TImageTestFormQz::Last, nullptr);
+    EXPECT_TRUE(control->GetAlwaysDown());
+    TImageTestFormQz::Last->Close();
+    f.Driver.ProcessEvents();
+    EXPECT_FALSE(control->GetAlwaysDown());
+}
+
 // The picture control and the rich edit handle their label as the edit
 // does: caption from the field, visibility with the control, placed by the
 // location.
