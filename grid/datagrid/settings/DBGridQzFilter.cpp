@@ -135,7 +135,7 @@ void TSTDBGridQzFilter::Assign(TPersistent* Source)
         inherited::Assign(Source);
         return;
     }
-    FVisible = source->FVisible;
+    SetVisible(source->FVisible);
     FLocal = source->FLocal;
 }
 

@@ -574,6 +574,21 @@ TEST(FilterRowList, EditingEndsWithTheCellOrTheColumn)
         EXPECT_FALSE(f.Editor()->GetVisible());
     }
     {
+        // Settings assigned from another grid hide the row as Visible does,
+        // and show it again.
+        FilterRowForm f;
+        f.Open("NAME");
+        const Integer rows = f.Grid->GetFixedRowCount();
+        TDBGridQz other(nullptr);
+        f.Grid->SetSTFilter(other.GetSTFilter());
+        EXPECT_FALSE(f.Grid->IsFilterEditing());
+        EXPECT_FALSE(f.Editor()->GetVisible());
+        EXPECT_EQ(f.Grid->GetFixedRowCount(), rows - 1);
+        other.GetSTFilter()->SetVisible(true);
+        f.Grid->SetSTFilter(other.GetSTFilter());
+        EXPECT_EQ(f.Grid->GetFixedRowCount(), rows);
+    }
+    {
         // The filters move into the titles: no row left to edit in.
         FilterRowForm f;
         f.Open("NAME");
