@@ -97,6 +97,8 @@ void TCustomDBGridQz::CenterCheckBoxRect(TRect& Rect)
     CentreSpan(Rect.Top, Rect.Bottom, box.cy);
 }
 
+// No test of design state: nothing in this system ever puts a component into
+// it, so a grid is always running.
 bool TCustomDBGridQz::IsRowFocusRectDrawn()
 {
     return GetOptions().Contains(dgRowSelect) && GetDefaultDrawing() && Focused();
