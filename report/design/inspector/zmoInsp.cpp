@@ -418,7 +418,8 @@ void TzmoObjectInspector::SelectValue()
 
 void TzmoObjectInspector::SetRowValue(Integer Row, const String& Text)
 {
-    TzmoPropertyItem* item = Rows.GetRowItem(Row);
+    // Locked, the objects may be about to go, or a paused run uses them.
+    TzmoPropertyItem* item = Rows.Locked ? nullptr : Rows.GetRowItem(Row);
     if (!item)
         return;
     try {
