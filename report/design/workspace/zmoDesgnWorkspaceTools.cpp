@@ -671,7 +671,10 @@ void TDesignerWorkspace::FormatUp(Integer X, Integer Y)
         memo->SetBrushStyle(source->GetBrushStyle());
         memo->HAlign = source->HAlign;
         memo->VAlign = source->VAlign;
+        // The press of this tool holds no button for the base's release to
+        // end, so the change is reported here.
         Modified = true;
+        DoModify();
         return;
     }
 }
