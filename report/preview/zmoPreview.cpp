@@ -361,7 +361,10 @@ void TzmoPreview::UpdatePages()
         ClearPageLists();
         return;
     }
-    const TPoint size = PreviewPages->GetPageSize(FPageNo - 1);
+    // The zoom is measured on the current page; a store just opened or
+    // emptied may not have it yet, and its nearest page stands in, so that
+    // the lists always follow the store.
+    const TPoint size = PreviewPages->GetPageSize(std::clamp(FPageNo, 1, PageCount()) - 1);
     if (size.Y == 0)
         return;
     if (FZoomMode == zmWholePage)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace {
@@ -346,6 +347,44 @@ TEST_F(PreviewForm, ARefreshCountsAsARunForEveryCommandAndForClosing)
     form->Close();
     Driver.ProcessEvents();
     EXPECT_FALSE(form);
+}
+
+// A file of fewer pages than the number of the page shown, or opened into
+// an emptied preview, is listed page by page as its store holds it.
+TEST_F(PreviewForm, OpeningAShorterFileListsItsPages)
+{
+    auto* header = new TzmoGroupHeader(Sample->Portrait);
+    header->SetName(QStringLiteral("GroupHeader1"));
+    header->DrillDown = true;
+    Sample->Pages->Clear();
+    Sample->Fill({Sample->Portrait, Sample->Landscape});
+    auto form = Open();
+    TzmoPreview* preview = form->PreviewControl();
+    QTemporaryDir dir;
+    const String file = dir.filePath(QStringLiteral("two.zmq"));
+    Driver.ChooseFiles({file});
+    Driver.Click(form->SaveB, Point(5, 5));
+    FakeConfig().OnRun = [&](TzmoReport*) { Sample->FillPortrait(5); };
+    form->ExpandAllMI->Click();
+    Driver.ProcessEvents();
+    FakeConfig().OnRun = nullptr;
+    Driver.Click(form->LastB, Point(5, 5));
+    ASSERT_EQ(preview->GetPageNo(), 5);
+
+    const auto expectTwoPages = [&](const char* Road) {
+        EXPECT_EQ(preview->PageCount(), 2) << Road;
+        EXPECT_EQ(preview->Workspace()->PageList->GetCount(), 2) << Road;
+        EXPECT_EQ(preview->Thumbnails()->PageList->GetCount(), 2) << Road;
+        EXPECT_EQ(preview->GetPageNo(), 1) << Road;
+        EXPECT_EQ(form->PageE->GetText(), "1") << Road;
+    };
+    Driver.ChooseFiles({file});
+    Driver.Click(form->OpenB, Point(5, 5));
+    expectTwoPages("after the last of five pages");
+
+    preview->Clear();
+    preview->LoadFromFile(file);
+    expectTwoPages("after the pages were cleared");
 }
 
 TEST_F(PreviewForm, FullScreenAndMinimising)
