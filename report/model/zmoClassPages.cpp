@@ -147,6 +147,19 @@ void TzmoReportPage::SetSizeAndDimensions(Integer APaperSize, Extended APaperWid
     UpdateDimensions();
 }
 
+void TzmoReportPage::SetPaper(const TzmoPaper& Value)
+{
+    FOrientation = Value.Orientation;
+    FPaperSize = Value.Size;
+    FPaperWidth = Value.Geometry.Width;
+    FPaperHeight = Value.Geometry.Height;
+    LeftMargin = Value.Geometry.Left;
+    TopMargin = Value.Geometry.Top;
+    RightMargin = Value.Geometry.Right;
+    BottomMargin = Value.Geometry.Bottom;
+    UpdateDimensions();
+}
+
 void TzmoReportPage::SetOrientation(TPrinterOrientation Value)
 {
     if (Value != FOrientation) {

@@ -39,6 +39,14 @@ struct TzmoPageGeometry {
     Extended Bottom = 0;
 };
 
+// What a change of a page's paper may alter: orientation, paper number,
+// paper sides and margins.
+struct TzmoPaper {
+    TPrinterOrientation Orientation = poPortrait;
+    Integer Size = 0;
+    TzmoPageGeometry Geometry;
+};
+
 // A sheet of paper holding bands: its size and margins in millimetres,
 // orientation, columns, background and dataset. Width and Height are the
 // paper size in whole pixels.
@@ -69,6 +77,10 @@ public:
     {
         return {FPaperWidth, FPaperHeight, LeftMargin, TopMargin, RightMargin, BottomMargin};
     }
+    TzmoPaper GetPaper() const { return {FOrientation, FPaperSize, Geometry()}; }
+    // Takes Value as it stands, without the paper table or a turn of the
+    // margins: the page gets back a paper GetPaper gave.
+    void SetPaper(const TzmoPaper& Value);
 
     Extended LeftMargin = 0;
     Extended RightMargin = 0;

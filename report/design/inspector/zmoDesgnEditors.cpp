@@ -26,6 +26,8 @@
 #include <array>
 #include <cmath>
 
+#include <QScopeGuard>
+
 namespace {
 
 String ResText(const char* Key) { return zmoResources()->Get(QString::fromLatin1(Key)); }
@@ -100,6 +102,28 @@ void DrawSampleBox(TCanvas* Canvas, const TRect& Box)
     Canvas->Rectangle(Box);
 }
 
+// Runs Write, which sets a row of Objects, and keeps what it set when every
+// report page among them can hold its paper and margins; otherwise each
+// page gets back the paper it had (a paper number or a side can move the
+// margins off the paper) and the answer is False.
+bool WritePaper(const std::vector<TObject*>& Objects, const std::function<void()>& Write)
+{
+    std::vector<std::pair<TzmoReportPage*, TzmoPaper>> before;
+    for (TObject* object : Objects)
+        if (auto* page = dynamic_cast<TzmoReportPage*>(object))
+            before.emplace_back(page, page->GetPaper());
+    auto restore = qScopeGuard([&] {
+        for (const auto& [page, paper] : before)
+            page->SetPaper(paper);
+    });
+    Write();
+    const bool fits = std::none_of(before.begin(), before.end(),
+                                   [](const auto& kept) { return kept.first->Geometry().Fault(); });
+    if (fits)
+        restore.dismiss();
+    return fits;
+}
+
 } // namespace
 
 Integer zmoDesignerUnits(TzmoCustomDesigner* Designer)
@@ -145,25 +169,8 @@ String TzmoPaperXProperty::GetValue()
 void TzmoPaperXProperty::SetValue(const String& Value)
 {
     const Extended mm = ReadNumber(Value) * PixelsPerUnit(Designer, Ratio) * 25.4 / 96;
-    for (TObject* object : Components)
-        if (auto* page = dynamic_cast<TzmoReportPage*>(object); page && GeometryWith(page, mm).Fault())
-            InvalidValue();
-    SetFloatValue(mm);
-}
-
-TzmoPageGeometry TzmoPaperXProperty::GeometryWith(TzmoReportPage* Page, Extended Mm)
-{
-    TzmoPageGeometry geometry = Page->Geometry();
-    const std::pair<const char*, Extended TzmoPageGeometry::*> fields[] = {
-        {"PaperWidth", &TzmoPageGeometry::Width}, {"PaperHeight", &TzmoPageGeometry::Height},
-        {"LeftMargin", &TzmoPageGeometry::Left},  {"TopMargin", &TzmoPageGeometry::Top},
-        {"RightMargin", &TzmoPageGeometry::Right}, {"BottomMargin", &TzmoPageGeometry::Bottom},
-    };
-    const String name = GetName();
-    for (const auto& [property, field] : fields)
-        if (name == QLatin1String(property))
-            geometry.*field = Mm;
-    return geometry;
+    if (!WritePaper(Components, [&] { SetFloatValue(mm); }))
+        InvalidValue();
 }
 
 // ---------------------------------------------------------------------------
@@ -354,7 +361,9 @@ void TzmoPaperProperty::GetValues()
 
 void TzmoPaperProperty::SetValue(const String& Value)
 {
-    SetOrdValue(zmoPrinters()->Printer()->PaperNameToNumber(Value));
+    const Integer paper = zmoPrinters()->Printer()->PaperNameToNumber(Value);
+    if (!WritePaper(Components, [&] { SetOrdValue(paper); }))
+        InvalidValue();
 }
 
 void TzmoStyleProperty::GetValues()

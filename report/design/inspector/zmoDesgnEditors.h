@@ -35,9 +35,6 @@ public:
     TzmoLocSizeYProperty() { Ratio = jq1CharY; }
 };
 
-class TzmoReportPage;
-struct TzmoPageGeometry;
-
 // Millimetres shown in the designer's units: a page's paper or a margin,
 // which takes only what leaves a page that fits.
 class TzmoPaperXProperty : public TzmoFloatProperty {
@@ -47,10 +44,6 @@ public:
     void SetValue(const String& Value) override;
 
     Extended Ratio = jq1CharX;
-
-private:
-    // Page's paper and margins with this row's at Mm.
-    TzmoPageGeometry GeometryWith(TzmoReportPage* Page, Extended Mm);
 };
 
 class TzmoPaperYProperty : public TzmoPaperXProperty {
@@ -141,7 +134,8 @@ public:
     void GetValues() override;
 };
 
-// A paper number by its name in the current printer's paper list.
+// A paper number by its name in the current printer's paper list; a page
+// takes only a paper that holds its margins.
 class TzmoPaperProperty : public TzmoIntegerProperty {
     T_CLASS(TzmoPaperProperty, TzmoIntegerProperty)
 public:

@@ -236,3 +236,40 @@ TEST_F(PageOptions, PaperAndMarginsAPageCannotHoldAreRefused)
     EXPECT_DOUBLE_EQ(Page->GetPaperWidth(), 210);
     EXPECT_DOUBLE_EQ(Page->LeftMargin, 10);
 }
+
+// A paper chosen or turned is checked with the margins on OK: margins that
+// leave no paper between them keep the dialog open on the first of them.
+TEST_F(PageOptions, APaperOrATurnThatLeavesNoPaperBetweenTheMarginsIsRefused)
+{
+    const bool modified = EditPage(0, [&](TzmoPageEditorForm& form) {
+        for (TEdit* margin : {form.MarginLeftE, form.MarginTopE, form.MarginRightE, form.MarginBottomE})
+            margin->SetText(u"11"_s);
+        const struct {
+            const char* Step;
+            std::function<void()> Choose;
+            TEdit* Refused; // nil: taken
+        } cases[] = {
+            {"A4 turned, 21 cm high", [&] { Driver.Click(form.LandscapeRB, Point(6, 8)); }, form.MarginTopE},
+            {"A4 upright, 21 cm wide", [&] { Driver.Click(form.PortraitRB, Point(6, 8)); }, form.MarginLeftE},
+            {"A3", [&] { ChooseSize(form, 8); }, nullptr},
+        };
+        for (const auto& c : cases) {
+            c.Choose();
+            Driver.Exceptions.clear();
+            Driver.Click(form.OKB, Point(10, 10));
+            if (!c.Refused) {
+                EXPECT_EQ(form.GetModalResult(), mrOk) << c.Step;
+                continue;
+            }
+            ASSERT_EQ(Driver.Exceptions.size(), 1u) << c.Step;
+            EXPECT_EQ(Driver.Exceptions[0], zmoResources()->Get(u"prInvProp"_s)) << c.Step;
+            EXPECT_EQ(form.GetModalResult(), mrNone) << c.Step;
+            EXPECT_TRUE(c.Refused->Focused()) << c.Step;
+        }
+    });
+    EXPECT_TRUE(modified);
+    EXPECT_EQ(Page->GetOrientation(), poPortrait);
+    EXPECT_EQ(Page->GetPaperSize(), 8);
+    EXPECT_DOUBLE_EQ(Page->GetPaperWidth(), 297);
+    EXPECT_DOUBLE_EQ(Page->LeftMargin, 110);
+}

@@ -4,6 +4,7 @@
 #include "InspectorFixture.h"
 
 #include "zmoPopupForm.h"
+#include "zmoPrinter.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -148,6 +149,58 @@ TEST_F(InspectorTest, ValuesAreCheckedBeforeTheyAreApplied)
     }
     EXPECT_EQ(Memo1->GetName(), QStringLiteral("Total_1"));
     EXPECT_EQ(diagonal->GetHeight(), -30);
+}
+
+// A paper number, a paper side or a turn of the paper that leaves the
+// margins no paper between them is refused whole: the page keeps its paper,
+// sides and margins.
+TEST_F(InspectorTest, APaperChangeKeepsPaperBetweenTheMargins)
+{
+    Page->SetSizeAndDimensions(9, 210, 297);
+    Page->LeftMargin = Page->RightMargin = 50;
+    Page->TopMargin = 10;
+    Page->BottomMargin = 100;
+    const TzmoCustomPrinter* printer = zmoPrinters()->Printer();
+    const auto paperName = [&](Integer Number) { return printer->PaperList[std::size_t(printer->PaperIndex(Number))].Name; };
+    const auto paperText = [&] {
+        const TzmoPaper paper = Page->GetPaper();
+        const TzmoPageGeometry& g = paper.Geometry;
+        QStringList parts{QString::number(paper.Orientation), QString::number(paper.Size)};
+        for (Extended value : {g.Width, g.Height, g.Left, g.Top, g.Right, g.Bottom, Page->GetWidth(), Page->GetHeight()})
+            parts << FloatToStr(value);
+        return parts.join(u' ');
+    };
+    const struct {
+        const char* Row;
+        String Text;
+        bool Taken;
+    } cases[] = {
+        {"PaperSize", paperName(38), false}, // 92 mm wide, the side margins 100
+        {"PaperSize", paperName(11), true},  // A5
+        {"Orientation", QStringLiteral("poLandscape"), true}, // the margins turn with the paper
+        {"PaperSize", paperName(38), false}, // 92 mm high as turned, top and bottom 100
+        {"PaperWidth", QStringLiteral("377.95"), false}, // 100 mm, the side margins 110
+        {"PaperSize", paperName(9), true},
+    };
+    Select({Page});
+    for (const auto& c : cases) {
+        const String before = paperText();
+        Driver.MessageBoxes.clear();
+        Type(c.Row, c.Text);
+        Driver.PressKey(VK_RETURN);
+        if (c.Taken) {
+            EXPECT_TRUE(Driver.MessageBoxes.empty()) << c.Row << " " << c.Text.toStdString();
+            EXPECT_EQ(Rows().GetRowItem(Row(c.Row))->Editor->GetValue(), c.Text);
+            continue;
+        }
+        ASSERT_EQ(Driver.MessageBoxes.size(), 1u) << c.Row << " " << c.Text.toStdString();
+        EXPECT_EQ(Driver.MessageBoxes[0].Text, zmoResources()->Get(QStringLiteral("prInvProp")));
+        EXPECT_EQ(paperText(), before) << c.Row << " " << c.Text.toStdString();
+    }
+    EXPECT_EQ(Page->GetOrientation(), poLandscape);
+    EXPECT_DOUBLE_EQ(Page->GetPaperWidth(), 297);
+    EXPECT_DOUBLE_EQ(Page->LeftMargin, 10);
+    EXPECT_DOUBLE_EQ(Page->BottomMargin, 50);
 }
 
 // The inspector loses the activation to the message box: that commits
