@@ -588,11 +588,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TGuiDriver& driver = Driver();
-    driver.MessageBoxes.clear();
-    driver.ModalCaptions.clear();
-    driver.Exceptions.clear();
-    driver.Dialogs.clear();
-    driver.TakeAlarms();
+    driver.ForgetRecords();
     driver.ChooseFiles({});
     std::unique_ptr<TzmoReport> report = MakeTemplate();
     TActions actions(data, size);

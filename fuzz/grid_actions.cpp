@@ -48,18 +48,6 @@ namespace {
 // Keeps each input quick; longer routes come from the corpus growing.
 constexpr int MaxActions = 80;
 
-class TInput {
-public:
-    TInput(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
-    bool Empty() const { return FPos >= FSize; }
-    uint8_t Next() { return FPos < FSize ? FData[FPos++] : 0; }
-
-private:
-    const uint8_t* FData;
-    size_t FSize;
-    size_t FPos = 0;
-};
-
 // The demo's in-memory table, which also tells its grids of every record
 // posted or deleted through it, and of a new filter as a change of all.
 class TGridActionsTable : public TDemoMemTable {
@@ -122,7 +110,7 @@ void AddColumns(TDBGridColumnsQz* Columns)
 // whose columns are assigned to the grid's.
 class TGridRun {
 public:
-    TGridRun(TGuiDriver& Driver, TInput& Input) : D(Driver), In(Input)
+    TGridRun(TGuiDriver& Driver, TFuzzInput& Input) : D(Driver), In(Input)
     {
         Form = new TForm(nullptr);
         Form->SetBounds(0, 0, 520, 360);
@@ -563,7 +551,7 @@ private:
     }
 
     TGuiDriver& D;
-    TInput& In;
+    TFuzzInput& In;
     TForm* Form;
     TGridActionsTable* Table;
     TDataSource* Source;
@@ -590,12 +578,8 @@ TGuiDriver& Driver()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TGuiDriver& driver = Driver();
-    driver.MessageBoxes.clear();
-    driver.ModalCaptions.clear();
-    driver.Exceptions.clear();
-    driver.Dialogs.clear();
-    driver.TakeAlarms();
-    TInput input(data, size);
+    driver.ForgetRecords();
+    TFuzzInput input(data, size);
     TGridRun run(driver, input);
     driver.OnModal([&run](TCustomForm& Form) { run.Modal(Form); });
     SetPopupMenuHook([&run](TPopupMenu&, QMenu& Shown) { run.Choose(Shown); });

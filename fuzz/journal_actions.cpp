@@ -119,18 +119,6 @@ std::string Text(const String& S)
     return S.toStdString();
 }
 
-class TInput {
-public:
-    TInput(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
-    bool Empty() const { return FPos >= FSize; }
-    uint8_t Next() { return FPos < FSize ? FData[FPos++] : 0; }
-
-private:
-    const uint8_t* FData;
-    size_t FSize;
-    size_t FPos = 0;
-};
-
 using TRows = std::vector<QStringList>;
 
 // The journal as stored, read through a connection of its own.
@@ -233,7 +221,7 @@ public:
     {
         QFile::remove(JournalFile());
         QFile::copy(TemplateFile(), JournalFile());
-        TInput input(Data, Size);
+        TFuzzInput input(Data, Size);
         FInput = &input;
         FActions.clear();
         {
@@ -561,7 +549,7 @@ private:
     }
 
     QTemporaryDir FFolder;
-    TInput* FInput = nullptr;
+    TFuzzInput* FInput = nullptr;
     TGuiDriver* FDriver = nullptr;
     TJournal* FJournal = nullptr;
     TRows FKept;

@@ -13,6 +13,19 @@ inline QByteArray FuzzBytes(const uint8_t* data, size_t size)
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
+// The input read a byte at a time; zero once it is used up.
+class TFuzzInput {
+public:
+    TFuzzInput(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
+    bool Empty() const { return FPos >= FSize; }
+    uint8_t Next() { return FPos < FSize ? FData[FPos++] : 0; }
+
+private:
+    const uint8_t* FData;
+    size_t FSize;
+    size_t FPos = 0;
+};
+
 // Fills a memory stream with the input and puts it at its start.
 inline void FillStream(TMemoryStream& stream, const uint8_t* data, size_t size)
 {

@@ -104,6 +104,17 @@ public:
     // Messages of the exceptions handed to Application->HandleException.
     std::vector<String> Exceptions;
 
+    // Forgets every box, dialog, alarm, modal caption and exception recorded
+    // so far, so that a driver kept across runs starts each run afresh.
+    void ForgetRecords()
+    {
+        MessageBoxes.clear();
+        Dialogs.clear();
+        Alarms.clear();
+        ModalCaptions.clear();
+        Exceptions.clear();
+    }
+
     // Advances the manual clock, firing due timers in order.
     void Advance(DWORD Ms);
     // Handles pending Qt events and posted messages.
