@@ -538,8 +538,11 @@ bool TzmoPreviewPages::Print()
     saved.Assign(options);
     TzmoDuplexMode duplex = dmNone;
     Report->SelectPrinter();
+    // The dialog's loop may free the report, and this store with it.
+    const TObjectRef<TzmoPreviewPages> self(this);
     if (options->ShowDialog && zmoExecutePrintDialog && !zmoExecutePrintDialog(Report, duplex)) {
-        CopyNo = 0;
+        if (self)
+            CopyNo = 0;
         return false;
     }
     try {

@@ -332,6 +332,8 @@ void TzmoPrintDialog::DoShow()
 void TzmoPrintDialog::DoHide()
 {
     inherited::DoHide();
+    if (!EditedReport)
+        SetModalResult(mrCancel);
     if (GetModalResult() != mrOk) {
         zmoPrinters()->SetActivePrinterIndex(InitialPrinterIndex);
         return;

@@ -56,8 +56,9 @@ public:
     TSaveDialog* FileDlg;
     TImageList* PrintModeIL;
 
-    // Set by the caller before showing.
-    TzmoReport* EditedReport = nullptr;
+    // Set by the caller before showing; guarded: a report freed while the
+    // dialog is open cancels it.
+    TObjectRef<TzmoReport> EditedReport;
     // The duplex list's index (dmNone, dmVertical, dmHorizontal,
     // dmSimplex), written on OK.
     Byte ChosenDuplex = 0;

@@ -65,7 +65,7 @@ void TzmoDataBandEditorForm::DoShow()
 
 void TzmoDataBandEditorForm::DoHide()
 {
-    if (GetModalResult() == mrOk) {
+    if (GetModalResult() == mrOk && DataBand) {
         const Integer row = DatasetsLB->GetItemIndex();
         TzmoReport* report = DataBand->Report();
         DataBand->SetDataSet(row > 0 && report ? report->GetDataset(DatasetsLB->GetItems()->GetStrings(row)) : nullptr);

@@ -3,6 +3,7 @@
 
 #include "ComCtrls.h"
 #include "Forms.h"
+#include "ObjectRef.h"
 #include "StdCtrls.h"
 
 class TzmoDataBand;
@@ -15,7 +16,8 @@ class TzmoDataBandEditorForm : public TForm {
 public:
     explicit TzmoDataBandEditorForm(TComponent* AOwner);
 
-    TzmoDataBand* DataBand = nullptr;
+    // Guarded: the band may be freed while the dialog is open.
+    TObjectRef<TzmoDataBand> DataBand;
 
     TListBox* DatasetsLB;
     TLabel* RecordsL;

@@ -96,7 +96,7 @@ String TzmoGroupEditorForm::Condition() const
 
 void TzmoGroupEditorForm::DoHide()
 {
-    if (GetModalResult() == mrOk) {
+    if (GetModalResult() == mrOk && GroupHeader) {
         GroupHeader->Condition = Condition();
         GroupHeader->KeepTogether = KeepGroupTogetherCB->GetChecked();
         GroupHeader->StartNewPage = StartNewPageCB->GetChecked();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Forms.h"
+#include "ObjectRef.h"
 #include "StdCtrls.h"
 
 class TzmoComboEdit;
@@ -17,7 +18,8 @@ class TzmoGroupEditorForm : public TForm {
 public:
     explicit TzmoGroupEditorForm(TComponent* AOwner);
 
-    TzmoGroupHeader* GroupHeader = nullptr;
+    // Guarded: the band may be freed while the dialog is open.
+    TObjectRef<TzmoGroupHeader> GroupHeader;
 
     TGroupBox* BreakGB;
     TRadioButton* DataFieldRB;

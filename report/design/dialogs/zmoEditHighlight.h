@@ -25,8 +25,9 @@ public:
     // values into MemoView's highlight (its Active stays as it is).
     void ApplyResult(TModalResult Result);
 
-    // The text object whose highlight is edited; set before showing.
-    TzmoCustomMemoView* MemoView = nullptr;
+    // The text object whose highlight is edited; set before showing, and
+    // guarded: it may be freed while the dialog is open.
+    TObjectRef<TzmoCustomMemoView> MemoView;
 
     TGroupBox* ConditionL;
     TzmoComboEdit* ConditionE;

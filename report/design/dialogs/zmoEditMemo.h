@@ -5,6 +5,7 @@
 
 #include "ComCtrls.h"
 #include "Forms.h"
+#include "ObjectRef.h"
 #include "StdCtrls.h"
 
 class TzmoCustomDesigner;
@@ -22,8 +23,8 @@ public:
 
     // The text object edited; set before showing. On OK the dialog itself
     // writes the display format and the highlight into it; the caller
-    // takes Text.
-    TzmoCustomMemoView* MemoView = nullptr;
+    // takes Text. Guarded: it may be freed while the dialog is open.
+    TObjectRef<TzmoCustomMemoView> MemoView;
     // The edited text, filled when the dialog hides whatever the result.
     String Text;
 

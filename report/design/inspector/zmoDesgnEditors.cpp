@@ -378,12 +378,12 @@ void TzmoStyleProperty::GetValues()
 
 bool TzmoMemoProperty::Edit()
 {
-    auto* memo = dynamic_cast<TzmoCustomMemoView*>(GetComponent());
+    const TObjectRef<TzmoCustomMemoView> memo = dynamic_cast<TzmoCustomMemoView*>(GetComponent());
     if (!memo)
         return false;
     auto editor = std::make_unique<TzmoMemoEditorForm>(Designer);
     editor->MemoView = memo;
-    if (editor->ShowModal() != mrOk)
+    if (!RunDialog([&] { return editor->ShowModal() == mrOk; }) || !memo)
         return false;
     memo->SetText(editor->Text);
     return true;
@@ -428,7 +428,7 @@ bool TzmoFrameProperty::Edit()
 {
     auto dialog = NewDialog<TzmoFrameEditorForm>(Designer);
     dialog->Frame()->Assign(static_cast<TzmoFrame*>(GetObjectValue()));
-    if (dialog->ShowModal() != mrOk)
+    if (!RunDialog([&] { return dialog->ShowModal() == mrOk; }))
         return false;
     SetObjectValue(dialog->Frame());
     return true;
@@ -443,7 +443,7 @@ bool TzmoPictureProperty::Edit()
 {
     auto dialog = NewDialog<TzmoPictureEditorForm>(Designer);
     dialog->Image->GetPicture()->Assign(static_cast<TPicture*>(GetObjectValue()));
-    if (dialog->ShowModal() != mrOk)
+    if (!RunDialog([&] { return dialog->ShowModal() == mrOk; }))
         return false;
     SetObjectValue(dialog->Image->GetPicture());
     return true;
@@ -458,7 +458,7 @@ bool TzmoBitmapProperty::Edit()
 {
     auto dialog = NewDialog<TzmoPictureEditorForm>(Designer);
     dialog->Image->GetPicture()->Assign(static_cast<TBitmap*>(GetObjectValue()));
-    if (dialog->ShowModal() != mrOk)
+    if (!RunDialog([&] { return dialog->ShowModal() == mrOk; }))
         return false;
     SetObjectValue(dialog->Image->GetPicture()->GetBitmap());
     return true;
@@ -468,7 +468,7 @@ bool TzmoStringsProperty::Edit()
 {
     auto dialog = NewDialog<TzmoStringsEditorForm>(Designer);
     dialog->Memo->GetLines()->Assign(static_cast<TStrings*>(GetObjectValue()));
-    if (dialog->ShowModal() != mrOk)
+    if (!RunDialog([&] { return dialog->ShowModal() == mrOk; }))
         return false;
     SetObjectValue(dialog->Memo->GetLines());
     return true;

@@ -43,7 +43,8 @@ TObject* FirstSelected(TzmoCustomDesigner* Designer, TComponent* Component)
     return selected->GetCount() > 0 ? static_cast<TObject*>(selected->GetItems(0)) : Component;
 }
 
-// Runs Dialog modally with the designer as owner; True on OK.
+// Runs Dialog modally with the designer as owner; True on OK. The object
+// Prepare gives the dialog is guarded by both: the loop may free it.
 template <class Dialog>
 bool RunDialog(TzmoCustomDesigner* Designer, const std::function<void(Dialog&)>& Prepare)
 {
@@ -74,12 +75,12 @@ bool TzmoPageEditor::Edit()
 // On OK the text is the edited one and no longer bound to a field.
 bool TzmoMemoEditor::Edit()
 {
-    auto* memo = ObjectCast<TzmoCustomMemoView>(Component);
+    const TObjectRef<TzmoCustomMemoView> memo = ObjectCast<TzmoCustomMemoView>(Component);
     if (!memo)
         return false;
     auto dialog = std::make_unique<TzmoMemoEditorForm>(Designer);
     dialog->MemoView = memo;
-    if (dialog->ShowModal() != mrOk)
+    if (dialog->ShowModal() != mrOk || !memo)
         return false;
     memo->SetText(dialog->Text);
     memo->SetDataField(String());
@@ -88,12 +89,12 @@ bool TzmoMemoEditor::Edit()
 
 bool TzmoSysMemoEditor::Edit()
 {
-    auto* memo = ObjectCast<TzmoCustomMemoView>(Component);
+    const TObjectRef<TzmoCustomMemoView> memo = ObjectCast<TzmoCustomMemoView>(Component);
     if (!memo)
         return false;
     auto dialog = std::make_unique<TzmoSysMemoEditorForm>(Designer);
     dialog->Text = memo->GetText();
-    if (dialog->ShowModal() != mrOk)
+    if (dialog->ShowModal() != mrOk || !memo)
         return false;
     memo->SetText(dialog->Text);
     return true;
@@ -128,12 +129,12 @@ bool TzmoLineEditor::Execute(Integer Tag, bool Checked)
 
 bool TzmoPictureEditor::Edit()
 {
-    auto* view = ObjectCast<TzmoPictureView>(Component);
+    const TObjectRef<TzmoPictureView> view = ObjectCast<TzmoPictureView>(Component);
     if (!view)
         return false;
     auto dialog = std::make_unique<TzmoPictureEditorForm>(Designer);
     dialog->Image->GetPicture()->Assign(view->GetPicture());
-    if (dialog->ShowModal() != mrOk)
+    if (dialog->ShowModal() != mrOk || !view)
         return false;
     view->SetPicture(dialog->Image->GetPicture());
     if (auto* form = dynamic_cast<TzmoDesignerWindow*>(Designer))
@@ -238,10 +239,10 @@ bool TzmoBandEditor::Execute(Integer Tag, bool Checked)
 
 bool TzmoDataBandEditor::Edit()
 {
-    auto* band = ObjectCast<TzmoDataBand>(Component);
+    const TObjectRef<TzmoDataBand> band = ObjectCast<TzmoDataBand>(Component);
     return band && RunDialog<TzmoDataBandEditorForm>(Designer, [&](TzmoDataBandEditorForm& Dialog) {
                Dialog.DataBand = band;
-           });
+           }) && band;
 }
 
 void TzmoDataBandEditor::GetMenuItems()
@@ -340,10 +341,10 @@ bool TzmoPageFooterEditor::Execute(Integer Tag, bool Checked)
 
 bool TzmoGroupHeaderEditor::Edit()
 {
-    auto* band = ObjectCast<TzmoGroupHeader>(Component);
+    const TObjectRef<TzmoGroupHeader> band = ObjectCast<TzmoGroupHeader>(Component);
     return band && RunDialog<TzmoGroupEditorForm>(Designer, [&](TzmoGroupEditorForm& Dialog) {
                Dialog.GroupHeader = band;
-           });
+           }) && band;
 }
 
 void TzmoGroupHeaderEditor::GetMenuItems()

@@ -9,6 +9,7 @@
 
 #include "Menus.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -133,6 +134,10 @@ public:
 protected:
     // Raises the "Invalid property value" text.
     [[noreturn]] static void InvalidValue();
+    // Runs Dialog, a modal loop in which any object may be freed; the
+    // objects freed meanwhile no longer belong to this editor. True when
+    // Dialog answered True and this editor and one of its objects are left.
+    bool RunDialog(const std::function<bool()>& Dialog);
 
 private:
     template <class Write>

@@ -108,6 +108,25 @@ void TzmoPropertyEditor::AddComponents(const std::vector<TObject*>& Objects, con
     PropList.insert(PropList.end(), PropInfos.begin(), PropInfos.end());
 }
 
+bool TzmoPropertyEditor::RunDialog(const std::function<bool()>& Dialog)
+{
+    const TObjectRef<TzmoPropertyEditor> self(this);
+    const std::vector<TObjectRef<TObject>> objects(Components.begin(), Components.end());
+    const bool answered = Dialog();
+    if (!self)
+        return false;
+    std::vector<TObject*> components;
+    std::vector<PPropInfo> properties;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (TObject* object = objects[i]) {
+            components.push_back(object);
+            properties.push_back(PropList[i]);
+        }
+    Components.swap(components);
+    PropList.swap(properties);
+    return answered && !Components.empty();
+}
+
 void TzmoPropertyEditor::InvalidValue() { throw Exception(zmoResources()->Get(QStringLiteral("prInvProp"))); }
 
 // ---------------------------------------------------------------------------
@@ -310,10 +329,10 @@ bool TzmoColorProperty::Edit()
 {
     TColorDialog dialog(nullptr);
     dialog.SetColor(TColor(GetOrdValue()));
-    const bool chosen = dialog.Execute();
-    if (chosen)
-        SetOrdValue(dialog.GetColor());
-    return chosen;
+    if (!RunDialog([&] { return dialog.Execute(); }))
+        return false;
+    SetOrdValue(dialog.GetColor());
+    return true;
 }
 
 void TzmoColorProperty::OnDrawLBItem(TCanvas* Canvas, Integer Index, const TRect& ARect)
@@ -346,10 +365,10 @@ bool TzmoFontProperty::Edit()
         dialog.SetFont(font);
     dialog.SetOptions(dialog.GetOptions().Include(fdForceFontExist));
     dialog.SetDevice(fdBoth);
-    const bool chosen = dialog.Execute();
-    if (chosen)
-        SetObjectValue(dialog.GetFont());
-    return chosen;
+    if (!RunDialog([&] { return dialog.Execute(); }))
+        return false;
+    SetObjectValue(dialog.GetFont());
+    return true;
 }
 
 TzmoPropertyAttributes TzmoFontNameProperty::GetAttributes()

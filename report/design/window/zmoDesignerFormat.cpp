@@ -524,18 +524,20 @@ void TzmoDesignerFormat::PickFrameStyle(TToolButton* Button)
 
 void TzmoDesignerFormat::EditHighlight()
 {
+    // The memos are guarded: the dialog's loop may free them.
     TList* selected = FForm->SelectedObjects();
-    auto* first = selected->GetCount()
-                      ? dynamic_cast<TzmoCustomMemoView*>(static_cast<TObject*>(selected->GetItems(0)))
-                      : nullptr;
-    if (!first)
+    std::vector<TObjectRef<TzmoCustomMemoView>> memos;
+    for (Integer i = 0; i < selected->GetCount(); ++i)
+        memos.emplace_back(dynamic_cast<TzmoCustomMemoView*>(static_cast<TObject*>(selected->GetItems(i))));
+    if (memos.empty() || !memos.front())
         return;
+    const TObjectRef<TzmoCustomMemoView> first = memos.front();
     auto editor = std::make_unique<TzmoHighlightEditorForm>(FForm);
     editor->MemoView = first;
-    if (editor->ShowModal() != mrOk)
+    if (editor->ShowModal() != mrOk || !first)
         return;
-    for (Integer i = 1; i < selected->GetCount(); ++i)
-        if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(static_cast<TObject*>(selected->GetItems(i))))
+    for (const TObjectRef<TzmoCustomMemoView>& memo : memos)
+        if (memo && memo != first)
             memo->SetHighlight(first->GetHighlight());
     FForm->SetModified(true);
 }

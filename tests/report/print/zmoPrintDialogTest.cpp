@@ -253,3 +253,18 @@ TEST_F(PrintDialog, PrintingThroughTheDialog)
     EXPECT_FALSE(pages->Print());
     EXPECT_EQ(desk.Record->Pages.size(), 1u);
 }
+
+// A report freed while its print dialog is open prints nothing on OK, and
+// neither the dialog nor the printing touches it.
+TEST_F(PrintDialog, AReportFreedWhileTheDialogIsOpenPrintsNothing)
+{
+    TzmoPreviewPages* pages = dynamic_cast<TzmoPreviewPages*>(report->PreviewPages());
+    driver.OnModal([&](TCustomForm& Form) {
+        report.reset();
+        Ok(dynamic_cast<TzmoPrintDialog&>(Form));
+    });
+    EXPECT_FALSE(pages->Print());
+    EXPECT_FALSE(report) << "the dialog was shown";
+    EXPECT_TRUE(desk.Record->Pages.empty());
+    driver.OnModal(nullptr);
+}

@@ -121,3 +121,49 @@ TEST_F(PropertyEditorsDialog, LinesRowEditsTheListInTheLinesEditor)
     EXPECT_EQ(Data->GetFields()->GetText(), "Name\r\nAmount\r\nDate\r\n");
     Driver.OnModal(nullptr);
 }
+
+// An object freed while the dialog that edits it is open (by a timer, or a
+// script the dialog runs) is left alone on OK: the objects left take the
+// value, and nothing freed is touched.
+TEST_F(PropertyEditorsDialog, AnObjectFreedWhileItsDialogIsOpenIsLeftAlone)
+{
+    const auto row = [this](const char* Property, TObject* Other) {
+        return [=, this](TObject* Victim) {
+            auto editor = Other ? EditorOf({Victim, Other}, Property) : EditorOf({Victim}, Property);
+            return editor->Edit();
+        };
+    };
+    const auto componentEditor = [this](TObject* Victim) {
+        return zmoComponentEditors()->GetComponentEditor(static_cast<TComponent*>(Victim), Designer.get(), nullptr)->Edit();
+    };
+    const auto memo = [this] { return Add<TzmoMemoView>(Band, "Victim", 10, 60, 50, 20); };
+    const auto picture = [this] { return Add<TzmoPictureView>(Band, "Victim", 10, 60, 50, 20); };
+    const auto dataSet = [this]() -> TzmoComponent* { return new TzmoUserDataSet(Report.get()); };
+    const auto masterData = [this] { return Add<TzmoMasterData>(Page, "Victim", 0, 200, 700, 30); };
+    const auto groupHeader = [this] { return Add<TzmoGroupHeader>(Page, "Victim", 0, 300, 700, 30); };
+    const struct {
+        const char* Dialog;
+        std::function<TzmoComponent*()> Make;
+        std::function<bool(TObject*)> Edit;
+        bool Edited; // another object took the value
+    } cases[] = {
+        {"Memo row", memo, row("Memo", nullptr), false},
+        {"Frame row", memo, row("Frame", Memo2), true},
+        {"Picture row", picture, row("Picture", Picture), true},
+        {"Fields row", dataSet, row("Fields", Data), true},
+        {"text object editor", memo, componentEditor, false},
+        {"picture editor", picture, componentEditor, false},
+        {"data band editor", masterData, componentEditor, false},
+        {"group editor", groupHeader, componentEditor, false},
+    };
+    for (const auto& c : cases) {
+        TzmoComponent* victim = c.Make();
+        Driver.OnModal([&](TCustomForm& Form) {
+            delete std::exchange(victim, nullptr);
+            Form.SetModalResult(mrOk);
+        });
+        EXPECT_EQ(c.Edit(victim), c.Edited) << c.Dialog;
+        EXPECT_FALSE(victim) << c.Dialog << ": the dialog was shown";
+    }
+    Driver.OnModal(nullptr);
+}
