@@ -1,18 +1,20 @@
 // The preview window played by a person, over a small report prepared and
-// shown in it: two pages of a data band under a drill-down group, texts
-// that a search finds on several pages, a page link. The input is read as
-// a sequence of steps. The steps are the window's own commands (every
-// toolbar button and every item of its menus, as the window made them),
-// every key with any modifiers, the mouse on the pages (links, drill-down
-// marks, the hand) and the wheel, a page typed into the page box, a
-// resize, and the roads the commands open: the designer on a page or on
-// the templates, where objects are deleted, renamed, moved, drawn from the
-// palette (any class it registers) or pasted, a preview opened from that
-// designer and "Show template" again from that preview, the search and the
-// page settings dialogs, and saving and opening. After each step what was
-// freed must not be touched (the sanitizers see it), a prepared report
-// saved must open again with the same pages, and every window must list as
-// many pages as its store holds.
+// shown in it: two pages of a data band under a drill-down group with an
+// outline, texts that a search finds on several pages, a page link. The
+// input is read as a sequence of steps. The steps are the window's own
+// commands (every toolbar button pressed with either button and every item
+// of its menus, as the window made them), every key with any modifiers,
+// the mouse on the pages (links, drill-down marks, the hand), the
+// thumbnails, the outline and the splitter, and the wheel, a page typed
+// into the page box, a zoom chosen from its box, a resize, and the roads
+// the commands open: the designer on a page or on the templates, where
+// objects are deleted, renamed, moved, drawn from the palette (any class
+// it registers) or pasted, a preview opened from that designer and "Show
+// template" again from that preview, the search and the page settings
+// dialogs, and saving and opening. After each step what was freed must not
+// be touched (the sanitizers see it), a prepared report saved must open
+// again with the same pages, and every window must list as many pages as
+// its store holds.
 #include "Clipbrd.h"
 #include "GuiDriver.h"
 #include "Menus.h"
@@ -102,6 +104,7 @@ std::unique_ptr<TzmoReport> MakeReport()
     group->SetBounds(0, 40, 700, 30);
     group->Condition = QStringLiteral("<Line> div 3");
     group->DrillDown = true;
+    group->OutlineText = QStringLiteral("<Line>");
     AddMemo(group, QStringLiteral("Memo1"), 20, QStringLiteral("Group [Line]"));
     auto* master = new TzmoMasterData(portrait);
     master->SetName(QStringLiteral("MasterData1"));
@@ -162,19 +165,22 @@ String FilePagesText(const String& File)
     return PagesText(pages);
 }
 
-// The window's commands, as it made them: its toolbar buttons and the
-// items of its menus and of the preview's outline menu.
+// The window's commands, as it made them: its toolbar buttons, pressed
+// with the left button or with the right one (the edit button's right
+// button opens its menu, the others the window's), and the items of its
+// menus and of the preview's outline menu.
 std::vector<std::function<void()>> CommandsOf(TzmoPreviewForm* Form)
 {
     std::vector<std::function<void()>> commands;
     const TObjectRef<TzmoPreviewForm> form(Form);
     for (Integer i = 0; i < Form->ToolBar->ControlCount(); ++i) {
         const TObjectRef<TControl> control(Form->ToolBar->Controls(i));
-        commands.push_back([control] {
-            TControl* button = control.Get();
-            if (button && button->GetVisible() && button->GetEnabled() && button->GetParent()->GetVisible())
-                Driver().Click(button, Point(button->GetWidth() / 2, button->GetHeight() / 2));
-        });
+        for (const TMouseButton pressed : {mbLeft, mbRight})
+            commands.push_back([control, pressed] {
+                TControl* button = control.Get();
+                if (button && button->GetVisible() && button->GetEnabled() && button->GetParent()->GetVisible())
+                    Driver().Click(button, Point(button->GetWidth() / 2, button->GetHeight() / 2), pressed);
+            });
     }
     std::function<void(TMenuItem*)> addItems = [&](TMenuItem* Items) {
         for (Integer i = 0; i < Items->Count(); ++i) {
@@ -283,7 +289,7 @@ public:
     }
 
 private:
-    enum TStep { Command, Key, Mouse, Wheel, TypePage, Resize, TemplateSaveOpen, StepCount };
+    enum TStep { Command, Key, Mouse, Wheel, TypePage, ChooseZoom, Resize, TemplateSaveOpen, StepCount };
 
     void Act()
     {
@@ -293,9 +299,10 @@ private:
         switch (FIn.Next(StepCount)) {
         case Command: FCommands[size_t(FIn.Next(Integer(FCommands.size())))](); break;
         case Key: PressKey(); break;
-        case Mouse: MouseOnPages(form->PreviewControl()); break;
+        case Mouse: MouseOnPreview(form->PreviewControl()); break;
         case Wheel: WheelOver(form->PreviewControl()); break;
         case TypePage: TypePageNo(form); break;
+        case ChooseZoom: ChooseZoomItem(form); break;
         case Resize: form->SetBounds(0, 0, 200 + 100 * FIn.Next(8), 150 + 100 * FIn.Next(8)); break;
         default: TemplateThenSaveAndOpen(form); break;
         }
@@ -316,27 +323,31 @@ private:
         Driver().PressKey(key, shift);
     }
 
-    // A move, a drag or a click with either button on the main workspace
-    // or the thumbnails: links, drill-down marks and the hand.
-    void MouseOnPages(TzmoPreview* Preview)
+    // A move, a drag, a click with either button or a double click on the
+    // main workspace (links, drill-down marks, the hand, the end of full
+    // screen), the thumbnails, the outline's nodes or the splitter.
+    void MouseOnPreview(TzmoPreview* Preview)
     {
-        TzmoPreviewWorkspace* space = FIn.Next(4) == 0 ? Preview->Thumbnails() : Preview->Workspace();
-        if (!space->GetVisible())
+        TControl* const places[] = {Preview->Workspace(), Preview->Workspace(), Preview->Thumbnails(),
+                                    Preview->OutlineTree(), Preview->Splitter()};
+        TControl* place = places[size_t(FIn.Next(Integer(std::size(places))))];
+        if (!place->GetVisible())
             return;
-        const TPoint at(FIn.Next(32) * space->GetWidth() / 32, FIn.Next(32) * space->GetHeight() / 32);
-        const TObjectRef<TzmoPreviewWorkspace> ref(space);
-        switch (FIn.Next(3)) {
-        case 0: Driver().MouseMove(space, at); break;
+        const TPoint at(FIn.Next(32) * place->GetWidth() / 32, FIn.Next(32) * place->GetHeight() / 32);
+        const TObjectRef<TControl> ref(place);
+        switch (FIn.Next(4)) {
+        case 0: Driver().MouseMove(place, at); break;
         case 1: {
             const TPoint to(at.X + FIn.Next(64) - 32, at.Y + FIn.Next(64) - 32);
-            Driver().MouseDown(space, at);
+            Driver().MouseDown(place, at);
             if (ref.Get())
-                Driver().MouseMove(space, to, {ssLeft});
+                Driver().MouseMove(place, to, {ssLeft});
             if (ref.Get())
-                Driver().MouseUp(space, to);
+                Driver().MouseUp(place, to);
             break;
         }
-        default: Driver().Click(space, at, FIn.Next(3) == 0 ? mbRight : mbLeft); break;
+        case 2: Driver().DoubleClick(place, at); break;
+        default: Driver().Click(place, at, FIn.Next(3) == 0 ? mbRight : mbLeft); break;
         }
     }
 
@@ -355,6 +366,19 @@ private:
             return;
         Driver().Click(Form->PageE, Point(5, 5));
         Driver().TypeText(IntToStr(FIn.Next(12) - 1));
+        Driver().PressKey(VK_RETURN);
+    }
+
+    // The zoom box's list opened at its arrow and an item chosen with the
+    // keys.
+    void ChooseZoomItem(TzmoPreviewForm* Form)
+    {
+        TzmoComboBox* box = Form->ZoomCB;
+        if (!box->Showing())
+            return;
+        Driver().Click(box, Point(box->GetWidth() - 5, box->GetHeight() / 2));
+        for (Integer down = 1 + FIn.Next(box->GetItems()->GetCount()); down > 0; --down)
+            Driver().PressKey(VK_DOWN);
         Driver().PressKey(VK_RETURN);
     }
 
