@@ -211,26 +211,28 @@ void TzmoPageSettingsForm::SizeTyped()
         SizeCB->SetItemIndex(0);
 }
 
-// Every value is read before the page changes: a bad entry leaves the page
-// and the dialog as they were.
+// Every value is read before the page changes: a bad entry, or paper and
+// margins a page cannot hold, leave the page and the dialog as they were.
 void TzmoPageSettingsForm::OkClicked()
 {
-    const Extended width = EditToMM(WidthE);
-    const Extended height = EditToMM(HeightE);
-    const Extended left = EditToMM(MarginLeftE);
-    const Extended top = EditToMM(MarginTopE);
-    const Extended right = EditToMM(MarginRightE);
-    const Extended bottom = EditToMM(MarginBottomE);
+    const TzmoPageGeometry geometry{EditToMM(WidthE),      EditToMM(HeightE),     EditToMM(MarginLeftE),
+                                    EditToMM(MarginTopE),  EditToMM(MarginRightE), EditToMM(MarginBottomE)};
+    TEdit* const edits[] = {nullptr, WidthE, HeightE, MarginLeftE, MarginTopE, MarginRightE, MarginBottomE};
+    if (const TzmoPageGeometry::TFault fault = geometry.Fault()) {
+        if (edits[fault]->CanFocus())
+            edits[fault]->SetFocus();
+        throw EConvertError(zmoResources()->Get(QStringLiteral("prInvProp")));
+    }
     const Integer paper = zmoPrinters()->Printer()->PaperNameToNumber(SizeCB->GetText());
     if (Page) {
         Page->SetOrientation(ChosenOrientation());
-        Page->SetPaperWidth(width);
-        Page->SetPaperHeight(height);
+        Page->SetPaperWidth(geometry.Width);
+        Page->SetPaperHeight(geometry.Height);
         Page->SetPaperSize(paper);
-        Page->LeftMargin = left;
-        Page->TopMargin = top;
-        Page->RightMargin = right;
-        Page->BottomMargin = bottom;
+        Page->LeftMargin = geometry.Left;
+        Page->TopMargin = geometry.Top;
+        Page->RightMargin = geometry.Right;
+        Page->BottomMargin = geometry.Bottom;
         Page->AlignChildren();
     }
     SetModalResult(mrOk);

@@ -139,6 +139,39 @@ TEST_F(PreviewDialogs, SizeOrientationAndOkFollowTheUser)
     EXPECT_DOUBLE_EQ(double(Page->BottomMargin), 10);
 }
 
+// Paper and margins a page cannot hold are refused on OK with one message
+// from the language table, the edit that holds the fault focused, and the
+// page untouched.
+TEST_F(PreviewDialogs, PaperAndMarginsAPageCannotHoldAreRefused)
+{
+    const struct {
+        TEdit* TzmoPageSettingsForm::*Edit;
+        const char* Text; // centimetres
+    } cases[] = {
+        {&TzmoPageSettingsForm::WidthE, "0"},         {&TzmoPageSettingsForm::HeightE, "600"},
+        {&TzmoPageSettingsForm::MarginLeftE, "20.5"}, {&TzmoPageSettingsForm::MarginTopE, "-1"},
+        {&TzmoPageSettingsForm::MarginBottomE, "-2"},
+    };
+    const Integer result = ShowPageSettings([&](TzmoPageSettingsForm& form) {
+        for (const auto& c : cases) {
+            form.WidthE->SetText(QStringLiteral("21"));
+            form.HeightE->SetText(QStringLiteral("29.7"));
+            for (TEdit* margin : {form.MarginLeftE, form.MarginTopE, form.MarginRightE, form.MarginBottomE})
+                margin->SetText(QStringLiteral("1"));
+            (form.*c.Edit)->SetText(QString::fromLatin1(c.Text));
+            Driver.Exceptions.clear();
+            Driver.Click(form.OKB, Point(10, 10));
+            ASSERT_EQ(Driver.Exceptions.size(), 1u) << c.Text;
+            EXPECT_EQ(Driver.Exceptions[0], zmoResources()->Get(QStringLiteral("prInvProp"))) << c.Text;
+            EXPECT_EQ(form.GetModalResult(), mrNone) << c.Text;
+            EXPECT_TRUE((form.*c.Edit)->Focused()) << c.Text;
+        }
+    });
+    EXPECT_NE(result, mrOk);
+    EXPECT_DOUBLE_EQ(double(Page->GetPaperWidth()), 210);
+    EXPECT_DOUBLE_EQ(double(Page->LeftMargin), 10);
+}
+
 TEST_F(PreviewDialogs, SearchOffersTheLastConfirmedTextSelected)
 {
     TzmoSearchDialog dialog(nullptr);
