@@ -44,8 +44,8 @@ TzmoTabOrderEditorForm::TzmoTabOrderEditorForm(TComponent* AOwner, TzmoCustomDes
 
     TList* selection = Designer->SelectedObjects();
     FParent = selection->GetCount() > 0 ? static_cast<TzmoComponent*>(selection->GetItems(0)) : Designer->Page;
-    if (FParent) {
-        FSavedOrder = FParent->Objects();
+    if (TzmoComponent* parent = FParent) {
+        FSavedOrder = parent->Objects();
         for (TzmoComponent* child : FSavedOrder) {
             auto* control = ObjectCast<TzmoDialogControl>(child);
             auto* windowed = control ? dynamic_cast<TWinControl*>(control->Control()) : nullptr;
@@ -61,8 +61,16 @@ TzmoTabOrderEditorForm::TzmoTabOrderEditorForm(TComponent* AOwner, TzmoCustomDes
 
 TWinControl* TzmoTabOrderEditorForm::ListedControl(Integer Index) const
 {
-    auto* object = static_cast<TzmoDialogControl*>(ControlsLB->GetItems()->GetObjects(Index));
-    return static_cast<TWinControl*>(object->Control());
+    TObject* object = ControlsLB->GetItems()->GetObjects(Index);
+    return IsChild(object) ? static_cast<TWinControl*>(static_cast<TzmoDialogControl*>(object)->Control()) : nullptr;
+}
+
+// Compared as plain objects: a freed one is not cast.
+bool TzmoTabOrderEditorForm::IsChild(const TObject* Object) const
+{
+    const TzmoComponent* parent = FParent;
+    return parent && std::any_of(parent->Objects().begin(), parent->Objects().end(),
+                                 [Object](const TzmoComponent* Child) { return Child == Object; });
 }
 
 void TzmoTabOrderEditorForm::Move(Integer Step)
@@ -71,13 +79,16 @@ void TzmoTabOrderEditorForm::Move(Integer Step)
     const Integer to = from + Step;
     if (from < 0 || to < 0 || to >= ControlsLB->GetItems()->GetCount())
         return;
+    TzmoComponent* parent = FParent;
+    if (!parent || !ListedControl(from) || !ListedControl(to))
+        return;
     TStrings* items = ControlsLB->GetItems();
-    std::vector<TzmoComponent*> order = FParent->Objects();
+    std::vector<TzmoComponent*> order = parent->Objects();
     const auto at = [&](Integer Index) {
         return std::find(order.begin(), order.end(), static_cast<TzmoComponent*>(items->GetObjects(Index)));
     };
     std::iter_swap(at(from), at(to));
-    FParent->SetObjectOrder(order);
+    parent->SetObjectOrder(order);
     items->Move(from, to);
     ControlsLB->SetItemIndex(to);
     Renumber();
@@ -89,19 +100,25 @@ void TzmoTabOrderEditorForm::Renumber()
     // use, so the second never lands on a number held by a later one.
     const Integer count = ControlsLB->GetItems()->GetCount();
     for (Integer i = 0; i < count; ++i)
-        ListedControl(i)->SetTabOrder(1000 + i);
+        if (TWinControl* control = ListedControl(i))
+            control->SetTabOrder(1000 + i);
     for (Integer i = 0; i < count; ++i)
-        ListedControl(i)->SetTabOrder(i);
+        if (TWinControl* control = ListedControl(i))
+            control->SetTabOrder(i);
 }
 
 void TzmoTabOrderEditorForm::Restore()
 {
-    if (FParent)
-        FParent->SetObjectOrder(FSavedOrder);
-    std::vector<std::pair<TWinControl*, Integer>> saved = FSavedTabOrder;
+    std::vector<TzmoComponent*> order;
+    std::copy_if(FSavedOrder.begin(), FSavedOrder.end(), std::back_inserter(order),
+                 [this](const TzmoComponent* Object) { return IsChild(Object); });
+    if (TzmoComponent* parent = FParent)
+        parent->SetObjectOrder(order);
+    std::vector<std::pair<TObjectRef<TWinControl>, Integer>> saved = FSavedTabOrder;
     std::sort(saved.begin(), saved.end(), [](const auto& A, const auto& B) { return A.second < B.second; });
     for (const auto& [control, tabOrder] : saved)
-        control->SetTabOrder(tabOrder);
+        if (control)
+            control->SetTabOrder(tabOrder);
 }
 
 bool zmoEditTabOrder(TzmoCustomDesigner* Designer)

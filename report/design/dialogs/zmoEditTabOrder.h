@@ -25,13 +25,19 @@ public:
 private:
     // Exchanges the selected entry with its neighbour Step away.
     void Move(Integer Step);
+    // The platform control of entry Index; nil once its object is no child
+    // of the parent (freed while the dialog is open).
     TWinControl* ListedControl(Integer Index) const;
+    // Object is a child of the parent still, not freed meanwhile.
+    bool IsChild(const TObject* Object) const;
     void Renumber();
 
-    TzmoComponent* FParent = nullptr;
+    // Guarded, as are the controls below: the dialog's loop may free them.
+    TObjectRef<TzmoComponent> FParent;
+    // Compared with the parent's objects, never read through.
     std::vector<TzmoComponent*> FSavedOrder;
     // The listed platform controls with their tab order at show time.
-    std::vector<std::pair<TWinControl*, Integer>> FSavedTabOrder;
+    std::vector<std::pair<TObjectRef<TWinControl>, Integer>> FSavedTabOrder;
 };
 
 // Shows the tab-order editor modally for the designer's selection or page;

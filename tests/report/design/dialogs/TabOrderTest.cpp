@@ -137,3 +137,22 @@ TEST_F(TabOrder, TheFirstSelectedObjectIsTheParent)
     });
     EXPECT_EQ(ObjectOrder(), (QStringList{"EditA", "Caption1", "EditB", "EditC"}));
 }
+
+// A control freed while the editor is open is left alone: moves pass over
+// it, and Cancel puts the others back.
+TEST_F(TabOrder, AControlFreedWhileTheEditorIsOpenIsLeftAlone)
+{
+    const bool ok = EditTabOrder([&](TzmoTabOrderEditorForm& Form) {
+        Move(Form, 0, Form.DownB);
+        delete Dialog->FindObject("EditB"); // listed first now
+        Move(Form, 0, Form.DownB); // the freed entry
+        Move(Form, 1, Form.UpB); // onto it
+        Move(Form, 1, Form.DownB);
+        EXPECT_EQ(ObjectOrder(), (QStringList{"Caption1", "EditC", "EditA"}));
+        EXPECT_EQ(TabOrderNames(), (QStringList{"EditC", "EditA"}));
+        Form.CancelB->Click();
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ObjectOrder(), (QStringList{"EditA", "Caption1", "EditC"}));
+    EXPECT_EQ(TabOrderNames(), (QStringList{"EditA", "EditC"}));
+}
