@@ -170,8 +170,7 @@ void TCustomDBGridQz::ShowFilterDropDown(Integer DataCol)
 
 void TCustomDBGridQz::ApplyFilter()
 {
-    if (GetFilterEditColumn() != -1)
-        ApplyFilterEditorText(GetFilterEditColumn());
+    ApplyPendingFilterText();
     const Int64 horzPos = GetColsStartVisPos();
     auto finish = [&] {
         SetColsStartVisPos(horzPos);
@@ -214,8 +213,7 @@ void TCustomDBGridQz::DefaultApplySorting()
 
 void TCustomDBGridQz::ApplyPendingFilterText()
 {
-    if (GetFilterEditColumn() != -1)
-        ApplyFilterEditorText(GetFilterEditColumn());
+    FFilterRowView->ApplyPendingFilterText();
 }
 
 void TCustomDBGridQz::ClearFilter()

@@ -30,8 +30,12 @@ public:
     virtual bool IsFilterEditorActive() = 0;
     virtual void UpdateFilterEditPosition(bool Reload) = 0;
     virtual void LoadFilterEditorValue(Integer DataCol) = 0;
-    // Pushes the filter editor's text into column DataCol's filter.
+    // Pushes the filter editor's text into column DataCol's filter, when
+    // the text was loaded from it and the editor not hidden since.
     virtual void ApplyFilterEditorText(Integer DataCol) = 0;
+    // While the editor shows over the edited cell, its text goes into that
+    // column's filter.
+    virtual void ApplyPendingFilterText() = 0;
     // Moves the filter editor to the next filter-editable column (ToEnd:
     // the last, or the first when not Forward), wrapping round.
     virtual void MoveFilterEditor(bool Forward, bool ToEnd) = 0;

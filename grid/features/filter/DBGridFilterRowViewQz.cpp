@@ -94,7 +94,12 @@ void TDBGridFilterRowViewQz::StopFilterEdit()
 
 void TDBGridFilterRowViewQz::HideFilterEditor()
 {
-    if (!FEditor || !FEditor->GetVisible())
+    if (!FEditor)
+        return;
+    // Hidden, the editor's text is no column's filter until it is loaded
+    // again.
+    const auto unbound = qScopeGuard([this] { FTextColumn = nullptr; });
+    if (!FEditor->GetVisible())
         return;
     if (FEditor->Focused() && FGrid->CanFocus())
         FGrid->SetFocus();
@@ -162,6 +167,9 @@ void TDBGridFilterRowViewQz::UpdateFilterEditPosition(bool Reload)
             FEditor->SetFocus();
         LoadFilterEditorValue(FEditColumn);
         FEditor->SelectAll();
+    } else if (!TextColumn(FEditColumn)) {
+        // The editor shows no other column's text than its own.
+        LoadFilterEditorValue(FEditColumn);
     }
     FEditor->SetBoundsRect(rect);
 }
@@ -187,18 +195,31 @@ void TDBGridFilterRowViewQz::LoadFilterEditorValue(Integer DataCol)
     if (!filter->GetKeyFieldName().isEmpty())
         editor->SetValue(filter->GetKeyValue());
     editor->SetText(filter->GetExpressionText());
+    FTextColumn = FGrid->GetColumns()->GetColumn(DataCol);
     box->SetWidth(filter->GetDropDownWidth() > 0 ? filter->GetDropDownWidth() : 100);
     box->SetRows(filter->GetDropDownRows() > 0 ? filter->GetDropDownRows() : 17);
 }
 
 void TDBGridFilterRowViewQz::ApplyFilterEditorText(Integer DataCol)
 {
-    TInplaceFilterEditQz* editor = GetFilterEditor();
-    if (!editor || DataCol < 0 || DataCol >= FGrid->GetColumns()->GetCount())
-        return;
-    TColumnQz* column = FGrid->GetColumns()->GetColumn(DataCol);
-    if (!column->GetFieldName().isEmpty())
-        column->GetSTFilter()->SetExpressionText(editor->GetText());
+    TColumnQz* column = TextColumn(DataCol);
+    if (FEditor && column && !column->GetFieldName().isEmpty())
+        column->GetSTFilter()->SetExpressionText(FEditor->GetText());
+}
+
+void TDBGridFilterRowViewQz::ApplyPendingFilterText()
+{
+    if (FEditing && FEditor && FEditor->GetVisible())
+        ApplyFilterEditorText(FEditColumn);
+}
+
+TColumnQz* TDBGridFilterRowViewQz::TextColumn(Integer DataCol) const
+{
+    TDBGridColumnsQz* columns = FGrid->GetColumns();
+    if (DataCol < 0 || DataCol >= columns->GetCount())
+        return nullptr;
+    TColumnQz* column = columns->GetColumn(DataCol);
+    return column == FTextColumn.Get() ? column : nullptr;
 }
 
 void TDBGridFilterRowViewQz::MoveFilterEditor(bool Forward, bool ToEnd)

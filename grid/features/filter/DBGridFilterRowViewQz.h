@@ -37,7 +37,9 @@ public:
     void UpdateFilterEditPosition(bool Reload) override;
     // Nothing while the editor's list is being filled.
     void LoadFilterEditorValue(Integer DataCol) override;
+    // Only the text loaded from column DataCol's filter goes back into it.
     void ApplyFilterEditorText(Integer DataCol) override;
+    void ApplyPendingFilterText() override;
     // The next filter-editable column from the editor's own in the
     // direction asked for, wrapping round; ToEnd searches from beyond the
     // far end back.
@@ -81,6 +83,9 @@ private:
     // for the first visible column widened over the grouping indent and
     // the detail button.
     TRect FilterEditorRect();
+    // Column DataCol when the editor's text is its filter's (loaded from
+    // it and not hidden since); nil otherwise.
+    TColumnQz* TextColumn(Integer DataCol) const;
     // With the row panel: the column whose cell of the filter row's panel
     // holds a client point; -1 when none.
     Integer PanelFilterColumnAt(const TPoint& Point, Integer Row);
@@ -104,6 +109,10 @@ private:
     bool FFillingList = false;
     // The data column the editor edits, -1 when none.
     Integer FEditColumn = -1;
+    // The column whose filter the editor's text was loaded from; nil once
+    // the editor is hidden or the column freed, and the text then goes
+    // into no filter.
+    TObjectRef<TColumnQz> FTextColumn;
     // A Ctrl+Space handled in the key's press: its character is dropped.
     bool FSpaceTaken = false;
     // A left press replayed into the editor holds on: the grid's window

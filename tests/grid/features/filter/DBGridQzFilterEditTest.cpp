@@ -666,3 +666,61 @@ TEST(FilterRowList, APressOnAFilterCellsButtonDropsItsListDown)
         EXPECT_EQ(f.Editor()->GetButtonsBox()->Entry(0).Control->State(), bsUp);
     }
 }
+
+// The editor's text belongs to the column it was loaded from: when the
+// edited column changes under a hidden editor (a selection keeps it hidden)
+// or under a column move, applying the filter or a typed character puts
+// none of that text into the new column's filter, and the editor shows
+// over a column only that column's filter.
+TEST(FilterRowList, TheEditorsTextGoesOnlyIntoItsOwnColumn)
+{
+    enum TStep { HiddenBySelection, ColumnMove };
+    enum TAction { Apply, TypeCharacter };
+    const struct {
+        const char* Name;
+        TStep Step;
+        TAction Action;
+    } cases[] = {
+        {"hidden, applied", HiddenBySelection, Apply},
+        {"hidden, a character typed", HiddenBySelection, TypeCharacter},
+        {"moved, applied", ColumnMove, Apply},
+        {"moved, a character typed", ColumnMove, TypeCharacter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FilterRowForm f;
+        f.Grid->SetOptions(f.Grid->GetOptions() + TDBGridOptions{dgMultiSelect});
+        f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() + TDBGridQzOptions{dghClearSelection});
+        // The column typed into, and the one the editor moves to.
+        const char* typed = c.Step == ColumnMove ? "CUSTOMER" : "NAME";
+        const char* next = c.Step == ColumnMove ? "NAME" : "CUSTOMER";
+        const TRect cell =
+            f.Grid->CellRect(f.Grid->DataToRawColumn(f.Column(typed)->GetIndex()), f.Grid->GetTopDataOffset() - 1);
+        f.Driver.Click(f.Grid, Point(cell.Left + 10, (cell.Top + cell.Bottom) / 2));
+        f.Driver.ProcessEvents();
+        ASSERT_TRUE(f.Editor()->Focused());
+        f.Driver.TypeText(QStringLiteral("=a"));
+        ASSERT_EQ(f.Filter(typed)->GetExpressionText(), QStringLiteral("=a"));
+        if (c.Step == HiddenBySelection) {
+            f.Grid->GetSelectedRows()->SetCurrentRowSelected(true);
+            f.Grid->ShowFilterEdit(f.Column(next)->GetIndex());
+            ASSERT_FALSE(f.Editor()->GetVisible());
+        } else {
+            // The current column (NAME) becomes the edited one.
+            f.Grid->MoveColumn(f.Grid->DataToRawColumn(f.Column("AMOUNT")->GetIndex()),
+                               f.Grid->DataToRawColumn(f.Column("CUSTOMER")->GetIndex()));
+            ASSERT_EQ(f.Grid->GetFilterEditColumn(), f.Column(next)->GetIndex());
+            EXPECT_EQ(f.Editor()->GetText(), f.Filter(next)->GetExpressionText());
+        }
+        if (c.Action == Apply) {
+            f.Grid->ApplyFilter();
+        } else {
+            f.Driver.TypeText(QStringLiteral("x"));
+            f.Driver.ProcessEvents();
+        }
+        EXPECT_EQ(f.Filter(typed)->GetExpressionText(), QStringLiteral("=a"));
+        const String shown = f.Editor()->GetVisible() ? f.Editor()->GetText() : String();
+        EXPECT_EQ(f.Filter(next)->GetExpressionText(), shown);
+        EXPECT_NE(shown, QStringLiteral("=ax"));
+    }
+}
