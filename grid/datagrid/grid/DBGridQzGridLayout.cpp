@@ -2,6 +2,7 @@
 // the auto-fit switch, widths changed by the user, fitting columns to
 // their contents under a time budget, loading and scaling.
 #include "DBGridQzColumnWidths.h"
+#include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
 #include "IDBGridGroupedRowsQz.h"
 #include "DBGridQzLayout.h"
@@ -160,17 +161,27 @@ void TCustomDBGridQz::SetMinAutoFitWidth(Integer Value)
 // ---------------------------------------------------------------------------
 // Widths changed by the user
 
+// The columns take the grid's widths, a memory table's rows the heights
+// of their texts in them, and the filter editor its cell's new place. The
+// filter editor stays open while the widths are taken.
 void TCustomDBGridQz::ColWidthsChanged()
 {
-    if ((GetDataLink()->GetActive() || GetColumns()->IsCustomized()) && AcquireLayoutLock()) {
-        const auto release = qScopeGuard([this] { EndUpdate(); });
-        TCustomDBAxisGridQz::ColWidthsChanged();
-        TDBGridColumnWidthsQz(*this).TakeFromGrid();
-    } else {
-        TCustomDBAxisGridQz::ColWidthsChanged();
+    {
+        FSTFilter->BeginUpdate();
+        const auto filterUpdated = qScopeGuard([this] { FSTFilter->EndUpdate(); });
+        if ((GetDataLink()->GetActive() || GetColumns()->IsCustomized()) && AcquireLayoutLock()) {
+            const auto release = qScopeGuard([this] { EndUpdate(); });
+            TCustomDBAxisGridQz::ColWidthsChanged();
+            TDBGridColumnWidthsQz(*this).TakeFromGrid();
+            UpdateRowHeights();
+        } else {
+            TCustomDBAxisGridQz::ColWidthsChanged();
+        }
     }
     if (OnColWidthsChanged)
         OnColWidthsChanged(this);
+    if (IsFilterEditing())
+        UpdateFilterEditPosition();
 }
 
 // Width less the grouping indent for the first visible column.

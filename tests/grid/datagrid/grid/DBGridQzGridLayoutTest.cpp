@@ -1,10 +1,13 @@
 // The data grid's layout: grid column counts and widths from the columns,
 // row and title heights, auto-fit spreading with its re-passes and
 // leftover pixels, and widths changed by the user.
+#include "DBGridQzFilter.h"
+#include "DBGridQzFilterEdit.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzHeadTree.h"
 #include "GridFixtures.h"
+#include "MemTableFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -340,4 +343,56 @@ TEST(GridLayout, ScalingCreatesTheWindow)
     ASSERT_FALSE(grid->HandleAllocated());
     grid->ChangeScale(2, 2);
     EXPECT_TRUE(grid->HandleAllocated());
+}
+
+// A person narrows a column by its title's border: the filter editor open
+// on the next column moves with its cell, and a memory table's rows take
+// the heights of their wrapped texts in the new width.
+TEST(GridLayout, SizingAColumnMovesTheFilterEditorAndFitsTheRows)
+{
+    TGuiDriver driver;
+    FakeMemTable data(nullptr);
+    data.AddColumn("A", ftWideString, 100);
+    data.AddColumn("B", ftWideString, 10);
+    data.AddRow({Variant("many words that wrap onto several lines once the column is narrow"), Variant("x")});
+    data.AddRow({Variant("short"), Variant("y")});
+    data.Open();
+    TDataSource source(nullptr);
+    source.SetDataSet(&data);
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    form->SetBounds(0, 0, 700, 300);
+    auto* grid = new TLayoutGridQz(form.get());
+    grid->SetParent(form.get());
+    grid->SetBounds(0, 0, 680, 280);
+    grid->SetOptionsQz(grid->GetOptionsQz() + TDBGridQzOptions{dghAutoFitRowHeight});
+    for (const char* name : {"A", "B"})
+        grid->GetColumns()->Add()->SetFieldName(name);
+    grid->GetColumns()->GetColumn(0)->SetWordWrap(true);
+    grid->GetColumns()->GetColumn(0)->SetWidth(560);
+    grid->GetSTFilter()->SetVisible(true);
+    grid->SetDataSource(&source);
+    form->Show();
+    driver.ProcessEvents();
+    ASSERT_TRUE(grid->MemTableSupported());
+    const Integer firstRow = grid->GetTopDataOffset();
+    const Integer oneLine = grid->GetRowHeights(firstRow);
+
+    const Integer filterRow = grid->GetTopDataOffset() - 1;
+    const TRect filterCell = grid->CellRect(2, filterRow);
+    driver.Click(grid, Point(filterCell.Left + 10, (filterCell.Top + filterCell.Bottom) / 2));
+    driver.ProcessEvents();
+    ASSERT_TRUE(grid->IsFilterEditing());
+    ASSERT_EQ(grid->GetFilterEditor()->GetLeft(), filterCell.Left + 1);
+
+    const TRect title = grid->CellRect(1, 0);
+    const Integer y = (title.Top + title.Bottom) / 2;
+    driver.MouseDown(grid, Point(title.Right - 1, y));
+    driver.MouseMove(grid, Point(title.Left + 80, y), {ssLeft});
+    driver.MouseUp(grid, Point(title.Left + 80, y));
+    driver.ProcessEvents();
+    ASSERT_LT(grid->GetColumns()->GetColumn(0)->GetWidth(), 100);
+    EXPECT_TRUE(grid->IsFilterEditing());
+    EXPECT_EQ(grid->GetFilterEditor()->GetLeft(), grid->CellRect(2, filterRow).Left + 1);
+    EXPECT_GT(grid->GetRowHeights(firstRow), 2 * oneLine);
+    EXPECT_EQ(grid->GetRowHeights(firstRow + 1), oneLine);
 }
