@@ -194,22 +194,29 @@ void TDBGridRowPanelViewQz::MakeColumnVisible(TColumnQz* Column)
     FGrid->Invalidate();
 }
 
+Integer TDBGridRowPanelViewQz::GetRowPanelFocusColumn() const
+{
+    TColumnQz* column = FFocusColumn;
+    return column ? column->GetIndex() : 0;
+}
+
 // The editor follows the new focus column, which scrolls into view, and
 // the current record's panel repaints.
 void TDBGridRowPanelViewQz::SetRowPanelFocusColumn(Integer DataCol)
 {
-    if (DataCol == FFocusColumn)
+    TDBGridColumnsQz* columns = FGrid->GetColumns();
+    TColumnQz* column = DataCol >= 0 && DataCol < columns->GetCount() ? columns->GetColumn(DataCol) : nullptr;
+    if (column && column == FFocusColumn.Get())
         return;
-    if (DataCol >= 0 && DataCol < FGrid->GetColumns()->GetCount())
-        MakeColumnVisible(FGrid->GetColumns()->GetColumn(DataCol));
-    FFocusColumn = DataCol;
+    MakeColumnVisible(column);
+    FFocusColumn = column;
     FGrid->InvalidateEditor();
     FGrid->InvalidateRow(FGrid->GetRow());
 }
 
 void TDBGridRowPanelViewQz::ForgetRowPanelEditorCell()
 {
-    FEditorColumn = -1;
+    FEditorColumn = nullptr;
     FEditorRow = -1;
 }
 
@@ -221,8 +228,8 @@ void TDBGridRowPanelViewQz::UpdateRowPanelEdit()
         return;
     }
     const bool created = FGrid->CreateEditorIfNone();
-    const Integer column = FGrid->GetSelectedIndex();
-    if (created || column != FEditorColumn || FGrid->GetRow() != FEditorRow) {
+    TColumnQz* column = FGrid->SelectedColumn();
+    if (created || column != FEditorColumn.Get() || FGrid->GetRow() != FEditorRow) {
         if (!created)
             FGrid->HideEdit();
         FEditorColumn = column;
@@ -247,11 +254,14 @@ void TDBGridRowPanelViewQz::PlaceRowPanelEditor()
         FGrid->GetInplaceEditor()->Move(rect);
 }
 
+// The text of an editor whose column was freed goes nowhere.
 bool TDBGridRowPanelViewQz::UpdateRowPanelText()
 {
-    if (FEditorColumn < 0 || FEditorRow < 0 || !FGrid->GetInplaceEditor())
+    if (FEditorRow < 0 || !FGrid->GetInplaceEditor())
         return false;
-    FGrid->SetEditText(FGrid->DataToRawColumn(FEditorColumn), FEditorRow, FGrid->GetInplaceEditor()->GetText());
+    if (TColumnQz* column = FEditorColumn)
+        FGrid->SetEditText(FGrid->DataToRawColumn(column->GetIndex()), FEditorRow,
+                           FGrid->GetInplaceEditor()->GetText());
     return true;
 }
 

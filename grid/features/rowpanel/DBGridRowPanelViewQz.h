@@ -9,6 +9,7 @@
 #pragma once
 
 #include "IDBGridRowPanelViewQz.h"
+#include "ObjectRef.h"
 
 class TDBGridRowPanelViewQz : public IDBGridRowPanelViewQz {
 public:
@@ -44,7 +45,9 @@ public:
     bool RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
                            Integer& SizingOffset) override;
 
-    Integer GetRowPanelFocusColumn() const override { return FFocusColumn; }
+    // The focused column's index wherever it moved; the first column's once
+    // it is freed.
+    Integer GetRowPanelFocusColumn() const override;
     // Moves the focus to a column's cell: scrolls it into view, updates the
     // editor and repaints the current row.
     void SetRowPanelFocusColumn(Integer DataCol) override;
@@ -64,7 +67,7 @@ public:
                                TColumnQz* Column) override;
     bool RowPanelMouseMove(TShiftState Shift, Integer X, Integer Y) override;
     bool RowPanelMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-    Integer GetRowPanelPressedColumn() const override { return FPressedCol; }
+    Integer GetRowPanelPressedColumn() const override { return IndexOf(FPressedColumn); }
     // Widens the cell to the nearest cell on any of its lines, or to the
     // panel's edge and one pixel more.
     void RowPanelAutoFitCellWidth(Integer Index) override;
@@ -84,11 +87,13 @@ public:
     // line and its place among the columns, and a group level dragged back
     // into the grid shows its column again and goes.
     void EndColumnDragToGroupPanel(bool Accept) override;
-    bool IsRowPanelCellMoving() const override { return FMovingCol >= 0 && FMoveStarted; }
+    bool IsRowPanelCellMoving() const override { return FMoveStarted; }
     void CancelRowPanelMouseState() override;
     TRect RowPanelTitleCellRect(TColumnQz* Column) override;
 
 private:
+    // A column's index; -1 for nil.
+    static Integer IndexOf(TColumnQz* Column) { return Column ? Column->GetIndex() : -1; }
     TPoint RowPanelOrigin(Integer Row = 0);
     // Grid row Row shows a record (not the titles or the footers).
     bool IsRecordRow(Integer Row);
@@ -96,30 +101,36 @@ private:
     bool ScrollRowPanelBy(Integer Delta);
     // A moved cell dropped at Target: the target's line, and its place
     // among the columns.
-    void PlaceMovedCell(Integer Moving, Integer Target);
+    void PlaceMovedCell(TColumnQz* Moving, TColumnQz* Target);
     void PlaceRowPanelEditor();
     // A width sizing by Delta: without Ctrl the right edge snaps to another
     // cell's within 4 pixels; without Shift the cells that ended where this
     // one ended follow.
-    void RowPanelSizeCellWidth(Integer Index, Integer Delta, TShiftState Shift);
+    void RowPanelSizeCellWidth(TColumnQz* Column, Integer Delta, TShiftState Shift);
     // A line sizing by Delta pixels: without Shift the cells whose last
     // line was this one's grow with it.
-    void RowPanelSizeCellLines(Integer Index, Integer Delta, TShiftState Shift);
+    void RowPanelSizeCellLines(TColumnQz* Column, Integer Delta, TShiftState Shift);
 
+    // The columns below are held by guarded references, as a handler, a
+    // layout or the data set's events between a press and its release, or
+    // between two paints, may free or reorder them.
     TCustomDBGridQz* FGrid;
-    // The data column that has the focus; every column lives in one grid
+    // The column that has the focus; every column lives in one grid
     // column.
-    Integer FFocusColumn = 0;
-    // The cell the editor was last placed over.
-    Integer FEditorColumn = -1;
+    TObjectRef<TColumnQz> FFocusColumn;
+    // The cell the editor was last placed over: its column (nil once
+    // freed) and grid row (-1 for none).
+    TObjectRef<TColumnQz> FEditorColumn;
     Integer FEditorRow = -1;
-    Integer FPressedCol = -1;
-    // A title cell's move: the pressed column, the target cell and line,
-    // the pointer's offset in the cell, the drag box and the last pointer
-    // with the direction it went.
-    Integer FMovingCol = -1;
+    TObjectRef<TColumnQz> FPressedColumn;
+    // The column whose title cell's border is being dragged.
+    TObjectRef<TColumnQz> FSizedColumn;
+    // A title cell's press and move: the pressed column, the target cell
+    // and line, the pointer's offset in the cell, the drag box and the
+    // last pointer with the direction it went.
+    TObjectRef<TColumnQz> FMovingColumn;
     bool FMoveStarted = false;
-    Integer FTargetCol = -1;
+    TObjectRef<TColumnQz> FTargetColumn;
     Integer FTargetLine = 0;
     TPoint FMouseOffset;
     TRect FDragRect;

@@ -119,41 +119,39 @@ void TDBGridRowPanelViewQz::RowPanelAutoFitCellWidth(Integer Index)
         SetCellWidth(column, CellOf(column).Width + limit - right + (limit == panelWidth ? 1 : 0));
 }
 
-void TDBGridRowPanelViewQz::RowPanelSizeCellWidth(Integer Index, Integer Delta, TShiftState Shift)
+void TDBGridRowPanelViewQz::RowPanelSizeCellWidth(TColumnQz* Column, Integer Delta, TShiftState Shift)
 {
     TDBGridColumnsQz* columns = FGrid->GetColumns();
-    TColumnQz* column = columns->GetColumn(Index);
-    const Integer oldRight = RightEdge(column);
-    Integer width = CellOf(column).Width + Delta;
+    const Integer oldRight = RightEdge(Column);
+    Integer width = CellOf(Column).Width + Delta;
     if (!Shift.Contains(ssCtrl)) {
-        const Integer newRight = CellOf(column).Left + width;
+        const Integer newRight = CellOf(Column).Left + width;
         for (Integer i = 0; i < columns->GetCount(); ++i) {
             TColumnQz* other = columns->GetColumn(i);
-            if (other != column && std::abs(RightEdge(other) - newRight) <= PanelSnapDistance) {
-                width = RightEdge(other) - CellOf(column).Left;
+            if (other != Column && std::abs(RightEdge(other) - newRight) <= PanelSnapDistance) {
+                width = RightEdge(other) - CellOf(Column).Left;
                 break;
             }
         }
     }
     if (width <= 1)
         return;
-    const Integer change = width - CellOf(column).Width;
+    const Integer change = width - CellOf(Column).Width;
     if (!Shift.Contains(ssShift))
         for (Integer i = 0; i < columns->GetCount(); ++i) {
             TColumnQz* other = columns->GetColumn(i);
-            if (other != column && RightEdge(other) == oldRight && CellOf(other).Width + change > 1)
+            if (other != Column && RightEdge(other) == oldRight && CellOf(other).Width + change > 1)
                 SetCellWidth(other, CellOf(other).Width + change);
         }
-    SetCellWidth(column, width);
+    SetCellWidth(Column, width);
     FGrid->DesignerModified();
 }
 
-void TDBGridRowPanelViewQz::RowPanelSizeCellLines(Integer Index, Integer Delta, TShiftState Shift)
+void TDBGridRowPanelViewQz::RowPanelSizeCellLines(TColumnQz* Column, Integer Delta, TShiftState Shift)
 {
     TDBGridColumnsQz* columns = FGrid->GetColumns();
-    TColumnQz* column = columns->GetColumn(Index);
     const Integer lineHeight = std::max(1, FGrid->GetRowPanel()->GetLineHeight());
-    const Integer lines = column->GetInRowLineHeight();
+    const Integer lines = Column->GetInRowLineHeight();
     const Integer count = Integer(std::lround(double(lineHeight * lines + Delta) / lineHeight));
     if (count <= 0)
         return;
@@ -161,20 +159,21 @@ void TDBGridRowPanelViewQz::RowPanelSizeCellLines(Integer Index, Integer Delta, 
     if (!Shift.Contains(ssShift))
         for (Integer i = 0; i < columns->GetCount(); ++i) {
             TColumnQz* other = columns->GetColumn(i);
-            if (other != column && LastLine(other) == LastLine(column) && other->GetInRowLineHeight() + change > 0)
+            if (other != Column && LastLine(other) == LastLine(Column) && other->GetInRowLineHeight() + change > 0)
                 other->SetInRowLineHeight(other->GetInRowLineHeight() + change);
         }
-    column->SetInRowLineHeight(count);
+    Column->SetInRowLineHeight(count);
     FGrid->UpdateRowHeights();
     FGrid->DesignerModified();
 }
 
 void TDBGridRowPanelViewQz::EndColumnDragToGroupPanel(bool Accept)
 {
-    const Integer moving = FMovingCol, target = FTargetCol;
+    TColumnQz* moving = FMovingColumn;
+    TColumnQz* target = FTargetColumn;
     const bool started = FMoveStarted;
-    FMovingCol = -1;
-    FTargetCol = -1;
+    FMovingColumn = nullptr;
+    FTargetColumn = nullptr;
     FMoveStarted = false;
     if (started) {
         FGrid->StopTimer();
@@ -183,7 +182,7 @@ void TDBGridRowPanelViewQz::EndColumnDragToGroupPanel(bool Accept)
     }
     if (!Accept)
         return;
-    if (target >= 0 && moving >= 0 && target != moving)
+    if (target && moving && target != moving)
         PlaceMovedCell(moving, target);
     FGrid->GetGroupPanelView()->RemoveDraggedOutGroupLevel(FLastPoint);
 }
@@ -191,26 +190,25 @@ void TDBGridRowPanelViewQz::EndColumnDragToGroupPanel(bool Accept)
 // The drop index is the highest column whose cell ends at or before the
 // target's right edge (the target at least); a column moving backward
 // goes after it.
-void TDBGridRowPanelViewQz::PlaceMovedCell(Integer Moving, Integer Target)
+void TDBGridRowPanelViewQz::PlaceMovedCell(TColumnQz* Moving, TColumnQz* Target)
 {
     TDBGridColumnsQz* columns = FGrid->GetColumns();
-    const Integer targetRight = RightEdge(columns->GetColumn(Target));
-    Integer drop = Target;
+    const Integer targetRight = RightEdge(Target);
+    Integer drop = Target->GetIndex();
     for (Integer i = 0; i < columns->GetCount(); ++i)
         if (RightEdge(columns->GetColumn(i)) <= targetRight && i > drop)
             drop = i;
-    if (drop < Moving && drop < columns->GetCount() - 1)
+    if (drop < Moving->GetIndex() && drop < columns->GetCount() - 1)
         ++drop;
     columns->BeginUpdate();
     const auto endUpdate = qScopeGuard([columns] { columns->EndUpdate(); });
-    TColumnQz* column = columns->GetColumn(Moving);
-    column->SetInRowLinePos(FTargetLine);
-    column->SetIndex(drop);
+    Moving->SetInRowLinePos(FTargetLine);
+    Moving->SetIndex(drop);
 }
 
 void TDBGridRowPanelViewQz::CancelRowPanelMouseState()
 {
-    if (FMovingCol >= 0)
+    if (FMoveStarted || FMovingColumn)
         EndColumnDragToGroupPanel(false);
 }
 
@@ -223,13 +221,15 @@ void TDBGridRowPanelViewQz::RowPanelTitleMouseDown(TMouseButton Button, TShiftSt
     TGridState state = gsNormal;
     Integer index = -1, pos = 0, offset = 0;
     if (RowPanelSizingHit(X, Y, state, index, pos, offset)) {
-        if (Shift.Contains(ssDouble) && state == gsColSizing)
+        if (Shift.Contains(ssDouble) && state == gsColSizing) {
             RowPanelAutoFitCellWidth(index);
-        else
-            FGrid->DefaultMouseDown(Button, Shift, X, Y);
+            return;
+        }
+        FSizedColumn = FGrid->GetColumns()->GetColumn(index);
+        FGrid->DefaultMouseDown(Button, Shift, X, Y);
         return;
     }
-    TColumnQz* column = RowPanelColumnAt(Point(X, Y));
+    const TObjectRef<TColumnQz> column(RowPanelColumnAt(Point(X, Y)));
     if (!column || Button != mbLeft)
         return;
     if (FGrid->TitleFilterButtonHit(X, Y) != 0) {
@@ -240,10 +240,15 @@ void TDBGridRowPanelViewQz::RowPanelTitleMouseDown(TMouseButton Button, TShiftSt
         FGrid->InvalidateTitle();
         return;
     }
-    FMovingCol = column->GetIndex();
+    FMovingColumn = column;
     bool enabled = column->GetTitle()->GetTitleButton();
+    // OnCheckButton may free the column.
     if (enabled)
         FGrid->CheckButton(column->GetIndex(), enabled);
+    if (!column) {
+        FMovingColumn = nullptr;
+        return;
+    }
     if (enabled && FGrid->GetMouseCapture()) {
         FGrid->GetMouse()->GetHeldButton()->HoldTitleButton(FGrid->GetIndicatorColCount(), column->GetIndex());
         FGrid->GetMouse()->GetHeldButton()->TrackTitleButton(X, Y);
@@ -254,11 +259,12 @@ void TDBGridRowPanelViewQz::RowPanelTitleMouseDown(TMouseButton Button, TShiftSt
 // moving; until then a held title button follows the pointer.
 bool TDBGridRowPanelViewQz::RowPanelMouseMove(TShiftState Shift, Integer X, Integer Y)
 {
-    if (FMovingCol < 0)
+    TColumnQz* moving = FMovingColumn;
+    if (!moving && !FMoveStarted)
         return false;
     const bool moved = FGrid->GetMouse()->MovedFromMouseDown(X, Y);
     if (!FMoveStarted && moved && FGrid->GetOptionsQz().Contains(dghColumnMove))
-        BeginRowPanelCellSizing(Shift, X, FMovingCol, Y);
+        BeginRowPanelCellSizing(Shift, X, moving->GetIndex(), Y);
     if (FMoveStarted)
         TrackRowPanelCellSizing(Shift, X, Y);
     else if (FGrid->GetMouse()->GetHeldButton()->IsTitleButtonHeld())
@@ -282,7 +288,7 @@ void TDBGridRowPanelViewQz::BeginRowPanelCellSizing(TShiftState Shift, Integer X
 // column move would follow the pointer too.
 void TDBGridRowPanelViewQz::ColumnDragOverGroupPanel(const TRect& CellRect, Integer Index)
 {
-    FMovingCol = Index;
+    FMovingColumn = FGrid->GetColumns()->GetColumn(Index);
     FMoveStarted = true;
     FGrid->GetMouse()->GetHeldButton()->DropTitleButton();
     FGrid->GetMouse()->GetHeldButton()->TrackTitleButton(-1, -1);
@@ -301,11 +307,16 @@ void TDBGridRowPanelViewQz::ColumnDragOverGroupPanel(const TRect& CellRect, Inte
 // cell itself the move line goes, and a drop there changes nothing. Past
 // the grid's left or right edge, in the direction the pointer goes, the
 // panel scrolls by half a scroll step, and the timer goes on scrolling
-// while that changes the position.
+// while that changes the position. A move whose column was freed ends.
 void TDBGridRowPanelViewQz::TrackRowPanelCellSizing(TShiftState Shift, Integer X, Integer Y)
 {
+    TColumnQz* moving = FMovingColumn;
+    if (!moving) {
+        EndColumnDragToGroupPanel(false);
+        return;
+    }
     if (FGrid->GetGroupPanelView()->IsInGroupPanel(X, Y)) {
-        FGrid->GetGroupPanelView()->StartColumnLevelMove(FGrid->GetColumns()->GetColumn(FMovingCol), Shift, X, Y);
+        FGrid->GetGroupPanelView()->StartColumnLevelMove(moving, Shift, X, Y);
         return;
     }
     const TPoint origin = RowPanelOrigin();
@@ -315,15 +326,15 @@ void TDBGridRowPanelViewQz::TrackRowPanelCellSizing(TShiftState Shift, Integer X
     const Integer panelLines = FGrid->CellRect(FGrid->GetIndicatorColCount(), 0).Height() / lineHeight;
     Integer line = std::min(std::max(0, top - origin.Y) / lineHeight, panelLines);
     TDBGridColumnsQz* columns = FGrid->GetColumns();
-    Integer best = -1;
+    TColumnQz* best = nullptr;
     for (Integer i = 0; i < columns->GetCount(); ++i) {
         TColumnQz* column = columns->GetColumn(i);
         if (column->GetVisible() && SharesLine(column, line) && CellOf(column).Left <= x &&
-            (best < 0 || CellOf(column).Left > CellOf(columns->GetColumn(best)).Left))
-            best = i;
+            (!best || CellOf(column).Left > CellOf(best).Left))
+            best = column;
     }
-    if (best >= 0)
-        line = columns->GetColumn(best)->GetInRowLinePos();
+    if (best)
+        line = best->GetInRowLinePos();
 
     OffsetRect(FDragRect, X - FMouseOffset.X - FDragRect.Left, top - FDragRect.Top);
     if (X != FLastPoint.X)
@@ -337,12 +348,12 @@ void TDBGridRowPanelViewQz::TrackRowPanelCellSizing(TShiftState Shift, Integer X
         FGrid->StopTimer();
     GridDragBoxQz()->MoveToPoint(FGrid, FDragRect.TopLeft());
 
-    if (best == FTargetCol && line == FTargetLine)
+    if (best == FTargetColumn.Get() && line == FTargetLine)
         return;
-    FTargetCol = best;
+    FTargetColumn = best;
     FTargetLine = line;
     ShowRowPanelMoveIndicator(false);
-    if (best != FMovingCol)
+    if (best != moving)
         ShowRowPanelMoveIndicator(true);
 }
 
@@ -367,17 +378,18 @@ bool TDBGridRowPanelViewQz::ScrollRowPanelBy(Integer Delta)
 // of the target line.
 void TDBGridRowPanelViewQz::ShowRowPanelMoveIndicator(bool Show)
 {
-    if (!Show) {
+    TColumnQz* moving = FMovingColumn;
+    if (!Show || !moving) {
         GridMoveLineQz()->Hide();
         return;
     }
     const TPoint origin = RowPanelOrigin();
     // A line's pitch holds its grid line already.
     const Integer y = origin.Y + FTargetLine * FGrid->GetRowPanel()->GetLineHeight();
-    TDBGridColumnsQz* columns = FGrid->GetColumns();
-    const Integer edge = FTargetCol >= 0 ? RightEdge(columns->GetColumn(FTargetCol)) : -1;
+    TColumnQz* target = FTargetColumn;
+    const Integer edge = target ? RightEdge(target) : -1;
     const Integer x = FGrid->UseRightToLeftAlignment() ? origin.X - edge : origin.X + edge;
-    const Integer height = CellOf(columns->GetColumn(FMovingCol)).Height;
+    const Integer height = CellOf(moving).Height;
     GridMoveLineQz()->ShowMoveLine(FGrid, Point(x, y), height, true);
 }
 
@@ -394,17 +406,22 @@ void TDBGridRowPanelViewQz::RowPanelDataMouseDown(TMouseButton Button, TShiftSta
 // button then opens or closes the detail panel and ends there; otherwise
 // the editor shows for a press on the current cell, on the main edit
 // button or always with dgAlwaysShowEditor, and a left press on an edit
-// button the editor does not cover holds it.
+// button the editor does not cover holds it. The data set's and the
+// column's events on the way may free the column: the press ends there.
 void TDBGridRowPanelViewQz::RowPanelCellMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
                                                   const TGridCoord& Cell, TColumnQz* Column)
 {
+    const TObjectRef<TColumnQz> column(Column);
     const bool wasCurrent = Cell.Row == FGrid->GetRow() && Column->GetIndex() == FGrid->GetSelectedIndex();
+    FPressedColumn = Column;
     FGrid->GetDataLink()->UpdateData();
     FGrid->HideEditor();
-    FPressedCol = Column->GetIndex();
-    if (Cell.Row >= FGrid->GetTopDataOffset() && Cell.Row != FGrid->GetRow())
+    if (column && Cell.Row >= FGrid->GetTopDataOffset() && Cell.Row != FGrid->GetRow())
         FGrid->DataMoveBy(Cell.Row - FGrid->GetRow());
-    FGrid->SelectColumnIndex(Column->GetIndex(), 0, false);
+    if (column)
+        FGrid->SelectColumnIndex(column->GetIndex(), 0, false);
+    if (!column)
+        return;
     if (Button == mbLeft && FGrid->GetOptions().Contains(dgMultiSelect) && FGrid->GetOptions().Contains(dgRowSelect) &&
         FGrid->GetDataLink()->GetActive()) {
         TBookmarkListQz* rows = FGrid->GetSelectedRows();
@@ -419,14 +436,16 @@ void TDBGridRowPanelViewQz::RowPanelCellMouseDown(TMouseButton Button, TShiftSta
         FGrid->GetRowDetailView()->RowDetailButtonClick(X, Y);
         return;
     }
+    if (!column)
+        return;
     // The cell's edit buttons lie in its panel cell.
     TDBGridMouseQz* mouse = FGrid->GetMouse();
-    const TGridCoord panelCell = FGrid->EditButtonCellOf(Column, Cell.Col, Cell.Row);
+    const TGridCoord panelCell = FGrid->EditButtonCellOf(column, Cell.Col, Cell.Row);
     const bool onButton = Button == mbLeft && mouse->EditButtonPartAt(panelCell, X, Y) == 0;
     const bool showEditor = wasCurrent || onButton || FGrid->GetOptions().Contains(dgAlwaysShowEditor);
     mouse->ShowEditorForPress(Button == mbLeft && showEditor, onButton, X, Y);
     mouse->HoldEditButtonOnPress(Button, X, Y, panelCell);
-    mouse->SetMouseDownCell(TDBGridMouseQz::IsSteppedCellKind(Column) ? Cell : GridCoord(-1, -1));
+    mouse->SetMouseDownCell(column && TDBGridMouseQz::IsSteppedCellKind(column) ? Cell : GridCoord(-1, -1));
     if (FGrid->OnMouseDown)
         FGrid->OnMouseDown(FGrid, Button, Shift, X, Y);
 }
@@ -438,14 +457,16 @@ bool TDBGridRowPanelViewQz::RowPanelMouseUp(TMouseButton Button, TShiftState Shi
 {
     const TGridState state = FGrid->GetGridState();
     if (state == gsColSizing || state == gsRowSizing) {
-        const Integer index = FGrid->GetSizingIndex();
+        TColumnQz* sized = std::exchange(FSizedColumn, nullptr);
         FGrid->CancelMouseState();
         const TPoint pressed = FGrid->GetMouse()->GetMouseDownPos();
+        if (!sized)
+            return true;
         if (state == gsColSizing) {
             const Integer dx = FGrid->UseRightToLeftAlignment() ? pressed.X - X : X - pressed.X;
-            RowPanelSizeCellWidth(index, dx, Shift);
+            RowPanelSizeCellWidth(sized, dx, Shift);
         } else {
-            RowPanelSizeCellLines(index, Y - pressed.Y, Shift);
+            RowPanelSizeCellLines(sized, Y - pressed.Y, Shift);
         }
         return true;
     }
@@ -453,7 +474,7 @@ bool TDBGridRowPanelViewQz::RowPanelMouseUp(TMouseButton Button, TShiftState Shi
         EndColumnDragToGroupPanel(true);
         return true;
     }
-    FMovingCol = -1;
+    FMovingColumn = nullptr;
     if (!FGrid->GetMouse()->GetHeldButton()->IsTitleButtonHeld())
         return false;
     TColumnQz* column = RowPanelColumnAt(Point(X, Y));

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 struct PanelCell {
@@ -423,4 +425,59 @@ TEST(DBGridRowPanelMouse, AHeldEditButtonPaintsPressedInItsPanelCell)
     f.Grid->CancelMouseState();
     EXPECT_FALSE(f.Grid->IsCellEditButtonHeld());
     f.Driver.MouseUp(f.Grid, onExtra);
+}
+
+// A handler or the program frees the pressed column while the mouse is
+// on it: the press or the cell's move ends without touching the column,
+// the drag box and the move line go.
+TEST(DBGridRowPanelMouse, TheColumnFreedUnderAPressEndsIt)
+{
+    const struct {
+        const char* Name;
+        bool Title;
+        // Arms the grid or its data set to free N during the press, or frees
+        // it itself while N's cell moves.
+        std::function<void(PanelGrid&)> Arm;
+        std::function<void(PanelGrid&)> DuringMove;
+    } cases[] = {
+        {"OnCheckButton of N's title", true,
+         [](PanelGrid& f) {
+             f.Grid->GetColumnDefValues()->GetTitle()->SetTitleButton(true);
+             f.Grid->OnCheckButton = [&f](TObject*, Integer, TAxisBarQz* Column, bool&) {
+                 f.Grid->OnCheckButton = nullptr;
+                 delete Column;
+             };
+         },
+         nullptr},
+        {"the program while N's cell moves", true, nullptr, [](PanelGrid& f) { delete f.Column(0); }},
+        {"the data set's scroll of a press on N in another record", false,
+         [](PanelGrid& f) {
+             f.Data->AfterScroll = [&f](TDataSet*) {
+                 f.Data->AfterScroll = nullptr;
+                 delete f.Column(0);
+             };
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PanelGrid f;
+        f.AddOptionsQz({dghColumnMove});
+        if (c.Arm)
+            c.Arm(f);
+        const TPoint press = c.Title ? f.At(40, 9) : f.At(40, 9, 3);
+        f.Driver.MouseDown(f.Grid, press);
+        f.Driver.MouseMove(f.Grid, Point(press.X + 110, press.Y), {ssLeft});
+        if (c.DuringMove) {
+            ASSERT_TRUE(f.Grid->GetRowPanelView()->IsRowPanelCellMoving());
+            c.DuringMove(f);
+            f.Driver.MouseMove(f.Grid, Point(press.X + 120, press.Y), {ssLeft});
+        }
+        EXPECT_FALSE(f.Grid->GetRowPanelView()->IsRowPanelCellMoving());
+        EXPECT_FALSE(GridDragBoxQz()->IsShown());
+        EXPECT_FALSE(GridMoveLineQz()->IsShown());
+        f.Driver.MouseUp(f.Grid, Point(press.X + 120, press.Y));
+        f.Grid->Repaint();
+        f.Driver.ProcessEvents();
+    }
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -290,6 +291,46 @@ TEST(RowPanelLayout, AnotherRecordKeepsTheFocusedCellInView)
     f.Grid->SetRow(f.Grid->GetRow() + 1);
     f.Driver.ProcessEvents();
     EXPECT_EQ(f.Grid->GetColsStartVisPos(), pos);
+}
+
+// The focus and the editor stay with their column when the cells' places
+// put the columns in another order, before it or after it: what is typed
+// then goes into that column's field alone.
+TEST(RowPanelLayout, TheFocusAndTheEditorStayWithTheirColumn)
+{
+    const struct {
+        const char* Name;
+        std::function<void(PanelGrid<>&)> Reorder;
+    } cases[] = {
+        {"the first cell placed on the next line", [](PanelGrid<>& f) { f.Column(0)->SetInRowLinePos(1); }},
+        {"the last cell placed on the next line", [](PanelGrid<>& f) { f.Column(2)->SetInRowLinePos(1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PanelGrid<> f;
+        f.Arrange({{100, 0, 1}, {100, 0, 1}, {100, 0, 1}});
+        TColumnQz* b = f.Column(1);
+        const TRect cell = f.Grid->GetRowPanelView()->RowPanelDataCellRect(b, f.Grid->GetTopDataOffset());
+        const TPoint at = Point(cell.Left + 10, (cell.Top + cell.Bottom) / 2);
+        f.Driver.Click(f.Grid, at);
+        f.Driver.Click(f.Grid, at);
+        ASSERT_TRUE(f.Grid->IsInplaceEditorVisible());
+        const Integer index = b->GetIndex();
+        c.Reorder(f);
+        f.Driver.ProcessEvents();
+        ASSERT_NE(b->GetIndex(), index) << "the columns moved";
+        EXPECT_EQ(f.Grid->SelectedColumn(), b);
+        ASSERT_TRUE(f.Grid->IsInplaceEditorVisible());
+        EXPECT_EQ(f.Grid->GetInplaceEditor()->GetText(), QStringLiteral("10"));
+        f.Driver.PressKey(VK_HOME);
+        f.Driver.PressKey(VK_END, {ssShift});
+        f.Driver.TypeText(QStringLiteral("77"));
+        f.Driver.PressKey(VK_RETURN);
+        f.Driver.ProcessEvents();
+        EXPECT_EQ(f.Data->FieldByName("B")->GetAsInteger(), 77);
+        EXPECT_EQ(f.Data->FieldByName("A")->GetAsInteger(), 1);
+        EXPECT_EQ(f.Data->FieldByName("C")->GetAsInteger(), 100);
+    }
 }
 
 // Scrolled sideways, a title cell is found where it is painted: above its
