@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QStringBuilder>
 
+#include <utility>
+
 namespace {
 
 constexpr Integer ButtonSize = 15;
@@ -665,7 +667,7 @@ void TzmoObjectInspector::PBMouseDown(TMouseButton, TShiftState Shift, Integer X
     if (!item)
         return;
     if (X > Rows.SplitPos && X < Rows.SplitPos + 15 && IsBooleanRow(item)) {
-        if (item->Editor->Edit()) {
+        if (EditRow(item)) {
             DoModify();
             if (row == Rows.ItemIndex)
                 Edit1->SetText(item->Editor->GetValue());
@@ -747,10 +749,15 @@ void TzmoObjectInspector::EditBtnClick()
 {
     const Integer row = Rows.ItemIndex;
     TzmoPropertyItem* item = Rows.GetRowItem(row);
-    if (item && item->Editor->Edit()) {
+    if (item && EditRow(item)) {
         SetItemIndex(row);
         DoModify();
     }
+}
+
+bool TzmoObjectInspector::EditRow(TzmoPropertyItem* Item)
+{
+    return !Rows.Locked && Item->Editor->Edit();
 }
 
 // ---------------------------------------------------------------------------
@@ -819,9 +826,9 @@ void TzmoObjectInspector::ComboBtnClick()
         FPopup = nullptr;
         FListBox = nullptr;
     };
-    Rows.Locked = true;
+    const bool locked = std::exchange(Rows.Locked, true);
     FPopup->Show();
-    Rows.Locked = false;
+    Rows.Locked = locked;
 }
 
 void TzmoObjectInspector::LBClick()

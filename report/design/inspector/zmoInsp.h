@@ -209,6 +209,9 @@ private:
     void EditKeyPress(Char& Key);
     void EditMouseDown(TShiftState Shift);
     void EditBtnClick();
+    // The row's own editing (a Boolean's toggle, the step through its
+    // values, its dialog); a locked inspector edits nothing.
+    bool EditRow(TzmoPropertyItem* Item);
     void ComboBtnMouseDown();
     void ComboBtnClick();
     void LBClick();

@@ -91,6 +91,22 @@ TEST_F(InspectorTest, ARejectedValueShowsTheErrorAndTheOldValueStays)
     EXPECT_EQ(Memo1->GetWidth(), 120);
 }
 
+// A locked inspector (a paused run) edits nothing by a click either: not a
+// Boolean's box, not the step through the values a second click on the
+// value takes.
+TEST_F(InspectorTest, ALockedInspectorEditsNothingByAClick)
+{
+    Select({Page});
+    ClickName("Orientation");
+    Inspector->Lock();
+    Driver.Click(Inspector->Edit1, Point(2, 2)); // within the double-click time of the row's click
+    Driver.Click(Inspector->PB, ValueCell(Row("PrintIfEmpty"), 5));
+    EXPECT_EQ(Page->GetOrientation(), poPortrait);
+    EXPECT_TRUE(Page->PrintIfEmpty);
+    EXPECT_EQ(Modifies, 0);
+    Inspector->Unlock();
+}
+
 // A value an object or page cannot take is refused before it is applied,
 // with one message from the language table; what is typed there stays out.
 TEST_F(InspectorTest, ValuesAreCheckedBeforeTheyAreApplied)
