@@ -220,6 +220,11 @@ public:
         SetPopupMenuHook(nullptr);
     }
     static constexpr Integer MaxDepth = 2;
+    // The designers and previews one input plays at most: each takes a
+    // good part of a second, and an input stays within the fuzzer's time
+    // limit. Those opened later close at once.
+    static constexpr Integer MaxWindows = 5;
+    bool WindowsLeft() const { return FWindows < MaxWindows; }
 
 private:
     // An item of a menu shown, or none.
@@ -245,13 +250,14 @@ private:
     TActions& FIn;
     String FFile;
     Integer FDepth = 0;
+    Integer FWindows = 0;
 };
 
 // Plays steps on one preview window and checks it after each.
 class TPreviewPlayer {
 public:
-    TPreviewPlayer(TActions& Input, TzmoPreviewForm* Form, const String& File)
-        : FIn(Input), FForm(Form), FFile(File), FCommands(CommandsOf(Form))
+    TPreviewPlayer(TActions& Input, const TModalAnswers& Answers, TzmoPreviewForm* Form, const String& File)
+        : FIn(Input), FAnswers(Answers), FForm(Form), FFile(File), FCommands(CommandsOf(Form))
     {
     }
 
@@ -304,7 +310,10 @@ private:
         case TypePage: TypePageNo(form); break;
         case ChooseZoom: ChooseZoomItem(form); break;
         case Resize: form->SetBounds(0, 0, 200 + 100 * FIn.Next(8), 150 + 100 * FIn.Next(8)); break;
-        default: TemplateThenSaveAndOpen(form); break;
+        default:
+            if (FAnswers.WindowsLeft())
+                TemplateThenSaveAndOpen(form);
+            break;
         }
     }
 
@@ -399,6 +408,7 @@ private:
     }
 
     TActions& FIn;
+    const TModalAnswers& FAnswers;
     TObjectRef<TzmoPreviewForm> FForm;
     String FFile;
     std::vector<std::function<void()>> FCommands;
@@ -441,10 +451,12 @@ void TModalAnswers::PageSettings(TzmoPageSettingsForm& Settings)
 void TModalAnswers::InDesigner(TzmoDesignerForm& Designer)
 {
     ++FDepth;
+    const bool played = WindowsLeft();
+    ++FWindows;
     Designer.EditAfterInsert = false;
-    for (Integer steps = 1 + FIn.Next(3); steps > 0; --steps)
+    for (Integer steps = played ? 1 + FIn.Next(3) : 0; steps > 0; --steps)
         RunGuarded([&] { DesignerStep(Designer); });
-    Driver().AnswerMessageBoxes({FIn.Next(2) ? IDYES : IDNO});
+    Driver().AnswerMessageBoxes({played && FIn.Next(2) ? IDYES : IDNO});
     RunGuarded([&] { Designer.Close(); });
     Driver().AnswerMessageBoxes({});
     --FDepth;
@@ -479,7 +491,7 @@ void TModalAnswers::DesignerStep(TzmoDesignerForm& Designer)
     case 3: Draw(Designer); break;
     case 4: Paste(Designer); break;
     default:
-        if (FDepth < MaxDepth)
+        if (FDepth < MaxDepth && WindowsLeft())
             Designer.PreviewReport();
         break;
     }
@@ -515,17 +527,19 @@ void TModalAnswers::Paste(TzmoDesignerForm& Designer)
 void TModalAnswers::InPreview(TzmoPreviewForm& Preview)
 {
     ++FDepth;
+    const bool played = WindowsLeft();
+    ++FWindows;
     // A file of its own: the window's saves are checked against its pages.
-    TPreviewPlayer player(FIn, &Preview, FFile + QString::number(FDepth));
-    for (Integer steps = FIn.Next(3); steps > 0 && player.Current() && Preview.GetModalResult() == mrNone; --steps)
+    TPreviewPlayer player(FIn, *this, &Preview, FFile + QString::number(FDepth));
+    for (Integer steps = played ? FIn.Next(3) : 0; steps > 0 && player.Current() && Preview.GetModalResult() == mrNone;
+         --steps)
         player.Step();
     if (player.Current())
         Preview.SetModalResult(mrCancel);
     --FDepth;
 }
 
-// The steps one input plays at most: a step may open several windows, and
-// an input stays within the fuzzer's time limit.
+// The steps one input plays at most, within the fuzzer's time limit.
 constexpr Integer MaxSteps = 24;
 
 } // namespace
@@ -550,7 +564,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     form->Show();
     Driver().ProcessEvents();
     {
-        TPreviewPlayer player(input, form, file);
+        TPreviewPlayer player(input, answers, form, file);
         for (Integer steps = 0; steps < MaxSteps && input.More() && player.Current(); ++steps) {
             // Closed: a person opens it again.
             if (!formRef->GetVisible())
