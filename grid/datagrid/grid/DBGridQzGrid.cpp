@@ -25,6 +25,7 @@
 #include "IDBGridGroupedRowsQz.h"
 #include "IDBGridRowDetailViewQz.h"
 #include "IDBGridRowPanelViewQz.h"
+#include "DBGridQzGrid_p.h"
 
 #include "Dialogs.h"
 #include "Forms.h"
@@ -36,17 +37,15 @@
 // TCustomDBGridQz
 
 TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner)
-    : TCustomDBAxisGridQz(AOwner), FSortMarkedColumns(std::make_unique<TColumnsQzList>()),
-      FVisibleColumns(std::make_unique<TColumnsQzList>())
+    : TCustomDBAxisGridQz(AOwner), FPrivate(std::make_unique<TCustomDBGridQzPrivate>())
 {
     CreateOwnedGridObjects();
 }
 
 TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner, TInternalGridQz)
-    : TCustomDBAxisGridQz(AOwner), FSortMarkedColumns(std::make_unique<TColumnsQzList>()),
-      FVisibleColumns(std::make_unique<TColumnsQzList>())
+    : TCustomDBAxisGridQz(AOwner), FPrivate(std::make_unique<TCustomDBGridQzPrivate>())
 {
-    FInternalGrid = true;
+    FPrivate->InternalGrid = true;
     CreateOwnedGridObjects();
 }
 
@@ -59,62 +58,62 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     // hidden duplicates included, draws within its band and the pixels
     // beside it; titles spanning columns keep every column in the walk.
     SetRowsPaintApart(true);
-    FHeadTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 0);
-    FIndicatorPainter = std::make_unique<TDBGridIndicatorPainterQz>(*this);
-    FDataCellPainter = std::make_unique<TDBGridDataCellPainterQz>(*this);
-    FHover = std::make_unique<TDBGridHoverQz>(*this);
-    FKeyboard = std::make_unique<TDBGridKeyboardQz>(*this);
-    FMouse = std::make_unique<TDBGridMouseQz>(*this);
-    FRecordMove = std::make_unique<TDBGridRecordMoveQz>(*this);
-    FScrolling = std::make_unique<TDBGridScrollingQz>(*this);
-    FSavedPosition = std::make_unique<TDBGridSavedPositionQz>(*this);
-    FHints = std::make_unique<TDBGridHintsQz>(*this);
-    FIncSearch = NewDBGridIncSearchQz(this);
-    FRowPanelView = NewDBGridRowPanelViewQz(this);
-    FRowDetailView = NewDBGridRowDetailViewQz(this);
-    FFilterRowView = NewDBGridFilterRowViewQz(this, [this] { return CreateFilterEditor(); });
-    FGroupPanelView = NewDBGridGroupPanelViewQz(this);
-    FGroupRowPainter = NewDBGridGroupRowPainterQz(this);
+    FPrivate->HeadTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 0);
+    FPrivate->IndicatorPainter = std::make_unique<TDBGridIndicatorPainterQz>(*this);
+    FPrivate->DataCellPainter = std::make_unique<TDBGridDataCellPainterQz>(*this);
+    FPrivate->Hover = std::make_unique<TDBGridHoverQz>(*this);
+    FPrivate->Keyboard = std::make_unique<TDBGridKeyboardQz>(*this);
+    FPrivate->Mouse = std::make_unique<TDBGridMouseQz>(*this);
+    FPrivate->RecordMove = std::make_unique<TDBGridRecordMoveQz>(*this);
+    FPrivate->Scrolling = std::make_unique<TDBGridScrollingQz>(*this);
+    FPrivate->SavedPosition = std::make_unique<TDBGridSavedPositionQz>(*this);
+    FPrivate->Hints = std::make_unique<TDBGridHintsQz>(*this);
+    FPrivate->IncSearch = NewDBGridIncSearchQz(this);
+    FPrivate->RowPanelView = NewDBGridRowPanelViewQz(this);
+    FPrivate->RowDetailView = NewDBGridRowDetailViewQz(this);
+    FPrivate->FilterRowView = NewDBGridFilterRowViewQz(this, [this] { return CreateFilterEditor(); });
+    FPrivate->GroupPanelView = NewDBGridGroupPanelViewQz(this);
+    FPrivate->GroupRowPainter = NewDBGridGroupRowPainterQz(this);
     if (DBGridDefaultStyle) {
-        FStyle = DBGridDefaultStyle;
-        FStyle->AddGrid(this);
+        FPrivate->Style = DBGridDefaultStyle;
+        FPrivate->Style->AddGrid(this);
     } else {
         TCustomGridQz::DrawStyleChanged();
     }
     SetCenter(DBGridDefaultCenter);
-    FRowPanel = std::make_unique<TGridRowPanelQz>(this);
+    FPrivate->RowPanel = std::make_unique<TGridRowPanelQz>(this);
     SetDesignTimeOptions({goColSizing});
     TCustomGridQz::SetOptions(TGridOptions::FromMask(0x1E740));
-    FTitleParams = std::make_unique<TDBGridTitleParamsQz>(this);
-    FIndicatorParams = std::make_unique<TDBGridIndicatorParamsQz>(this);
-    FFooterParams = std::make_unique<TDBGridFooterParamsQz>(this);
+    FPrivate->TitleParams = std::make_unique<TDBGridTitleParamsQz>(this);
+    FPrivate->IndicatorParams = std::make_unique<TDBGridIndicatorParamsQz>(this);
+    FPrivate->FooterParams = std::make_unique<TDBGridFooterParamsQz>(this);
     SetStoreCelExtents(false);
-    FBookmarks = std::make_unique<TBookmarkListQz>(this);
-    FSumList = std::make_unique<TDBGridQzSumList>(this);
-    FSumList->SumListChanged = [this](TObject*) { SumListChanged(); };
-    FSumList->OnRecalcAll = [this](TObject* Sender) {
+    FPrivate->Bookmarks = std::make_unique<TBookmarkListQz>(this);
+    FPrivate->SumList = std::make_unique<TDBGridQzSumList>(this);
+    FPrivate->SumList->SumListChanged = [this](TObject*) { SumListChanged(); };
+    FPrivate->SumList->OnRecalcAll = [this](TObject* Sender) {
         if (OnSumListRecalcAll)
             OnSumListRecalcAll(Sender);
     };
-    FSumList->OnAfterRecalcAll = [this](TObject* Sender) {
+    FPrivate->SumList->OnAfterRecalcAll = [this](TObject* Sender) {
         if (OnSumListAfterRecalcAll)
             OnSumListAfterRecalcAll(Sender);
     };
-    FSelection = std::make_unique<TDBGridQzSelection>(this);
-    FGroupRowParams = std::make_unique<TGroupRowParamsQz>();
-    FGroupFooterParams = std::make_unique<TGroupFooterParamsQz>();
-    FSTFilter = std::make_unique<TSTDBGridQzFilter>(this);
-    FTitleImageChangeLink = std::make_unique<TChangeLink>();
-    FTitleImageChangeLink->OnChange = [this](TObject* Sender) { TitleImageListChanged(Sender); };
-    FIndicatorTitle = std::make_unique<TDBGridQzIndicatorTitle>(this);
-    FPopupMenuParams = std::make_unique<TDBGridQzPopupMenuParams>(this);
-    FDefaultDataRowHeight = CalcDefaultRowHeight();
-    FGroupedRows = NewDBGridGroupedRowsQz(this);
-    FRowDetailPanel = std::make_unique<TRowDetailPanelQz>(this);
-    FEmptyDataInfo = std::make_unique<TGridEmptyDataInfoQz>(this);
-    FTreeViewParams = std::make_unique<TGridTreeViewParamsQz>(this);
-    FSearchPanel = std::make_unique<TDBGridSearchPanelQz>(this);
-    FLoadingText = QStringLiteral("Loading...");
+    FPrivate->Selection = std::make_unique<TDBGridQzSelection>(this);
+    FPrivate->GroupRowParams = std::make_unique<TGroupRowParamsQz>();
+    FPrivate->GroupFooterParams = std::make_unique<TGroupFooterParamsQz>();
+    FPrivate->STFilter = std::make_unique<TSTDBGridQzFilter>(this);
+    FPrivate->TitleImageChangeLink = std::make_unique<TChangeLink>();
+    FPrivate->TitleImageChangeLink->OnChange = [this](TObject* Sender) { TitleImageListChanged(Sender); };
+    FPrivate->IndicatorTitle = std::make_unique<TDBGridQzIndicatorTitle>(this);
+    FPrivate->PopupMenuParams = std::make_unique<TDBGridQzPopupMenuParams>(this);
+    FPrivate->DefaultDataRowHeight = CalcDefaultRowHeight();
+    FPrivate->GroupedRows = NewDBGridGroupedRowsQz(this);
+    FPrivate->RowDetailPanel = std::make_unique<TRowDetailPanelQz>(this);
+    FPrivate->EmptyDataInfo = std::make_unique<TGridEmptyDataInfoQz>(this);
+    FPrivate->TreeViewParams = std::make_unique<TGridTreeViewParamsQz>(this);
+    FPrivate->SearchPanel = std::make_unique<TDBGridSearchPanelQz>(this);
+    FPrivate->LoadingText = QStringLiteral("Loading...");
     CreateChildWindows();
     SetText(String());
     HideEditor();
@@ -122,14 +121,14 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
 
 void TCustomDBGridQz::CreateChildWindows()
 {
-    FRowDetailPanelControl = new TRowDetailPanelControlQz(this);
-    FRowDetailPanelControl->SetName(QStringLiteral("RowDetailData"));
-    FRowDetailPanelControl->SetVisible(false);
-    FRowDetailPanelControl->SetParent(this);
-    FSearchPanelControl = new TDBGridSearchPanelControlQz(this);
-    FSearchPanelControl->SetParent(this);
-    FSearchPanelControl->SetName(QStringLiteral("FSearchPanelControl"));
-    FSearchPanelControl->SetVisible(false);
+    FPrivate->RowDetailPanelControl = new TRowDetailPanelControlQz(this);
+    FPrivate->RowDetailPanelControl->SetName(QStringLiteral("RowDetailData"));
+    FPrivate->RowDetailPanelControl->SetVisible(false);
+    FPrivate->RowDetailPanelControl->SetParent(this);
+    FPrivate->SearchPanelControl = new TDBGridSearchPanelControlQz(this);
+    FPrivate->SearchPanelControl->SetParent(this);
+    FPrivate->SearchPanelControl->SetName(QStringLiteral("FSearchPanelControl"));
+    FPrivate->SearchPanelControl->SetVisible(false);
 }
 
 // The grid's own objects go first and the columns with them (they leave
@@ -143,28 +142,28 @@ TCustomDBGridQz::~TCustomDBGridQz()
     if (IsFilterDropDownShown() && DBGridQzFilterDropDownFormProc)
         DBGridQzFilterDropDownFormProc()->GetForm()->Close();
     SetDataSource(nullptr);
-    FFilterRowView->StopFilterEdit();
+    FPrivate->FilterRowView->StopFilterEdit();
     SetSearchingState(false);
     // A data set the search filter hooked must not call a freed grid.
-    FIncSearch->RestoreFilterRecordHandler();
+    FPrivate->IncSearch->RestoreFilterRecordHandler();
     // The filter editor reports to the grid while its window goes.
-    FFilterRowView->FreeFilterEditor();
-    FIndicatorTitle.reset();
-    FPopupMenuParams.reset();
+    FPrivate->FilterRowView->FreeFilterEditor();
+    FPrivate->IndicatorTitle.reset();
+    FPrivate->PopupMenuParams.reset();
     SetCenter(nullptr);
-    if (FStyle)
-        FStyle->RemoveGrid(this);
-    FStyle = nullptr;
-    FGroupRowParams.reset();
-    FGroupFooterParams.reset();
-    FSelection->Clear();
-    FGroupedRows.reset();
-    FDrawNodeStack.clear();
-    FTitleParams.reset();
-    FIndicatorParams.reset();
-    FFooterParams.reset();
-    FBookmarks.reset();
-    FTitleImageChangeLink.reset();
+    if (FPrivate->Style)
+        FPrivate->Style->RemoveGrid(this);
+    FPrivate->Style = nullptr;
+    FPrivate->GroupRowParams.reset();
+    FPrivate->GroupFooterParams.reset();
+    FPrivate->Selection->Clear();
+    FPrivate->GroupedRows.reset();
+    FPrivate->DrawNodeStack.clear();
+    FPrivate->TitleParams.reset();
+    FPrivate->IndicatorParams.reset();
+    FPrivate->FooterParams.reset();
+    FPrivate->Bookmarks.reset();
+    FPrivate->TitleImageChangeLink.reset();
     GetColumns()->Clear();
 }
 
@@ -183,7 +182,7 @@ Integer TCustomDBGridQz::CalcDefaultRowHeight()
     Integer height = canvas->TextHeight(QStringLiteral("Wg")) + 1;
     if (!GetFlat())
         height += 2;
-    if (FOptions.Contains(dgRowLines))
+    if (FPrivate->Options.Contains(dgRowLines))
         height += GetGridLineWidth();
     return height;
 }
@@ -198,16 +197,16 @@ void TCustomDBGridQz::Notification(TComponent* AComponent, TOperation Operation)
     TCustomDBAxisGridQz::Notification(AComponent, Operation);
     if (Operation != opRemove || GetComponentState().Contains(csDestroying))
         return;
-    FIncSearch->ComponentRemoved(AComponent);
-    if (FTitleParams)
-        FTitleParams->ComponentRemoved(AComponent);
-    if (FIndicatorTitle)
-        FIndicatorTitle->ComponentRemoved(AComponent);
+    FPrivate->IncSearch->ComponentRemoved(AComponent);
+    if (FPrivate->TitleParams)
+        FPrivate->TitleParams->ComponentRemoved(AComponent);
+    if (FPrivate->IndicatorTitle)
+        FPrivate->IndicatorTitle->ComponentRemoved(AComponent);
     if (!dynamic_cast<TDataSet*>(AComponent))
         return;
     UpdateMemTableLink();
-    if (FSumList && AComponent == FSumList->GetDataSet()) {
-        FSumList->AttachDataSet(FSumList->GetDataSet());
+    if (FPrivate->SumList && AComponent == FPrivate->SumList->GetDataSet()) {
+        FPrivate->SumList->AttachDataSet(FPrivate->SumList->GetDataSet());
         if (GetMemTableInterface()) {
             UpdateRowCount();
             // Outside tree view the row count follows the rows changed.
@@ -227,7 +226,7 @@ void TCustomDBGridQz::DrawStyleChanged()
 void TCustomDBGridQz::SetEvenRowColor(TColor Value)
 {
     const bool changed = GetEvenRowColor() != Value;
-    FEvenRowColor.Set(Value);
+    FPrivate->EvenRowColor.Set(Value);
     if (changed)
         Invalidate();
 }
@@ -235,7 +234,7 @@ void TCustomDBGridQz::SetEvenRowColor(TColor Value)
 void TCustomDBGridQz::SetOddRowColor(TColor Value)
 {
     const bool changed = GetOddRowColor() != Value;
-    FOddRowColor.Set(Value);
+    FPrivate->OddRowColor.Set(Value);
     if (changed)
         Invalidate();
 }
@@ -243,9 +242,9 @@ void TCustomDBGridQz::SetOddRowColor(TColor Value)
 // A changed value repaints.
 void TCustomDBGridQz::SetEditButtonsShowOptions(TEditButtonsShowOptionsQz Value)
 {
-    if (Value == FEditButtonsShowOptions)
+    if (Value == FPrivate->EditButtonsShowOptions)
         return;
-    FEditButtonsShowOptions = Value;
+    FPrivate->EditButtonsShowOptions = Value;
     Invalidate();
 }
 
@@ -256,10 +255,10 @@ void TCustomDBGridQz::DefineProperties(TFiler* Filer)
     const auto define = [Filer](const char* Name, const TReaderProc& Read) {
         Filer->DefineProperty(QString::fromLatin1(Name), Read, nullptr, false);
     };
-    define("TitleHeight", [this](TReader* Reader) { FTitleParams->SetRowHeight(Reader->ReadInteger()); });
-    define("TitleLines", [this](TReader* Reader) { FTitleParams->SetRowLines(Reader->ReadInteger()); });
-    define("VTitleMargin", [this](TReader* Reader) { FTitleParams->SetVTitleMargin(Reader->ReadInteger()); });
-    define("UseMultiTitle", [this](TReader* Reader) { FTitleParams->SetMultiTitle(Reader->ReadBoolean()); });
+    define("TitleHeight", [this](TReader* Reader) { FPrivate->TitleParams->SetRowHeight(Reader->ReadInteger()); });
+    define("TitleLines", [this](TReader* Reader) { FPrivate->TitleParams->SetRowLines(Reader->ReadInteger()); });
+    define("VTitleMargin", [this](TReader* Reader) { FPrivate->TitleParams->SetVTitleMargin(Reader->ReadInteger()); });
+    define("UseMultiTitle", [this](TReader* Reader) { FPrivate->TitleParams->SetMultiTitle(Reader->ReadBoolean()); });
     define("FooterColor", [this](TReader* Reader) { ReadLegacyFooterColor(Reader); });
 }
 
@@ -267,9 +266,9 @@ void TCustomDBGridQz::DefineProperties(TFiler* Filer)
 void TCustomDBGridQz::ReadLegacyFooterColor(TReader* Reader)
 {
     if (Reader->NextValue() == vaIdent)
-        FFooterParams->SetColor(StringToColor(Reader->ReadIdent()));
+        FPrivate->FooterParams->SetColor(StringToColor(Reader->ReadIdent()));
     else
-        FFooterParams->SetColor(TColor(Reader->ReadInteger()));
+        FPrivate->FooterParams->SetColor(TColor(Reader->ReadInteger()));
 }
 
 // After the user sized rows, the first data row whose height differs from
@@ -278,14 +277,14 @@ void TCustomDBGridQz::ReadLegacyFooterColor(TReader* Reader)
 // row height the user chose.
 void TCustomDBGridQz::RowHeightsChanged()
 {
-    if (!FOptionsQz.Contains(dghAutoFitRowHeight) && !OnGetRowHeight && FRowsSizedByUser) {
-        FRowsSizedByUser = false;
+    if (!FPrivate->OptionsQz.Contains(dghAutoFitRowHeight) && !OnGetRowHeight && FPrivate->RowsSizedByUser) {
+        FPrivate->RowsSizedByUser = false;
         const Integer dataRowHeight = GetDataRowHeight();
         for (Integer row = GetTopDataOffset(); row < GetFixedRowCount() + GetRolRowCount(); ++row) {
             const Integer height = GetRowContentHeight(row);
             if (height == dataRowHeight)
                 continue;
-            FRowLines = 0;
+            FPrivate->RowLines = 0;
             SetRowHeight(height);
             UpdateScrollBars();
             break;
@@ -307,7 +306,7 @@ void TCustomDBGridQz::SumListChanged()
 Integer TCustomDBGridQz::GetColContentWidth(Integer Col)
 {
     const Integer width = GetColWidths(Col);
-    return FOptions.Contains(dgColLines) ? width - GetGridLineWidth() : width;
+    return FPrivate->Options.Contains(dgColLines) ? width - GetGridLineWidth() : width;
 }
 
 // ---------------------------------------------------------------------------
@@ -360,22 +359,22 @@ TGridBackgroundDataQz* TCustomDBGridQz::CreateBackgroundData()
 // above 0 at SortIndex - 1; gaps stay nil.
 void TCustomDBGridQz::BuildSortMarkedList()
 {
-    FSortMarkedColumns->Clear();
+    FPrivate->SortMarkedColumns->Clear();
     TDBGridColumnsQz* columns = GetColumns();
     for (Integer i = 0; i < columns->GetCount(); ++i) {
         TColumnQz* column = columns->GetColumn(i);
         const Integer index = column->GetTitle()->GetSortIndex();
         if (index <= 0)
             continue;
-        while (FSortMarkedColumns->GetCount() < index)
-            FSortMarkedColumns->Add(nullptr);
-        FSortMarkedColumns->SetItems(index - 1, column);
+        while (FPrivate->SortMarkedColumns->GetCount() < index)
+            FPrivate->SortMarkedColumns->Add(nullptr);
+        FPrivate->SortMarkedColumns->SetItems(index - 1, column);
     }
 }
 
 Integer TCustomDBGridQz::GetSelectedIndex()
 {
-    return IsRowPanelActive() ? FRowPanelView->GetRowPanelFocusColumn() : RawToDataColumn(GetCol());
+    return IsRowPanelActive() ? FPrivate->RowPanelView->GetRowPanelFocusColumn() : RawToDataColumn(GetCol());
 }
 
 void TCustomDBGridQz::SetSelectedIndex(Integer Value)
@@ -392,7 +391,7 @@ void TCustomDBGridQz::FocusDataColumn(Integer Index)
 
 Integer TCustomDBGridQz::GetTitleRowCount()
 {
-    return FOptions.Contains(dgTitles) ? 1 : 0;
+    return FPrivate->Options.Contains(dgTitles) ? 1 : 0;
 }
 
 Integer TCustomDBGridQz::GetTopDataOffset()
@@ -413,7 +412,7 @@ Integer TCustomDBGridQz::ColumnWidthToGridWidth(TColumnQz* Column, Integer Width
 
 bool TCustomDBGridQz::IsAutoFitColWidths()
 {
-    return FAutoFitColWidths && !GetComponentState().Contains(csDesigning);
+    return FPrivate->AutoFitColWidths && !GetComponentState().Contains(csDesigning);
 }
 
 void TCustomDBGridQz::CellClick(TColumnQz* Column, TMouseButton)
@@ -443,9 +442,9 @@ TColumnQz* TCustomDBGridQz::SelectedColumn()
 TGroupDataTreeNodeKindQz TCustomDBGridQz::RowNodeKind(Integer Row)
 {
     const Integer dataRow = Row - GetTopDataOffset();
-    if (!IsGroupingActive() || dataRow < 0 || dataRow >= FGroupedRows->GetFlatVisibleCount())
+    if (!IsGroupingActive() || dataRow < 0 || dataRow >= FPrivate->GroupedRows->GetFlatVisibleCount())
         return dntDataRecordQz;
-    return FGroupedRows->GetNodeKind(FGroupedRows->GetFlatNode(dataRow));
+    return FPrivate->GroupedRows->GetNodeKind(FPrivate->GroupedRows->GetFlatNode(dataRow));
 }
 
 // There are no MDI forms here, but the fallback stays for an MDI parent.
@@ -468,12 +467,12 @@ bool TCustomDBGridQz::AcquireFocus()
 
 bool TCustomDBGridQz::CanEditBar(TAxisBarQz* Bar)
 {
-    return Bar->CanModify(true) && FOptions.Contains(dgEditing);
+    return Bar->CanModify(true) && FPrivate->Options.Contains(dgEditing);
 }
 
 bool TCustomDBGridQz::AlwaysShowEditor()
 {
-    return FOptions.Contains(dgAlwaysShowEditor) && !IsFilterEditing();
+    return FPrivate->Options.Contains(dgAlwaysShowEditor) && !IsFilterEditing();
 }
 
 bool TCustomDBGridQz::CanEditModify()
@@ -490,8 +489,8 @@ bool TCustomDBGridQz::CanEditShow()
 {
     if (!TCustomDBAxisGridQz::CanEditShow())
         return false;
-    if (GetSelectionType() != gstNon && FOptionsQz.Contains(dghClearSelection) &&
-        FAllowedSelections.Contains(gstRectangle))
+    if (GetSelectionType() != gstNon && FPrivate->OptionsQz.Contains(dghClearSelection) &&
+        FPrivate->AllowedSelections.Contains(gstRectangle))
         return false;
     return !GetInIncSearch() && CurrentRowNodeKind() == dntDataRecordQz;
 }
@@ -500,8 +499,8 @@ void TCustomDBGridQz::ColumnMoved(Integer FromIndex, Integer ToIndex)
 {
     TCustomDBAxisGridQz::ColumnMoved(FromIndex, ToIndex);
     {
-        FSTFilter->BeginUpdate();
-        const auto unlock = qScopeGuard([this] { FSTFilter->EndUpdate(); });
+        FPrivate->STFilter->BeginUpdate();
+        const auto unlock = qScopeGuard([this] { FPrivate->STFilter->EndUpdate(); });
         const Integer from = RawToDataColumn(FromIndex);
         const Integer to = RawToDataColumn(ToIndex);
         GetColumns()->GetColumn(from)->SetIndex(to);
@@ -517,10 +516,10 @@ void TCustomDBGridQz::BarRemoved(TAxisBarQz* Bar)
     TCustomDBAxisGridQz::BarRemoved(Bar);
     // A selected column that goes (default columns are remade when the
     // data set reopens) leaves the selection.
-    if (FSelection)
-        FSelection->GetColumns()->Remove(static_cast<TObject*>(Bar));
+    if (FPrivate->Selection)
+        FPrivate->Selection->GetColumns()->Remove(static_cast<TObject*>(Bar));
     if (!GetComponentState().Contains(csDestroying))
-        FGroupedRows->ColumnRemoved(static_cast<TColumnQz*>(Bar));
+        FPrivate->GroupedRows->ColumnRemoved(static_cast<TColumnQz*>(Bar));
 }
 
 // OnColEnter fires after the input method follows the column.
@@ -540,23 +539,23 @@ void TCustomDBGridQz::ColExit()
 
 void TCustomDBGridQz::DataChanged()
 {
-    if (FSTFilter->IsFillingList())
+    if (FPrivate->STFilter->IsFillingList())
         return;
     TCustomDBAxisGridQz::DataChanged();
-    if (!HandleAllocated() || FSumListRecalculating)
+    if (!HandleAllocated() || FPrivate->SumListRecalculating)
         return;
-    if (IsGroupingActive() && FGroupedRows->GetFlatVisibleCount() > 0)
+    if (IsGroupingActive() && FPrivate->GroupedRows->GetFlatVisibleCount() > 0)
         return;
     TAxisGridDataLinkQz* link = GetDataLink();
     TDataSet* dataSet = link->GetDataSet();
-    if (FRowDetailPanel->GetVisible() && link->GetActive() &&
+    if (FPrivate->RowDetailPanel->GetVisible() && link->GetActive() &&
         (dataSet->IsEmpty() ||
          DataSetCompareBookmarksQz(dataSet, dataSet->GetBookmark(), link->GetLastBookmark()) != 0))
-        FRowDetailPanel->SetVisible(false);
-    if (GetComponentState().Contains(csDesigning) && FSumList->GetActive()) {
-        FSumListRecalculating = true;
-        const auto done = qScopeGuard([this] { FSumListRecalculating = false; });
-        FSumList->RecomputeSums();
+        FPrivate->RowDetailPanel->SetVisible(false);
+    if (GetComponentState().Contains(csDesigning) && FPrivate->SumList->GetActive()) {
+        FPrivate->SumListRecalculating = true;
+        const auto done = qScopeGuard([this] { FPrivate->SumListRecalculating = false; });
+        FPrivate->SumList->RecomputeSums();
     }
     LayoutChanged();
     const bool vertShown = GetVertScrollBar()->IsShown();
@@ -566,9 +565,9 @@ void TCustomDBGridQz::DataChanged()
     if (!IsLayoutLocked() && !IsUpdateLocked())
         UpdateActive();
     const TDataSetState state = dataSet ? dataSet->GetState() : dsInactive;
-    if (FBookmarks->GetCount() > 0 && link->GetActive() && state != dsEdit && state != dsInsert &&
+    if (FPrivate->Bookmarks->GetCount() > 0 && link->GetActive() && state != dsEdit && state != dsInsert &&
         state != dsSetKey)
-        FBookmarks->Refresh();
+        FPrivate->Bookmarks->Refresh();
     InvalidateEditor();
     UpdateRowDetailPanelBounds();
     ValidateRect(GetHandle(), nullptr);
@@ -586,7 +585,7 @@ void TCustomDBGridQz::CreateWnd()
         TCustomDBAxisGridQz::CreateWnd();
     }
     TDBGridLayoutQz(*this).UpdateEditButtonWidth();
-    if (FAutoFitColWidths || IsRowPanelActive()) {
+    if (FPrivate->AutoFitColWidths || IsRowPanelActive()) {
         LayoutChanged();
     } else if (!IsUpdateLocked() && !GetComponentState().Contains(csLoading)) {
         SetColumnAttributes();
@@ -607,11 +606,11 @@ void TCustomDBGridQz::WMFontChanged(TMessageView& Message)
         panel->GetNavigator()->Perform(CM_PARENTFONTCHANGED);
     BeginUpdate();
     const auto done = qScopeGuard([this] { EndUpdate(); });
-    FGroupedRows->GridFontChanged();
-    FEmptyDataInfo->RefreshDefaultFont();
-    FTitleParams->RefreshDefaultFont();
-    FFooterParams->RefreshDefaultFont();
-    FSTFilter->RefreshParentFont();
+    FPrivate->GroupedRows->GridFontChanged();
+    FPrivate->EmptyDataInfo->RefreshDefaultFont();
+    FPrivate->TitleParams->RefreshDefaultFont();
+    FPrivate->FooterParams->RefreshDefaultFont();
+    FPrivate->STFilter->RefreshParentFont();
 }
 
 // The row height follows the flat look: it is measured again, the window
@@ -619,7 +618,7 @@ void TCustomDBGridQz::WMFontChanged(TMessageView& Message)
 void TCustomDBGridQz::FlatChanged()
 {
     TCustomDBAxisGridQz::FlatChanged();
-    FDefaultDataRowHeight = CalcDefaultRowHeight();
+    FPrivate->DefaultDataRowHeight = CalcDefaultRowHeight();
     if (HandleAllocated())
         RecreateWnd();
     LayoutChanged();
@@ -635,7 +634,7 @@ bool TCustomDBGridQz::ConfirmDelete()
                                                           : QStringLiteral("Delete all selected records?");
     const HWND focused = GetFocus();
     bool confirmed = true;
-    if (FOptions.Contains(dgConfirmDelete))
+    if (FPrivate->Options.Contains(dgConfirmDelete))
         confirmed = MessageDlg(text, mtConfirmation, mbOKCancel, 0) != mrCancel;
     if (GetFocus() != focused)
         ::SetFocus(focused);

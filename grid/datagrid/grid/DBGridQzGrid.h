@@ -12,23 +12,8 @@
 
 #include <memory>
 
-class IDBGridFilterRowViewQz;
-class IDBGridGroupPanelViewQz;
-class IDBGridGroupedRowsQz;
-class IDBGridGroupRowPainterQz;
-class IDBGridIncSearchQz;
-class IDBGridRowDetailViewQz;
-class IDBGridRowPanelViewQz;
-class TDBGridDataCellPainterQz;
-class TDBGridHintsQz;
-class TDBGridHoverQz;
-class TDBGridIndicatorPainterQz;
-class TDBGridKeyboardQz;
-class TDBGridMouseQz;
+class TCustomDBGridQzPrivate;
 class TDBGridQzScrollBarPanelControl;
-class TDBGridRecordMoveQz;
-class TDBGridSavedPositionQz;
-class TDBGridScrollingQz;
 class TDBGridSearchPanelControlQz;
 class THeadTreeNode;
 class THorzDBGridQzScrollBar;
@@ -45,12 +30,12 @@ public:
     // Life cycle and owned objects; an internal grid is a lookup's drop-down.
     struct TInternalGridQz {};
     TCustomDBGridQz(TComponent* AOwner, TInternalGridQz);
-    bool IsInternalGrid() const { return FInternalGrid; }
-    TGridRowPanelQz* GetRowPanel() const { return FRowPanel.get(); }
-    IDBGridRowPanelViewQz* GetRowPanelView() const { return FRowPanelView.get(); }
+    bool IsInternalGrid() const;
+    // The grid's state, which its own objects and its features share; its
+    // class is private to the library.
+    TCustomDBGridQzPrivate& Private() const { return *FPrivate; }
+    TGridRowPanelQz* GetRowPanel() const;
     TDBGridQzDataGroupsQz* GetDataGrouping() const;
-    IDBGridFilterRowViewQz* GetFilterRowView() const { return FFilterRowView.get(); }
-    IDBGridGroupPanelViewQz* GetGroupPanelView() const { return FGroupPanelView.get(); }
     // The grouping panel: its chips' layout, painting, presses and drags.
     void UpdateGroupPanelHeight();
     void PaintGroupPanel(const TRect& Rect);
@@ -63,50 +48,27 @@ public:
     // The place a drop at X takes among the chips, with the marker's
     // top-left and height.
     Integer GetGroupPanelDropPosition(Integer X, TPoint& Marker, Integer& MarkerHeight);
-    TDBGridMouseQz* GetMouse() const { return FMouse.get(); }
-    TDBGridKeyboardQz* GetKeyboard() const { return FKeyboard.get(); }
-    TDBGridDataCellPainterQz* GetDataCellPainter() const { return FDataCellPainter.get(); }
-    TDBGridRecordMoveQz* GetRecordMove() const { return FRecordMove.get(); }
-    TRowDetailPanelQz* GetRowDetailPanel() const { return FRowDetailPanel.get(); }
-    IDBGridRowDetailViewQz* GetRowDetailView() const { return FRowDetailView.get(); }
-    TRowDetailPanelControlQz* GetRowDetailPanelControl() const { return FRowDetailPanelControl; }
-    TDBGridSearchPanelQz* GetSearchPanel() const { return FSearchPanel.get(); }
-    TDBGridSearchPanelControlQz* GetSearchPanelControl() const { return FSearchPanelControl; }
-    TGroupRowParamsQz* GetGroupRowParams() const { return FGroupRowParams.get(); }
-    TGroupFooterParamsQz* GetGroupFooterParams() const { return FGroupFooterParams.get(); }
-    TChangeLink* GetTitleImageChangeLink() const { return FTitleImageChangeLink.get(); }
+    TRowDetailPanelQz* GetRowDetailPanel() const;
+    TRowDetailPanelControlQz* GetRowDetailPanelControl() const;
+    TDBGridSearchPanelQz* GetSearchPanel() const;
+    TDBGridSearchPanelControlQz* GetSearchPanelControl() const;
     // Settings objects; the setters copy.
-    TDBGridTitleParamsQz* GetTitleParams() const { return FTitleParams.get(); }
-    void SetTitleParams(TDBGridTitleParamsQz* Value) { FTitleParams->Assign(Value); }
-    TDBGridIndicatorParamsQz* GetIndicatorParams() const { return FIndicatorParams.get(); }
-    void SetIndicatorParams(TDBGridIndicatorParamsQz* Value) { FIndicatorParams->Assign(Value); }
-    TGridTreeViewParamsQz* GetTreeViewParams() const { return FTreeViewParams.get(); }
-    void SetTreeViewParams(TGridTreeViewParamsQz* Value) { FTreeViewParams->Assign(Value); }
-    TDBGridQzIndicatorTitle* GetIndicatorTitle() const { return FIndicatorTitle.get(); }
-    void SetIndicatorTitle(TDBGridQzIndicatorTitle* Value) { FIndicatorTitle->Assign(Value); }
-    TDBGridQzPopupMenuParams* GetPopupMenuParams() const { return FPopupMenuParams.get(); }
-    void SetPopupMenuParams(TDBGridQzPopupMenuParams* Value) { FPopupMenuParams->Assign(Value); }
+    TDBGridTitleParamsQz* GetTitleParams() const;
+    void SetTitleParams(TDBGridTitleParamsQz* Value);
+    TDBGridIndicatorParamsQz* GetIndicatorParams() const;
+    void SetIndicatorParams(TDBGridIndicatorParamsQz* Value);
+    TGridTreeViewParamsQz* GetTreeViewParams() const;
+    void SetTreeViewParams(TGridTreeViewParamsQz* Value);
+    TDBGridQzIndicatorTitle* GetIndicatorTitle() const;
+    void SetIndicatorTitle(TDBGridQzIndicatorTitle* Value);
+    TDBGridQzPopupMenuParams* GetPopupMenuParams() const;
+    void SetPopupMenuParams(TDBGridQzPopupMenuParams* Value);
     // The selected records.
-    virtual TBookmarkListQz* GetSelectedRows() { return FBookmarks.get(); }
+    virtual TBookmarkListQz* GetSelectedRows();
     // The data column of the open filter-row editor, -1 when none.
     Integer GetFilterEditColumn() const;
     void SetFilterEditColumn(Integer Value);
-    const String& GetLoadingText() const { return FLoadingText; }
-    // The default data-row height since the font or options last changed;
-    // the layout sets it, and the row panel to the panel's height.
-    Integer GetCachedDefaultRowHeight() const { return FDefaultDataRowHeight; }
-    void SetCachedDefaultRowHeight(Integer Value) { FDefaultDataRowHeight = Value; }
     Integer CalcDefaultRowHeight();
-    // A group row SelectDrawRecord selected, by its row: a handler drawing
-    // the cell may free its node meanwhile, so the node is read again from
-    // the rows. And whether it moved the table's view (a footer row does
-    // not).
-    struct TDrawGroupRow {
-        Integer DataRow = -1;
-        bool MovedView = false;
-    };
-    // The group rows SelectDrawRecord selected, the innermost last.
-    std::vector<TDrawGroupRow>& DrawNodeStack() { return FDrawNodeStack; }
 
     TDBGridColumnsQz* GetColumns() { return static_cast<TDBGridColumnsQz*>(GetAxisBars()); }
     void SetColumns(TDBGridColumnsQz* Value) { GetColumns()->Assign(Value); }
@@ -116,27 +78,27 @@ public:
     TColumnDefValuesQz* GetColumnDefValues() { return static_cast<TColumnDefValuesQz*>(GetAxisBarDefValues()); }
     TDBGridLineParamsQz* GetGridLineParams() { return static_cast<TDBGridLineParamsQz*>(GetGridLineColors()); }
 
-    TDBGridOptions GetOptions() const { return FOptions; }
+    TDBGridOptions GetOptions() const;
     void SetOptions(TDBGridOptions Value);
-    TDBGridQzOptions GetOptionsQz() const { return FOptionsQz; }
+    TDBGridQzOptions GetOptionsQz() const;
     void SetOptionsQz(TDBGridQzOptions Value);
-    TDBGridQzIndicatorOptions GetIndicatorOptions() const { return FIndicatorOptions; }
+    TDBGridQzIndicatorOptions GetIndicatorOptions() const;
     void SetIndicatorOptions(TDBGridQzIndicatorOptions Value);
-    bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
+    bool GetAutoFitColWidths() const;
     // Off gives the columns back the widths they had when it went on.
     void SetAutoFitColWidths(bool Value);
 
     // The sort-marked columns in SortIndex order.
-    TColumnsQzList* GetSortMarkedColumns() const { return FSortMarkedColumns.get(); }
+    TColumnsQzList* GetSortMarkedColumns() const;
     void BuildSortMarkedList();
     // The visible columns in display order.
-    TColumnsQzList* GetVisibleColumns() const { return FVisibleColumns.get(); }
+    TColumnsQzList* GetVisibleColumns() const;
 
     // The drawing style and the behaviour centre the grid is registered with.
-    TDBGridQzStyle* GetStyle() const { return FStyle; }
+    TDBGridQzStyle* GetStyle() const;
     void SetStyle(TDBGridQzStyle* Value);
     void AttachGlobalStyle();
-    TDBGridQzCenter* GetDBGridCenter() const { return FCenter; }
+    TDBGridQzCenter* GetDBGridCenter() const;
     void SetCenter(TDBGridQzCenter* Value);
 
     // Grid columns in front of the data columns: 1 with the indicator.
@@ -150,24 +112,24 @@ public:
     TColumnQz* SelectedColumn();
 
     // The title and footer fonts are the settings objects' fonts.
-    TFont* GetTitleFont() override { return FTitleParams->GetFont(); }
-    void SetTitleFont(TFont* Value) override { FTitleParams->SetFont(Value); }
+    TFont* GetTitleFont() override;
+    void SetTitleFont(TFont* Value) override;
     // TitleParams.Images.
-    void SetTitleImages(TCustomImageList* Value) { FTitleParams->SetImages(Value); }
+    void SetTitleImages(TCustomImageList* Value);
     // The row colours: the grid's Color until set.
-    TColor GetEvenRowColor() const { return FEvenRowColor.Get(GetColor()); }
+    TColor GetEvenRowColor() const;
     void SetEvenRowColor(TColor Value);
-    bool IsEvenRowColorStored() const { return FEvenRowColor.IsStored(); }
-    TColor GetOddRowColor() const { return FOddRowColor.Get(GetColor()); }
+    bool IsEvenRowColorStored() const;
+    TColor GetOddRowColor() const;
     void SetOddRowColor(TColor Value);
-    bool IsOddRowColorStored() const { return FOddRowColor.IsStored(); }
-    TDBGridFooterParamsQz* GetFooterParams() const { return FFooterParams.get(); }
-    void SetFooterParams(TDBGridFooterParamsQz* Value) { FFooterParams->Assign(Value); }
-    Integer GetFooterRowCount() const { return FFooterRowCount; }
+    bool IsOddRowColorStored() const;
+    TDBGridFooterParamsQz* GetFooterParams() const;
+    void SetFooterParams(TDBGridFooterParamsQz* Value);
+    Integer GetFooterRowCount() const;
     void SetFooterRowCount(Integer Value);
 
-    TDBGridQzSumList* GetSumList() const { return FSumList.get(); }
-    void SetSumList(TDBGridQzSumList* Value) { FSumList->Assign(Value); }
+    TDBGridQzSumList* GetSumList() const;
+    void SetSumList(TDBGridQzSumList* Value);
     void SetDataSource(TDataSource* Value) override;
 
     // Option sets and property setters.
@@ -177,21 +139,18 @@ public:
     // Applies the current Options to the base grid again.
     void ApplyGridOptions();
     void SetExtendVertLines(bool Value);
-    Integer GetFrozenCols() const { return FFrozenCols; }
+    Integer GetFrozenCols() const;
     void SetFrozenCols(Integer Value);
-    Integer GetRowHeight() const { return FRowHeight; }
+    Integer GetRowHeight() const;
     void SetRowHeight(Integer Value);
-    Integer GetRowLines() const { return FRowLines; }
+    Integer GetRowLines() const;
     void SetRowLines(Integer Value);
-    bool GetRowSizingAllowed() const { return FRowSizingAllowed; }
+    bool GetRowSizingAllowed() const;
     void SetRowSizingAllowed(bool Value);
     // The columns kept at the far right; checked at run time.
     void SetContraColCount(Integer Value);
     virtual void ClearSelection();
     virtual void UpdateRowHeights();
-    // Set when the user sized rows; RowHeightsChanged takes their height.
-    bool GetRowsSizedByUser() const { return FRowsSizedByUser; }
-    void SetRowsSizedByUser(bool Value) { FRowsSizedByUser = Value; }
     void DrawStyleChanged() override;
 
     TDBGridClickEventQz OnCellClick;
@@ -202,10 +161,10 @@ public:
     void SetSelectedIndex(Integer Value) override;
 
     // Selection: its objects, made by the constructor.
-    virtual TDBGridQzSelection* GetDataSelection() { return FSelection.get(); }
+    virtual TDBGridQzSelection* GetDataSelection();
     // The memory table's view index of a record, -1 when unknown.
     virtual Integer GetBookmarkViewIndex(const String& Bookmark);
-    TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
+    TDBGridQzAllowedSelections GetAllowedSelections() const;
     void SetAllowedSelections(TDBGridQzAllowedSelections Value);
     // Whether the grid may start a selection of Kind.
     bool CanSelectType(TDBGridQzSelectionType Kind);
@@ -246,13 +205,6 @@ public:
     virtual void GotoGroupDataRecord(Integer RecordIndex, bool Expand = false);
     // The row whose indicator glyph was painted last; -1 when none.
     virtual Integer GetIndicatorGlyphRow() { return -1; }
-    // While set a record move does not end the incremental search.
-    bool GetUpdatingFromIncSearch() const { return FUpdatingFromIncSearch; }
-    void SetUpdatingFromIncSearch(bool Value) { FUpdatingFromIncSearch = Value; }
-    // While set the data set follows the group tree's current node: its
-    // record moves do not move the tree.
-    bool GetPositioningGroupRecord() const { return FPositioningGroupRecord; }
-    void SetPositioningGroupRecord(bool Value) { FPositioningGroupRecord = Value; }
     // The field's text changed under the editor (another control edited it).
     void ReloadEditorIfFieldChanged();
 
@@ -279,34 +231,34 @@ public:
     virtual bool CanDeleteSelection();
     virtual Integer ColumnWidthToGridWidth(TColumnQz* Column, Integer Width);
     // The title, footer and indicator-title settings the style and the centre read.
-    virtual bool IsTitleMultiTitle() { return FTitleParams->GetMultiTitle(); }
-    virtual TCustomImageList* GetTitleImages() { return FTitleParams->GetImages(); }
-    virtual TGridCellFillStyleQz GetTitleActualFillStyle() { return FTitleParams->GetActualFillStyle(); }
-    virtual TColor GetTitleActualHorzLineColor() { return FTitleParams->GetActualHorzLineColor(); }
-    virtual TColor GetTitleActualVertLineColor() { return FTitleParams->GetActualVertLineColor(); }
-    virtual TColor GetTitleSecondColor() { return FTitleParams->GetSecondColor(); }
-    virtual bool IsTitleSecondColorStored() { return FTitleParams->GetSecondColorStored(); }
-    virtual TColor GetFooterColor() { return FFooterParams->GetActualColor(); }
-    virtual bool GetIndicatorTitleUseGlobalMenu() { return FIndicatorTitle->GetUseGlobalMenu(); }
-    virtual TPopupMenu* GetIndicatorTitleDropdownMenu() { return FIndicatorTitle->GetDropdownMenu(); }
+    virtual bool IsTitleMultiTitle();
+    virtual TCustomImageList* GetTitleImages();
+    virtual TGridCellFillStyleQz GetTitleActualFillStyle();
+    virtual TColor GetTitleActualHorzLineColor();
+    virtual TColor GetTitleActualVertLineColor();
+    virtual TColor GetTitleSecondColor();
+    virtual bool IsTitleSecondColorStored();
+    virtual TColor GetFooterColor();
+    virtual bool GetIndicatorTitleUseGlobalMenu();
+    virtual TPopupMenu* GetIndicatorTitleDropdownMenu();
     // Edit actions, the panels, grouping and widths.
-    virtual TGridEditActionsQz GetEditActions() { return FEditActions; }
-    void SetEditActions(TGridEditActionsQz Value) { FEditActions = Value; }
-    TEditButtonsShowOptionsQz GetEditButtonsShowOptions() const { return FEditButtonsShowOptions; }
+    virtual TGridEditActionsQz GetEditActions();
+    void SetEditActions(TGridEditActionsQz Value);
+    TEditButtonsShowOptionsQz GetEditButtonsShowOptions() const;
     void SetEditButtonsShowOptions(TEditButtonsShowOptionsQz Value);
-    bool GetSortLocal() const { return FSortLocal; }
-    void SetSortLocal(bool Value) { FSortLocal = Value; }
-    virtual bool IsRowPanelActive() { return FRowPanel->GetActive(); }
-    virtual TRowPanelTabNavigationQz GetRowPanelTabNavigation() { return FRowPanel->GetTabNavigationType(); }
+    bool GetSortLocal() const;
+    void SetSortLocal(bool Value);
+    virtual bool IsRowPanelActive();
+    virtual TRowPanelTabNavigationQz GetRowPanelTabNavigation();
     virtual bool IsGroupingActive();
     virtual Integer GetGroupingIndent();
     // The band a group row spans over the data columns, read from the
     // reading side (not mirrored); Col and Row name a cell of the row.
     TRect GetRowFullRect(Integer Col, Integer Row);
-    virtual bool IsRowDetailPanelActive() { return FRowDetailPanel->GetActive(); }
+    virtual bool IsRowDetailPanelActive();
     Integer GetCellTreeIndent() override;
     virtual bool IsAutoFitColWidths();
-    virtual Integer GetDataRowHeight() { return FDefaultDataRowHeight; }
+    virtual Integer GetDataRowHeight();
     virtual void OptimizeColsWidth(TColumnsQzList* ColumnList, Integer UpToRecNo, Integer TimeLimit);
     // The base grid's column width less the line width with dgColLines.
     Integer GetColContentWidth(Integer Col);
@@ -328,7 +280,7 @@ public:
                                          Integer Y);
     // The data set's in-memory-table interface while the link is active.
     virtual IMemTableQz* GetMemTableInterface();
-    TSTDBGridQzFilter* GetSTFilter() const { return FSTFilter.get(); }
+    TSTDBGridQzFilter* GetSTFilter() const;
     void SetSTFilter(TSTDBGridQzFilter* Value);
 
     // Row model: title rows and the filter row fixed, data rows rolling,
@@ -355,17 +307,8 @@ public:
     bool HasHideDuplicatesColumns();
     Integer GetIndicatorWidth();
     bool UpdateIndicatorWidth();
-    void SetIndicatorWidthChanged(bool Value) { FIndicatorWidthChanged = Value; }
-    // The row-select check boxes' part of the indicator width.
-    Integer GetIndicatorCheckBoxWidth() const { return FIndicatorCheckBoxWidth; }
     // Raises "字段名 '%s' 没有找到" when no column shows the field.
     TColumnQz* GetFieldColumn(const String& FieldName);
-    // The text search's last match, forgotten when the data set closes.
-    struct TLastTextMatchQz {
-        String Bookmark;
-        Integer Position = -1;
-    };
-    TLastTextMatchQz& GetLastTextMatch() { return FLastTextMatch; }
     void UpdateMemTableLink();
     void LinkActive(bool Value) override;
     // The grid line under each row with dgRowLines, else 0.
@@ -400,8 +343,8 @@ public:
     // Fire OnColEnter and OnColExit.
     virtual void ColEnter();
     virtual void ColExit();
-    TGridEmptyDataInfoQz* GetEmptyDataInfo() const { return FEmptyDataInfo.get(); }
-    void SetEmptyDataInfo(TGridEmptyDataInfoQz* Value) { FEmptyDataInfo->Assign(Value); }
+    TGridEmptyDataInfoQz* GetEmptyDataInfo() const;
+    void SetEmptyDataInfo(TGridEmptyDataInfoQz* Value);
     TDBGridColumnMovedEventQz OnColumnMoved;
     TNotifyEvent OnColEnter;
     TNotifyEvent OnColExit;
@@ -420,7 +363,7 @@ public:
     TTitleQzClickEvent OnTitleBtnClick;
 
     // Widths.
-    Integer GetMinAutoFitWidth() const { return FMinAutoFitWidth; }
+    Integer GetMinAutoFitWidth() const;
     void SetMinAutoFitWidth(Integer Value);
     void OptimizeColWidth(TColumnQz* Column, Integer TimeLimit);
     Integer GridWidthToColumnWidth(TColumnQz* Column, Integer Width);
@@ -429,20 +372,10 @@ public:
     void SetColumnAttributes() override;
     TNotifyEvent OnColWidthsChanged;
     // The columns kept at the far right (the property).
-    Integer GetContraColCount() const { return FContraColCount; }
-    // The height of one text line of a data row, from the last layout.
-    Integer GetDataLineHeight() const { return FDataLineHeight; }
-    void SetDataLineHeight(Integer Value) { FDataLineHeight = Value; }
+    Integer GetContraColCount() const;
     // A data row holds two text lines, so that texts wrapping by their
     // settings may wrap.
-    bool RowsCanWrapText() { return GetDataRowHeight() >= 2 * GetDataLineHeight(); }
-    // RowLines and RowHeight the layout fitted to whole text lines, kept
-    // without a new layout.
-    void KeepFittedRowHeight(Integer Lines, Integer Extra)
-    {
-        FRowLines = Lines;
-        FRowHeight = Extra;
-    }
+    bool RowsCanWrapText();
 
     // Footers: their font, repaint and texts.
     TFont* GetFooterFont();
@@ -469,7 +402,7 @@ public:
     TNotifyEvent OnActiveGroupingStructChanged;
     TDBGridQzDataGroupGetRowTextEvent OnDataGroupGetRowText;
     // Multi-title header tree.
-    THeadTreeNode* GetHeadTree() const { return FHeadTree.get(); }
+    THeadTreeNode* GetHeadTree() const;
     // The leaf node of data column Index after the last build; nil before.
     THeadTreeNode* GetColumnLeaf(Integer Index) const;
     // The part of data column DataCol's title cell Cell that is its own:
@@ -480,9 +413,9 @@ public:
     void ClearPaintedMarks(THeadTreeNode* Node);
 
     // Painting; while shown the grid paints only the snapshot bitmap.
-    bool GetSnapshotShown() const { return FSnapshotShown; }
+    bool GetSnapshotShown() const;
     void SetSnapshotShown(bool Value);
-    TBitmap* GetSnapshot() const { return FSnapshot.get(); }
+    TBitmap* GetSnapshot() const;
     virtual void PaintIndicatorCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
                                     const TRect& Rect, Integer DataRow, Integer DataCol);
     // Title cells and filter-row cells of the data columns.
@@ -667,87 +600,7 @@ private:
     void PaintThemedTitleCellBackground(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect,
                                         TColor Color);
 
-    TDBGridOptions FOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines,
-                            dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit};
-    TDBGridQzOptions FOptionsQz{dghFixed3D, dghHighlightFocus, dghClearSelection, dghDialogFind,
-                                dghColumnResize, dghColumnMove, dghExtendVertLines};
-    TDBGridQzIndicatorOptions FIndicatorOptions{gioShowRowIndicatorQz};
-    bool FAutoFitColWidths = false;
-    std::unique_ptr<TColumnsQzList> FSortMarkedColumns;
-    std::unique_ptr<TColumnsQzList> FVisibleColumns;
-    TDBGridQzStyle* FStyle = nullptr;
-    TDBGridQzCenter* FCenter = nullptr;
-    std::unique_ptr<TSTDBGridQzFilter> FSTFilter;
-    TStoredValueQz<TColor> FEvenRowColor{clWindow};
-    TStoredValueQz<TColor> FOddRowColor{clWindow};
-    std::unique_ptr<TDBGridFooterParamsQz> FFooterParams;
-    Integer FFooterRowCount = 0;
-    // Options.
-    Integer FFrozenCols = 0;
-    Integer FRowHeight = 0;
-    Integer FRowLines = 0;
-    bool FRowSizingAllowed = false;
-    bool FRowsSizedByUser = false;
-    TGridEditActionsQz FEditActions;
-    TEditButtonsShowOptionsQz FEditButtonsShowOptions;
-    bool FSortLocal = false;
     void ReadLegacyFooterColor(TReader* Reader);
-    std::unique_ptr<TDBGridQzSumList> FSumList;
-    // Life cycle and owned objects.
-    bool FInternalGrid = false;
-    std::unique_ptr<TGridRowPanelQz> FRowPanel;
-    // The features' objects; each interface's header says what it does.
-    std::unique_ptr<IDBGridRowPanelViewQz> FRowPanelView;
-    std::unique_ptr<IDBGridRowDetailViewQz> FRowDetailView;
-    std::unique_ptr<IDBGridFilterRowViewQz> FFilterRowView;
-    std::unique_ptr<IDBGridGroupPanelViewQz> FGroupPanelView;
-    std::unique_ptr<IDBGridGroupRowPainterQz> FGroupRowPainter;
-    std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
-    std::unique_ptr<TGroupFooterParamsQz> FGroupFooterParams;
-    std::unique_ptr<TDBGridTitleParamsQz> FTitleParams;
-    std::unique_ptr<TDBGridIndicatorParamsQz> FIndicatorParams;
-    std::unique_ptr<TBookmarkListQz> FBookmarks;
-    std::unique_ptr<TDBGridQzSelection> FSelection;
-    std::unique_ptr<TChangeLink> FTitleImageChangeLink;
-    Integer FDefaultDataRowHeight = 0;
-    std::unique_ptr<IDBGridGroupedRowsQz> FGroupedRows;
-    std::vector<TDrawGroupRow> FDrawNodeStack;
-    std::unique_ptr<TRowDetailPanelQz> FRowDetailPanel;
-    TRowDetailPanelControlQz* FRowDetailPanelControl = nullptr; // owned as a component
-    std::unique_ptr<TDBGridSearchPanelQz> FSearchPanel;
-    TDBGridSearchPanelControlQz* FSearchPanelControl = nullptr; // owned as a component
-    std::unique_ptr<IDBGridIncSearchQz> FIncSearch;
-    TLastTextMatchQz FLastTextMatch;
-    String FLoadingText;
-    bool FSumListRecalculating = false;
-    std::unique_ptr<TGridEmptyDataInfoQz> FEmptyDataInfo;
-    std::unique_ptr<TGridTreeViewParamsQz> FTreeViewParams;
-    std::unique_ptr<TDBGridQzIndicatorTitle> FIndicatorTitle;
-    std::unique_ptr<TDBGridQzPopupMenuParams> FPopupMenuParams;
-    // Row model.
-    Integer FIndicatorWidth = 0;
-    Integer FIndicatorCheckBoxWidth = 0;
-    bool FIndicatorWidthChanged = false;
-    // The record each SelectDrawRecord left, innermost last: a cell drawing
-    // its record may read a neighbour's and come back to its own.
-    std::vector<Integer> FDrawSavedIndexes;
-    // Scrolling.
-    std::unique_ptr<TDBGridScrollingQz> FScrolling;
-    bool FUpdatingFromIncSearch = false;
-    bool FPositioningGroupRecord = false;
-    TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
-    // Widths.
-    Integer FMinAutoFitWidth = 0;
-    Integer FContraColCount = 0;
-    Integer FDataLineHeight = 0;
-    // Multi-title header tree.
-    std::unique_ptr<THeadTreeNode> FHeadTree;
-    // Painting and hover.
-    bool FSnapshotShown = false;
-    std::unique_ptr<TBitmap> FSnapshot = std::make_unique<TBitmap>();
-    std::unique_ptr<TDBGridIndicatorPainterQz> FIndicatorPainter;
-    std::unique_ptr<TDBGridDataCellPainterQz> FDataCellPainter;
-    std::unique_ptr<TDBGridHoverQz> FHover;
 
     // Keys and editors; MoveBySelecting is also known as MoveWithSelection.
 public:
@@ -797,7 +650,6 @@ protected:
 
 private:
     void WMChar(TWMChar& Message);
-    std::unique_ptr<TDBGridKeyboardQz> FKeyboard;
 
     // Mouse, sizing and messages; DrawDottedSizingLine is DrawTraceSizingLine.
 public:
@@ -838,7 +690,6 @@ public:
     void DefaultKeyDown(Word& Key, TShiftState Shift) { TCustomDBAxisGridQz::KeyDown(Key, Shift); }
     void DefaultKeyPress(Char& Key) { TCustomDBAxisGridQz::KeyPress(Key); }
     // A resize inside a layout lock waits for UpdateAfterResize.
-    bool GetResizePending() const { return FResizePending; }
     virtual void UpdateAfterResize();
     bool DataCanModify() override;
     TNotifyEvent OnSortMarkingChanged;
@@ -864,8 +715,6 @@ protected:
     void StartVisPosChanged(Int64 OldColPos, Int64 OldRowPos) override;
 
 private:
-    // The presses, moves, releases, the auto-scroll and the tracking state.
-    std::unique_ptr<TDBGridMouseQz> FMouse;
     // Messages.
     void HandleSize(TMessage& Message);
     void HandleKillFocus(TMessage& Message);
@@ -873,8 +722,6 @@ private:
     void HandleCommand(TMessage& Message);
     void HandleCancelMode(TMessage& Message);
     void HandleAutomaticDragPress(TMessage& Message);
-
-    bool FResizePending = false;
 
     // Record moving and other operations.
 public:
@@ -902,13 +749,8 @@ public:
     void CancelEdit() override;
     bool SelectCell(Integer ACol, Integer ARow) override;
 
-private:
-    // Record moving (tracking state 7).
-    std::unique_ptr<TDBGridRecordMoveQz> FRecordMove;
-
     // Incremental search, the search panel, the search filter and hints.
 public:
-    IDBGridIncSearchQz* GetIncSearch() const { return FIncSearch.get(); }
     virtual bool LocateText(TColumnQz* Column, const String& Text, TTextSearchOptionsQz Options,
                             TTextSearchDirectionQz Direction, TTextSearchMatchQz Matching,
                             TTreeSearchRangeQz TreeRange, Cardinal TimeLimit);
@@ -963,25 +805,17 @@ protected:
     void CMHintShow(TMessageView& Message);
     bool GetTabStops(Integer ACol) override;
 
-private:
-    std::unique_ptr<TDBGridSavedPositionQz> FSavedPosition;
-    std::unique_ptr<TDBGridHintsQz> FHints;
-
     // Tree-view node cells.
 public:
     virtual void PaintTreeNodeCell(Integer DataRow, Integer Row, const TRect& Rect, TGridDrawState State);
     virtual bool CheckTreeNodeButtonClick(Integer X, Integer Y, bool TestOnly);
     // The memory table's tree view while it is in tree view mode, else nil.
     IMemTreeViewQz* TreeView();
-    // A tree node is being expanded or collapsed.
-    bool IsChangingTreeNode() const { return FChangingTreeNode; }
 
 protected:
     bool CanCellDblClick(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, const TPoint& ClientPt,
                          const TPoint& CellPt) override;
 
-private:
-    bool FChangingTreeNode = false;
     // Grouped rows: the group tree's flat list while grouping works.
 public:
     void DataRowsChanged(Integer Index, Integer Kind, Integer OtherIndex) override;
@@ -1009,8 +843,6 @@ public:
     bool IsInsertTarget(TGroupDataTreeNodeQz* Node);
     // Inserts a record after the group's last one, with the group's keys.
     void InsertIntoGroup(TGroupDataTreeNodeQz* Group);
-    IDBGridGroupedRowsQz* GetGroupedRows() const { return FGroupedRows.get(); }
-    IDBGridGroupRowPainterQz* GetGroupRowPainter() const { return FGroupRowPainter.get(); }
     // The row of record OtherIndex moved to Index's place in the table.
     void MoveRowOfRecord(Integer Index, Integer OtherIndex);
     virtual void FooterRowKeyDown(Word& Key, TShiftState Shift);
@@ -1032,6 +864,8 @@ public:
 private:
     void PlainRowsChanged(Integer Index, Integer Kind, Integer OtherIndex);
     bool IsGridDataRow(Integer Index);
+    // Last, so that the state goes before the events as the grid goes.
+    std::unique_ptr<TCustomDBGridQzPrivate> FPrivate;
 };
 
 // The published grid the windows place.

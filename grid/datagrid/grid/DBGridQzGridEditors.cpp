@@ -3,6 +3,7 @@
 // active), the editor-holder operations that hand the filter editor's keys
 // to the filter row, and copying a value from the record above.
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "IDBGridFilterRowViewQz.h"
 #include "IDBGridRowPanelViewQz.h"
 
@@ -16,9 +17,9 @@
 void TCustomDBGridQz::ShowEditor()
 {
     if (IsFilterEditing())
-        FFilterRowView->StopFilterEdit();
+        FPrivate->FilterRowView->StopFilterEdit();
     if (IsRowPanelActive())
-        FRowPanelView->MakeColumnVisible(SelectedColumn());
+        FPrivate->RowPanelView->MakeColumnVisible(SelectedColumn());
     TCustomDBAxisGridQz::ShowEditor();
 }
 
@@ -28,12 +29,12 @@ void TCustomDBGridQz::HideEditor()
     if (!IsRowPanelActive())
         return;
     InvalidateCell(GetCol(), GetRow());
-    FRowPanelView->ForgetRowPanelEditorCell();
+    FPrivate->RowPanelView->ForgetRowPanelEditorCell();
 }
 
 void TCustomDBGridQz::InvalidateEditor()
 {
-    FRowPanelView->ForgetRowPanelEditorCell();
+    FPrivate->RowPanelView->ForgetRowPanelEditorCell();
     TCustomDBAxisGridQz::InvalidateEditor();
     if (IsFilterEditing())
         UpdateFilterEditPosition();
@@ -43,7 +44,7 @@ void TCustomDBGridQz::InvalidateEditor()
 // is open or while destroying; else shows it.
 void TCustomDBGridQz::UpdateEditorMode()
 {
-    if (!FOptions.Contains(dgAlwaysShowEditor) || IsFilterEditing() ||
+    if (!FPrivate->Options.Contains(dgAlwaysShowEditor) || IsFilterEditing() ||
         GetComponentState().Contains(csDestroying))
         HideEditor();
     else
@@ -55,14 +56,14 @@ void TCustomDBGridQz::UpdateEdit()
     if (GetEditorUpdateLock() > 0)
         return;
     if (IsRowPanelActive())
-        FRowPanelView->UpdateRowPanelEdit();
+        FPrivate->RowPanelView->UpdateRowPanelEdit();
     else
         TCustomDBAxisGridQz::UpdateEdit();
 }
 
 void TCustomDBGridQz::UpdateText()
 {
-    if (IsRowPanelActive() && FRowPanelView->UpdateRowPanelText())
+    if (IsRowPanelActive() && FPrivate->RowPanelView->UpdateRowPanelText())
         return;
     TCustomDBAxisGridQz::UpdateText();
 }
@@ -95,7 +96,7 @@ void TCustomDBGridQz::InplaceEditKeyUp(TControl*, Word& Key, TShiftState Shift)
 void TCustomDBGridQz::InplaceEditKeyPress(TControl* Editor, Char& Key)
 {
     TCustomDBAxisGridQz::InplaceEditKeyPress(Key);
-    FFilterRowView->FilterEditorKeyPress(Editor, Key);
+    FPrivate->FilterRowView->FilterEditorKeyPress(Editor, Key);
 }
 
 void TCustomDBGridQz::InplaceEditKeyDown(TControl* Editor, Word& Key, TShiftState Shift)
@@ -107,7 +108,7 @@ void TCustomDBGridQz::InplaceEditKeyDown(TControl* Editor, Word& Key, TShiftStat
         else if (Key == VK_RIGHT)
             Key = VK_LEFT;
     }
-    FFilterRowView->FilterEditorKeyDown(Editor, Key, Shift);
+    FPrivate->FilterRowView->FilterEditorKeyDown(Editor, Key, Shift);
 }
 
 // ---------------------------------------------------------------------------

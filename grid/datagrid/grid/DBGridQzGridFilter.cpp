@@ -5,6 +5,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzHelpers_p.h"
 #include "IDBGridFilterRowViewQz.h"
 #include "IDBGridRowPanelViewQz.h"
@@ -14,7 +15,7 @@
 
 void TCustomDBGridQz::SetSTFilter(TSTDBGridQzFilter* Value)
 {
-    FSTFilter->Assign(Value);
+    FPrivate->STFilter->Assign(Value);
 }
 
 // ---------------------------------------------------------------------------
@@ -39,7 +40,7 @@ bool TCustomDBGridQz::FilterButtonRectHit(const TRect& Cell, const TPoint& Point
 TRect TCustomDBGridQz::FilterButtonRect(const TRect& Cell)
 {
     TRect cell = Cell;
-    if (FOptionsQz.Contains(dghFixed3D))
+    if (FPrivate->OptionsQz.Contains(dghFixed3D))
         InflateRect(cell, -1, -1);
     Integer width = GetFlat() ? FlatButtonWidth(GetSystemMetrics(SM_CXVSCROLL), true) + (ThemesEnabledQz() ? 0 : 1)
                               : GetSystemMetrics(SM_CXVSCROLL);
@@ -49,7 +50,7 @@ TRect TCustomDBGridQz::FilterButtonRect(const TRect& Cell)
         button.Right = button.Left + width;
     else
         button.Left = button.Right - width;
-    const Integer height = FSTFilter->GetButtonHeight();
+    const Integer height = FPrivate->STFilter->GetButtonHeight();
     if (height > 0 && cell.Height() > height) {
         button.Top = cell.Top + (cell.Height() - height) / 2;
         button.Bottom = button.Top + height;
@@ -62,7 +63,8 @@ TRect TCustomDBGridQz::FilterButtonRect(const TRect& Cell)
 Integer TCustomDBGridQz::TitleFilterButtonHit(Integer X, Integer Y)
 {
     constexpr Integer FilterButtonHit = 8;
-    if (!FOptions.Contains(dgTitles) || !FSTFilter->GetVisible() || FSTFilter->GetLocation() != stflInTitleFilterQz)
+    if (!FPrivate->Options.Contains(dgTitles) || !FPrivate->STFilter->GetVisible() ||
+        FPrivate->STFilter->GetLocation() != stflInTitleFilterQz)
         return 0;
     const TGridCoord coord = MouseCoord(X, Y);
     if (coord.Row < 0 || coord.Row >= GetTitleRowCount() || coord.Col < GetIndicatorColCount())
@@ -70,7 +72,7 @@ Integer TCustomDBGridQz::TitleFilterButtonHit(Integer X, Integer Y)
     TColumnQz* column = nullptr;
     TRect cell;
     if (IsRowPanelActive()) {
-        column = FRowPanelView->RowPanelTitleCellAt(X, Y, cell);
+        column = FPrivate->RowPanelView->RowPanelTitleCellAt(X, Y, cell);
     } else {
         const Integer dataCol = RawToDataColumn(coord.Col);
         column = dataCol >= 0 && dataCol < GetColumns()->GetCount() ? GetColumns()->GetColumn(dataCol) : nullptr;
@@ -97,7 +99,7 @@ String TCustomDBGridQz::GetColumnFilterText(Integer DataCol)
 // DataCol.
 void TCustomDBGridQz::ApplyFilterEditorText(Integer DataCol)
 {
-    FFilterRowView->ApplyFilterEditorText(DataCol);
+    FPrivate->FilterRowView->ApplyFilterEditorText(DataCol);
 }
 
 // Fills a filter value list: the fill events of the grid, the column
@@ -154,14 +156,15 @@ void TCustomDBGridQz::ShowFilterDropDown(Integer DataCol)
     if (IsRowPanelActive()) {
         // The column's place in the panel, with the lines the grid draws
         // around it, not left of the panel's cell.
-        const Integer line = FOptions.Contains(dgColLines) || FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0;
+        const Integer line =
+            FPrivate->Options.Contains(dgColLines) || FPrivate->Options.Contains(dgRowLines) ? GetGridLineWidth() : 0;
         const Integer panelLeft = CellRect(GetIndicatorColCount(), 0).Left;
-        under = FRowPanelView->RowPanelTitleCellRect(column);
+        under = FPrivate->RowPanelView->RowPanelTitleCellRect(column);
         under.Right += line;
         under.Bottom += line;
         under.Left = std::max(under.Left, panelLeft);
     }
-    FFilterRowView->ShowFilterDropDownForm(column, under);
+    FPrivate->FilterRowView->ShowFilterDropDownForm(column, under);
     Invalidate();
 }
 
@@ -213,7 +216,7 @@ void TCustomDBGridQz::DefaultApplySorting()
 
 void TCustomDBGridQz::ApplyPendingFilterText()
 {
-    FFilterRowView->ApplyPendingFilterText();
+    FPrivate->FilterRowView->ApplyPendingFilterText();
 }
 
 void TCustomDBGridQz::ClearFilter()
@@ -241,75 +244,75 @@ TInplaceFilterEditQz* TCustomDBGridQz::CreateFilterEditor()
 
 TInplaceFilterEditQz* TCustomDBGridQz::GetFilterEditor() const
 {
-    return FFilterRowView->GetFilterEditor();
+    return FPrivate->FilterRowView->GetFilterEditor();
 }
 
 Integer TCustomDBGridQz::GetFilterEditColumn() const
 {
-    return FFilterRowView->GetFilterEditColumn();
+    return FPrivate->FilterRowView->GetFilterEditColumn();
 }
 
 void TCustomDBGridQz::SetFilterEditColumn(Integer Value)
 {
-    FFilterRowView->SetFilterEditColumn(Value);
+    FPrivate->FilterRowView->SetFilterEditColumn(Value);
 }
 
 bool TCustomDBGridQz::IsFilterEditing()
 {
-    return FFilterRowView->IsFilterEditing();
+    return FPrivate->FilterRowView->IsFilterEditing();
 }
 
 void TCustomDBGridQz::SetFilterEditing(bool Value)
 {
-    FFilterRowView->SetFilterEditing(Value);
+    FPrivate->FilterRowView->SetFilterEditing(Value);
 }
 
 // The filter-row editor over a column's filter cell, made on first use.
 void TCustomDBGridQz::ShowFilterEdit(Integer DataCol)
 {
-    FFilterRowView->ShowFilterEdit(DataCol);
+    FPrivate->FilterRowView->ShowFilterEdit(DataCol);
 }
 
 // Filter editing is on and no selection is about to be cleared.
 bool TCustomDBGridQz::IsFilterEditorActive()
 {
-    return FFilterRowView->IsFilterEditorActive();
+    return FPrivate->FilterRowView->IsFilterEditorActive();
 }
 
 // Keeps the filter-row editor over its cell; Reload also gives it the
 // column's filter text and the focus.
 void TCustomDBGridQz::UpdateFilterEditPosition(bool Reload)
 {
-    FFilterRowView->UpdateFilterEditPosition(Reload);
+    FPrivate->FilterRowView->UpdateFilterEditPosition(Reload);
 }
 
 // Gives the filter editor column DataCol's filter and list settings.
 void TCustomDBGridQz::LoadFilterEditorValue(Integer DataCol)
 {
-    FFilterRowView->LoadFilterEditorValue(DataCol);
+    FPrivate->FilterRowView->LoadFilterEditorValue(DataCol);
 }
 
 void TCustomDBGridQz::StopFilterEdit()
 {
-    FFilterRowView->StopFilterEdit();
+    FPrivate->FilterRowView->StopFilterEdit();
 }
 
 void TCustomDBGridQz::HideFilterEditor()
 {
-    FFilterRowView->HideFilterEditor();
+    FPrivate->FilterRowView->HideFilterEditor();
 }
 
 bool TCustomDBGridQz::IsFilterDropDownShown()
 {
-    return FFilterRowView->IsFilterDropDownShown();
+    return FPrivate->FilterRowView->IsFilterDropDownShown();
 }
 
 void TCustomDBGridQz::ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect)
 {
-    FFilterRowView->ShowFilterDropDownForm(Column, Rect);
+    FPrivate->FilterRowView->ShowFilterDropDownForm(Column, Rect);
 }
 
 void TCustomDBGridQz::FilterDropDownFormClosed(TCustomForm* Form, bool Accepted)
 {
-    FFilterRowView->FilterDropDownFormClosed(Form, Accepted);
+    FPrivate->FilterRowView->FilterDropDownFormClosed(Form, Accepted);
 }

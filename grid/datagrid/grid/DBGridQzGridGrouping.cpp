@@ -5,34 +5,35 @@
 #include "DBGridQzGrid.h"
 #include "IDBGridGroupRowPainterQz.h"
 #include "IDBGridGroupedRowsQz.h"
+#include "DBGridQzGrid_p.h"
 
 // ---------------------------------------------------------------------------
 // The grouped rows, done by their object
 
 TDBGridQzDataGroupsQz* TCustomDBGridQz::GetDataGrouping() const
 {
-    return FGroupedRows->GetDataGrouping();
+    return FPrivate->GroupedRows->GetDataGrouping();
 }
 
 bool TCustomDBGridQz::IsGroupingActive()
 {
-    return FGroupedRows->IsGroupingWorks();
+    return FPrivate->GroupedRows->IsGroupingWorks();
 }
 
 // The rows of the group tree changed.
 void TCustomDBGridQz::GroupDataTreeChanged()
 {
-    FGroupedRows->GroupDataTreeChanged();
+    FPrivate->GroupedRows->GroupDataTreeChanged();
 }
 
 TGroupDataTreeNodeQz* TCustomDBGridQz::GetCurrentGroupNode()
 {
-    return IsGroupingActive() ? FGroupedRows->GetCurrentGroupNode() : nullptr;
+    return IsGroupingActive() ? FPrivate->GroupedRows->GetCurrentGroupNode() : nullptr;
 }
 
 Integer TCustomDBGridQz::GetGroupingIndent()
 {
-    return FGroupedRows->GetGroupingIndent();
+    return FPrivate->GroupedRows->GetGroupingIndent();
 }
 
 // From the first data column's left edge, scrolled-out columns included
@@ -56,79 +57,79 @@ TRect TCustomDBGridQz::GetRowFullRect(Integer Col, Integer Row)
 
 void TCustomDBGridQz::UpdateGroupFooterHeights()
 {
-    FGroupedRows->UpdateGroupFooterHeights();
+    FPrivate->GroupedRows->UpdateGroupFooterHeights();
 }
 
 void TCustomDBGridQz::UpdateGroupingIndent()
 {
-    FGroupedRows->UpdateGroupingIndent();
+    FPrivate->GroupedRows->UpdateGroupingIndent();
 }
 
 Integer TCustomDBGridQz::GetGroupNodeRowHeight(TGroupDataTreeNodeQz* Node)
 {
-    return FGroupedRows->GetGroupNodeRowHeight(Node);
+    return FPrivate->GroupedRows->GetGroupNodeRowHeight(Node);
 }
 
 void TCustomDBGridQz::SetCurrentGroupNode(TGroupDataTreeNodeQz* Node, bool Select)
 {
-    FGroupedRows->SetCurrentGroupNode(Node, Select);
+    FPrivate->GroupedRows->SetCurrentGroupNode(Node, Select);
 }
 
 void TCustomDBGridQz::SetCurrentGroupNodeShown(TGroupDataTreeNodeQz* Node, bool Select)
 {
-    FGroupedRows->SetCurrentGroupNodeShown(Node, Select);
+    FPrivate->GroupedRows->SetCurrentGroupNodeShown(Node, Select);
 }
 
 Integer TCustomDBGridQz::GroupTreeMoveBy(Integer Delta, bool AppendAllowed)
 {
-    return FGroupedRows->GroupTreeMoveBy(Delta, AppendAllowed);
+    return FPrivate->GroupedRows->GroupTreeMoveBy(Delta, AppendAllowed);
 }
 
 void TCustomDBGridQz::SyncDataSetToCurrentNode()
 {
-    FGroupedRows->SyncDataSetToCurrentNode();
+    FPrivate->GroupedRows->SyncDataSetToCurrentNode();
 }
 
 bool TCustomDBGridQz::IsInsertTarget(TGroupDataTreeNodeQz* Node)
 {
-    return FGroupedRows->IsInsertTarget(Node);
+    return FPrivate->GroupedRows->IsInsertTarget(Node);
 }
 
 void TCustomDBGridQz::InsertIntoGroup(TGroupDataTreeNodeQz* Group)
 {
-    FGroupedRows->InsertIntoGroup(Group);
+    FPrivate->GroupedRows->InsertIntoGroup(Group);
 }
 
 // Moves the current row to the grouping row of a memory-table record.
 void TCustomDBGridQz::GotoGroupDataRecord(Integer RecordIndex, bool Expand)
 {
-    FGroupedRows->GotoGroupDataRecord(RecordIndex, Expand);
+    FPrivate->GroupedRows->GotoGroupDataRecord(RecordIndex, Expand);
 }
 
 void TCustomDBGridQz::GroupRowKeyDown(Word& Key, TShiftState Shift)
 {
-    FGroupedRows->GroupRowKeyDown(Key, Shift);
+    FPrivate->GroupedRows->GroupRowKeyDown(Key, Shift);
 }
 
 void TCustomDBGridQz::FooterRowKeyDown(Word& Key, TShiftState Shift)
 {
-    FGroupedRows->FooterRowKeyDown(Key, Shift);
+    FPrivate->GroupedRows->FooterRowKeyDown(Key, Shift);
 }
 
 void TCustomDBGridQz::GroupInsertRecord()
 {
-    FGroupedRows->GroupInsertRecord();
+    FPrivate->GroupedRows->GroupInsertRecord();
 }
 
 // With Menu nil the grid's own aggregate menu, emptied first.
 void TCustomDBGridQz::FillDataGroupFooterMenu(TGridDataGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu)
 {
-    FGroupedRows->FillDataGroupFooterMenu(Footer, Menu);
+    FPrivate->GroupedRows->FillDataGroupFooterMenu(Footer, Menu);
 }
 
 void TCustomDBGridQz::DataGroupFooterMenuItemClick(TObject* Sender)
 {
-    FGroupedRows->DataGroupFooterMenuItemClick(Sender);
+    FPrivate->GroupedRows->DataGroupFooterMenuItemClick(Sender);
 }
 
 // ---------------------------------------------------------------------------
@@ -137,30 +138,30 @@ void TCustomDBGridQz::DataGroupFooterMenuItemClick(TObject* Sender)
 void TCustomDBGridQz::PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow,
                                            bool BottomLines)
 {
-    FGroupRowPainter->PaintGroupDataIndent(Rect, Node, DataRow, BottomLines);
+    FPrivate->GroupRowPainter->PaintGroupDataIndent(Rect, Node, DataRow, BottomLines);
 }
 
 void TCustomDBGridQz::PaintGroupFooterIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow)
 {
-    FGroupRowPainter->PaintGroupFooterIndent(Rect, Node, DataRow);
+    FPrivate->GroupRowPainter->PaintGroupFooterIndent(Rect, Node, DataRow);
 }
 
 void TCustomDBGridQz::PaintGroupFooterCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect,
                                            Integer DataRow, Integer DataCol, TGroupDataTreeNodeQz* Node)
 {
-    FGroupRowPainter->PaintGroupFooterCell(ACol, ARow, State, Rect, DataRow, DataCol, Node);
+    FPrivate->GroupRowPainter->PaintGroupFooterCell(ACol, ARow, State, Rect, DataRow, DataCol, Node);
 }
 
 bool TCustomDBGridQz::HighlightGroupDataCell(TColumnQz* Column, Integer Row, TFont* AFont, TColor& Background,
                                              TGridDrawState State, const String& Text)
 {
-    return FGroupRowPainter->HighlightGroupDataCell(Column, Row, AFont, Background, State, Text);
+    return FPrivate->GroupRowPainter->HighlightGroupDataCell(Column, Row, AFont, Background, State, Text);
 }
 
 void TCustomDBGridQz::PaintGroupDataCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect,
                                          Integer DataRow, TGroupDataTreeNodeQz* Node)
 {
-    FGroupRowPainter->PaintGroupDataCell(ACol, ARow, State, Rect, DataRow, Node);
+    FPrivate->GroupRowPainter->PaintGroupDataCell(ACol, ARow, State, Rect, DataRow, Node);
 }
 
 // ---------------------------------------------------------------------------
@@ -184,14 +185,14 @@ bool RecordRowBeyond(IDBGridGroupedRowsQz* Rows, Integer Row, Integer Step)
 bool TCustomDBGridQz::GetDataEOF()
 {
     if (IsGroupingActive())
-        return !RecordRowBeyond(FGroupedRows.get(), GetRow() - GetTopDataOffset(), 1);
+        return !RecordRowBeyond(FPrivate->GroupedRows.get(), GetRow() - GetTopDataOffset(), 1);
     return !GetDataLink()->GetActive() || GetDataLink()->GetDataSet()->GetEof();
 }
 
 bool TCustomDBGridQz::GetDataBOF()
 {
     if (IsGroupingActive())
-        return !RecordRowBeyond(FGroupedRows.get(), GetRow() - GetTopDataOffset(), -1);
+        return !RecordRowBeyond(FPrivate->GroupedRows.get(), GetRow() - GetTopDataOffset(), -1);
     return !GetDataLink()->GetActive() || GetDataLink()->GetDataSet()->GetBof();
 }
 
@@ -205,7 +206,7 @@ void TCustomDBGridQz::CancelEdit()
         return;
     TDataSet* dataSet = link->GetDataSet();
     const bool insertInGroup = dataSet->GetState() == dsInsert && IsGroupingActive() &&
-                               FGroupedRows->GetFlatVisibleCount() > 0 && !dataSet->GetEof();
+                               FPrivate->GroupedRows->GetFlatVisibleCount() > 0 && !dataSet->GetEof();
     dataSet->Cancel();
     if (!insertInGroup)
         return;

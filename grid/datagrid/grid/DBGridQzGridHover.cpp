@@ -8,6 +8,7 @@
 #include "DBAxisGridsQzHelpers_p.h"
 #include "IDBGridGroupPanelViewQz.h"
 #include "IDBGridRowPanelViewQz.h"
+#include "DBGridQzGrid_p.h"
 
 #include "ToolCtrlsQz.h"
 
@@ -41,10 +42,10 @@ bool TCustomDBGridQz::CellHasHotTrack(Integer ACol, Integer ARow)
 void TCustomDBGridQz::UpdateHotTrackAt(Integer X, Integer Y)
 {
     const TGridCoord previous = GetHotTrackCell();
-    FGroupPanelView->UpdateGroupPanelHot(X, Y);
-    if (!FHover->TrackRowPanelCell(X, Y))
+    FPrivate->GroupPanelView->UpdateGroupPanelHot(X, Y);
+    if (!FPrivate->Hover->TrackRowPanelCell(X, Y))
         TCustomDBAxisGridQz::UpdateHotTrackAt(X, Y);
-    FHover->HotCellMoved(previous, X, Y);
+    FPrivate->Hover->HotCellMoved(previous, X, Y);
 }
 
 bool TCustomDBGridQz::IsRowPanelCell(Integer ACol, Integer ARow)
@@ -60,7 +61,7 @@ bool TCustomDBGridQz::IsRowPanelCell(Integer ACol, Integer ARow)
 TRect TCustomDBGridQz::HotTrackCellRect(Integer ACol, Integer ARow)
 {
     TColumnQz* column = IsRowPanelCell(ACol, ARow) ? DataColumnAt(ACol) : nullptr;
-    return column ? FRowPanelView->RowPanelCellRect(column, ARow) : CellRect(ACol, ARow);
+    return column ? FPrivate->RowPanelView->RowPanelCellRect(column, ARow) : CellRect(ACol, ARow);
 }
 
 // The hot column is named by its place among the grid's columns (the panel
@@ -70,7 +71,7 @@ TGridCoord TCustomDBGridQz::HotTrackCellAt(Integer X, Integer Y)
     const TGridCoord cell = MouseCoord(X, Y);
     if (!IsRowPanelCell(cell.Col, cell.Row))
         return cell;
-    TColumnQz* column = FRowPanelView->RowPanelCellColumnAt(X, Y, cell.Row);
+    TColumnQz* column = FPrivate->RowPanelView->RowPanelCellColumnAt(X, Y, cell.Row);
     return column ? EditButtonCellOf(column, cell.Col, cell.Row) : GridCoord(-1, cell.Row);
 }
 
@@ -81,11 +82,11 @@ TGridCoord TCustomDBGridQz::EditButtonCellOf(TAxisBarQz* Bar, Integer ACol, Inte
     return GridCoord(Bar->GetIndex() + GetIndicatorColCount(), ARow);
 }
 
-void TCustomDBGridQz::InvalidateEditButtonCell(const TGridCoord& Cell) { FHover->RepaintCell(Cell); }
+void TCustomDBGridQz::InvalidateEditButtonCell(const TGridCoord& Cell) { FPrivate->Hover->RepaintCell(Cell); }
 
 bool TCustomDBGridQz::IsTitleRowHot() const
 {
-    return FHover->IsTitleRowHot();
+    return FPrivate->Hover->IsTitleRowHot();
 }
 
 // -1 nothing; title: 0 the filter button; data: 0 the main edit
@@ -184,7 +185,7 @@ bool TCustomDBGridQz::GetCellDrawColors(Integer ACol, Integer ARow, TFont* AFont
 void TCustomDBGridQz::EditingChanged()
 {
     TCustomDBAxisGridQz::EditingChanged();
-    const Integer markerRow = FIndicatorPainter->GetMarkerRow();
+    const Integer markerRow = FPrivate->IndicatorPainter->GetMarkerRow();
     if (GetOptions().Contains(dgIndicator) && markerRow >= 0 && markerRow < GetFullRowCount())
         InvalidateCell(0, markerRow);
 }

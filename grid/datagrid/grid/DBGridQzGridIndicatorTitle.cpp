@@ -3,6 +3,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzMouse.h"
 #include "DBGridQzSelection.h"
 #include "ToolCtrlsQz.h"
@@ -25,8 +26,8 @@ void TCustomDBGridQz::DoBuildIndicatorTitleMenu(TPopupMenu*& Menu)
 // The behaviour centre builds the menu.
 void TCustomDBGridQz::DefaultBuildIndicatorTitleMenu(TPopupMenu*& Menu)
 {
-    if (FCenter)
-        FCenter->BuildIndicatorTitleMenu(this, Menu);
+    if (FPrivate->Center)
+        FPrivate->Center->BuildIndicatorTitleMenu(this, Menu);
 }
 
 namespace {
@@ -53,19 +54,19 @@ void TCustomDBGridQz::IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButt
                                               Integer X, Integer Y)
 {
     if (GetIndicatorTitle()->GetTitleButton()) {
-        FMouse->GetHeldButton()->SetPressedTitleCell(Cell);
+        FPrivate->Mouse->GetHeldButton()->SetPressedTitleCell(Cell);
         InvalidateCell(Cell.Col, Cell.Row);
         TPopupMenu* menu = nullptr;
         DoBuildIndicatorTitleMenu(menu);
         if (!menu || menu->GetItems()->Count() == 0) {
             if (GetMouseCapture())
-                FMouse->GetHeldButton()->HoldElement(5, Cell.Col, -1);
+                FPrivate->Mouse->GetHeldButton()->HoldElement(5, Cell.Col, -1);
             return;
         }
         const auto released = qScopeGuard([this, menu, Cell] {
             if (!menu->GetOwner())
                 delete menu;
-            FMouse->GetHeldButton()->SetPressedTitleCell(GridCoord(-1, -1));
+            FPrivate->Mouse->GetHeldButton()->SetPressedTitleCell(GridCoord(-1, -1));
             InvalidateCell(Cell.Col, Cell.Row);
             RemoveHeldLeftPress(this);
         });
@@ -74,15 +75,15 @@ void TCustomDBGridQz::IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButt
         menu->Popup(corner.X, corner.Y);
         return;
     }
-    if (!FOptions.Contains(dgMultiSelect) || !GetDataLink()->GetActive() ||
-        !(FAllowedSelections.Contains(gstRecordBookmarks) || FAllowedSelections.Contains(gstAll)))
+    if (!FPrivate->Options.Contains(dgMultiSelect) || !GetDataLink()->GetActive() ||
+        !(FPrivate->AllowedSelections.Contains(gstRecordBookmarks) || FPrivate->AllowedSelections.Contains(gstAll)))
         return;
     TDBGridQzSelection* selection = GetDataSelection();
     const TDBGridQzSelectionType kind = selection->GetSelectionType();
     const bool empty = kind == gstNon || (kind == gstRecordBookmarks && GetSelectedRows()->GetCount() == 0);
     if (!empty)
         selection->Clear();
-    else if (FAllowedSelections.Contains(gstAll))
+    else if (FPrivate->AllowedSelections.Contains(gstAll))
         selection->SelectAll();
     else
         GetSelectedRows()->SelectAll();
@@ -113,7 +114,7 @@ void TCustomDBGridQz::DrawEmptySpace(Integer ACol, Integer ARow, const TRect& Re
     };
     TRect area = Rect;
     TColor color = background;
-    if (FOptionsQz.Contains(dghExtendVertLines)) {
+    if (FPrivate->OptionsQz.Contains(dghExtendVertLines)) {
         const Integer lastRow = GetRowCount() - 1;
         bool extends = true, visible = false;
         TColor line = clBlack;

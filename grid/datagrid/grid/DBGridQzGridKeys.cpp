@@ -3,6 +3,7 @@
 // to the keyboard object.
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzKeyboard.h"
 #include "DBGridQzSelection.h"
 #include "IDBGridRowPanelViewQz.h"
@@ -21,10 +22,10 @@ String CurrentBookmark(TDataSet* DataSet) { return BookmarkToString(DataSet->Get
 // Clears the selected records and the selection, and repaints.
 void TCustomDBGridQz::ClearSelection()
 {
-    if (FOptions.Contains(dgMultiSelect))
+    if (FPrivate->Options.Contains(dgMultiSelect))
         if (TBMListQz* rows = GetSelectedRows())
             rows->Clear();
-    FKeyboard->EndRange();
+    FPrivate->Keyboard->EndRange();
     TDBGridQzSelection* selection = GetDataSelection();
     if (!selection || selection->GetSelectionType() == gstNon)
         return;
@@ -37,9 +38,9 @@ void TCustomDBGridQz::ClearSelection()
 // range of a Shift selection ends either way.
 void TCustomDBGridQz::CheckClearSelection()
 {
-    if (FOptionsQz.Contains(dghClearSelection))
+    if (FPrivate->OptionsQz.Contains(dghClearSelection))
         ClearSelection();
-    FKeyboard->EndRange();
+    FPrivate->Keyboard->EndRange();
 }
 
 // Moves the current record by Distance (to the end with ToEnd), one
@@ -49,18 +50,18 @@ void TCustomDBGridQz::MoveBySelecting(bool Select, Integer Distance, bool ByReco
 {
     TAxisGridDataLinkQz* link = GetDataLink();
     TDataSet* dataSet = link->GetDataSet();
-    if (ByRecords || FOptions.Contains(dgRowSelect)) {
+    if (ByRecords || FPrivate->Options.Contains(dgRowSelect)) {
         BeginLayout();
         const auto unlock = qScopeGuard([this] { EndLayout(); });
         const Integer step = Distance > 0 ? 1 : -1;
-        const bool selecting = FOptions.Contains(dgMultiSelect) && link->GetActive() && Select &&
+        const bool selecting = FPrivate->Options.Contains(dgMultiSelect) && link->GetActive() && Select &&
                                CanSelectType(gstRecordBookmarks);
         while (Distance != 0 && link->GetActive()) {
             const String before = CurrentBookmark(dataSet);
             if (selecting) {
-                FKeyboard->StepSelectingRecord(step);
+                FPrivate->Keyboard->StepSelectingRecord(step);
             } else {
-                if (FOptions.Contains(dgMultiSelect) && link->GetActive())
+                if (FPrivate->Options.Contains(dgMultiSelect) && link->GetActive())
                     CheckClearSelection();
                 DataMoveBy(step);
             }
@@ -93,7 +94,7 @@ void TCustomDBGridQz::SelectColumnIndex(Integer Index, Integer Direction, bool E
 {
     TDBGridQzSelection* selection = GetDataSelection();
     TAxisGridDataLinkQz* link = GetDataLink();
-    const bool extendRect = Extend && !FOptions.Contains(dgRowSelect) && CanSelectType(gstRectangle) &&
+    const bool extendRect = Extend && !FPrivate->Options.Contains(dgRowSelect) && CanSelectType(gstRectangle) &&
                             link->GetActive();
     if (extendRect && selection->GetSelectionType() != gstRectangle)
         selection->GetRect()->Select(GetSelectedIndex(), CurrentBookmark(link->GetDataSet()), false);
@@ -114,16 +115,16 @@ void TCustomDBGridQz::SelectColumnIndex(Integer Index, Integer Direction, bool E
         ColExit();
         if (GetSelectedIndex() != old)
             return;
-        if (!FOptions.Contains(dgAlwaysShowEditor))
+        if (!FPrivate->Options.Contains(dgAlwaysShowEditor))
             HideEditor();
         // A grid that selects whole rows keeps its current column: its
         // searches start from the first visible column.
         if (IsRowPanelActive())
-            FRowPanelView->SetRowPanelFocusColumn(Index);
-        else if (!FOptions.Contains(dgRowSelect))
+            FPrivate->RowPanelView->SetRowPanelFocusColumn(Index);
+        else if (!FPrivate->Options.Contains(dgRowSelect))
             FocusDataColumn(Index);
         const Integer kind = columns->GetColumn(Index)->GetCellKind();
-        if (kind != 4 && kind != 5 && FOptions.Contains(dgAlwaysShowEditor) && !IsFilterEditing())
+        if (kind != 4 && kind != 5 && FPrivate->Options.Contains(dgAlwaysShowEditor) && !IsFilterEditing())
             ShowEditor();
         ColEnter();
     }
@@ -137,11 +138,11 @@ void TCustomDBGridQz::SelectColumnIndex(Integer Index, Integer Direction, bool E
 // ---------------------------------------------------------------------------
 // Keys and characters
 
-void TCustomDBGridQz::KeyDown(Word& Key, TShiftState Shift) { FKeyboard->KeyDown(Key, Shift); }
+void TCustomDBGridQz::KeyDown(Word& Key, TShiftState Shift) { FPrivate->Keyboard->KeyDown(Key, Shift); }
 
-void TCustomDBGridQz::KeyPress(Char& Key) { FKeyboard->KeyPress(Key); }
+void TCustomDBGridQz::KeyPress(Char& Key) { FPrivate->Keyboard->KeyPress(Key); }
 
-void TCustomDBGridQz::WMChar(TWMChar& Message) { FKeyboard->WMChar(Message); }
+void TCustomDBGridQz::WMChar(TWMChar& Message) { FPrivate->Keyboard->WMChar(Message); }
 
 // ---------------------------------------------------------------------------
 // Footer rows and appending under grouping

@@ -10,6 +10,7 @@
 #include "DBGridQzSelection.h"
 #include "DBGridQzUnit.h"
 #include "DBGridQzHelpers_p.h"
+#include "DBGridQzGrid_p.h"
 
 #include "Cleanup.h"
 #include "Math.h"
@@ -26,7 +27,7 @@
 // for the grid's current button width and row height first.
 void TCustomDBGridQz::SetColumnAttributes()
 {
-    FGroupedRows->UpdateGroupingIndent();
+    FPrivate->GroupedRows->UpdateGroupingIndent();
     TDBGridColumnsQz* columns = GetColumns();
     for (Integer i = 0; i < columns->GetCount(); ++i) {
         TColumnQz* column = columns->GetColumn(i);
@@ -39,7 +40,7 @@ void TCustomDBGridQz::SetColumnAttributes()
         const Integer col = i + indicatorCols;
         if (IsRowPanelActive()) {
             if (i == 0)
-                SetColContentWidth(col, FRowPanel->GetWidth());
+                SetColContentWidth(col, FPrivate->RowPanel->GetWidth());
             else
                 SetColWidths(col, 0);
             continue;
@@ -56,7 +57,7 @@ void TCustomDBGridQz::SetColumnAttributes()
         SetColContentWidth(0, GetIndicatorWidth());
         UpdateIndicatorWidth();
     }
-    FGroupedRows->ColumnsChanged();
+    FPrivate->GroupedRows->ColumnsChanged();
 }
 
 // The largest "Wg" in the title fonts plus the title text margin.
@@ -105,13 +106,13 @@ void TCustomDBGridQz::InternalLayout()
     // are listed, so that the list keeps the new order.
     if (HandleAllocated()) {
         GetColumns()->ArrangeRowPanelCells();
-        FRowPanelView->SortRowPanelColumns();
+        FPrivate->RowPanelView->SortRowPanelColumns();
     }
     layout.RebuildVisibleColumns();
     layout.LayoutColumnCounts();
     layout.LayoutRowHeights();
     if (IsRowPanelActive())
-        FRowPanelView->LayoutRowPanel();
+        FPrivate->RowPanelView->LayoutRowPanel();
     SetColumnAttributes();
     if (IsAutoFitColWidths() && HandleAllocated() && !IsRowPanelActive())
         TDBGridColumnWidthsQz(*this).SpreadAutoFit(GetGridClientWidth());
@@ -119,7 +120,7 @@ void TCustomDBGridQz::InternalLayout()
     SetColumnAttributes();
     const Integer leftCol = GetLeftCol();
     UpdateRowCount();
-    if (FOptions.Contains(dgRowSelect) && leftCol < GetColCount())
+    if (FPrivate->Options.Contains(dgRowSelect) && leftCol < GetColCount())
         SetLeftCol(leftCol);
     UpdateRowDetailPanelBounds();
     UpdateActive();
@@ -130,9 +131,9 @@ void TCustomDBGridQz::InternalLayout()
 
 void TCustomDBGridQz::SetAutoFitColWidths(bool Value)
 {
-    if (FAutoFitColWidths == Value)
+    if (FPrivate->AutoFitColWidths == Value)
         return;
-    FAutoFitColWidths = Value;
+    FPrivate->AutoFitColWidths = Value;
     if (GetComponentState().Contains(csDesigning))
         return;
     TDBGridColumnsQz* columns = GetColumns();
@@ -152,9 +153,9 @@ void TCustomDBGridQz::SetAutoFitColWidths(bool Value)
 
 void TCustomDBGridQz::SetMinAutoFitWidth(Integer Value)
 {
-    if (FMinAutoFitWidth == Value)
+    if (FPrivate->MinAutoFitWidth == Value)
         return;
-    FMinAutoFitWidth = Value;
+    FPrivate->MinAutoFitWidth = Value;
     LayoutChanged();
 }
 
@@ -167,8 +168,8 @@ void TCustomDBGridQz::SetMinAutoFitWidth(Integer Value)
 void TCustomDBGridQz::ColWidthsChanged()
 {
     {
-        FSTFilter->BeginUpdate();
-        const auto filterUpdated = qScopeGuard([this] { FSTFilter->EndUpdate(); });
+        FPrivate->STFilter->BeginUpdate();
+        const auto filterUpdated = qScopeGuard([this] { FPrivate->STFilter->EndUpdate(); });
         if ((GetDataLink()->GetActive() || GetColumns()->IsCustomized()) && AcquireLayoutLock()) {
             const auto release = qScopeGuard([this] { EndUpdate(); });
             TCustomDBAxisGridQz::ColWidthsChanged();
@@ -240,7 +241,7 @@ void TCustomDBGridQz::OptimizeColsWidth(TColumnsQzList* ColumnList, Integer UpTo
             SavePositionByBookmark();
             RunThen([&] { measure.ScanDataWidths(ColumnList, UpToRecNo, TimeLimit, widths); },
                     [&] { RestorePositionByBookmark(); });
-            if (!FAutoFitColWidths)
+            if (!FPrivate->AutoFitColWidths)
                 BeginUpdate();
             RunThen(
                 [&] {
@@ -252,7 +253,7 @@ void TCustomDBGridQz::OptimizeColsWidth(TColumnsQzList* ColumnList, Integer UpTo
                     });
                 },
                 [&] {
-                    if (!FAutoFitColWidths)
+                    if (!FPrivate->AutoFitColWidths)
                         EndUpdate();
                 });
         },
@@ -264,18 +265,18 @@ void TCustomDBGridQz::OptimizeColsWidth(TColumnsQzList* ColumnList, Integer UpTo
 
 void TCustomDBGridQz::Loaded()
 {
-    if (FOptions.Contains(dgColumnResize)) {
-        FOptionsQz.Include(dghColumnResize);
-        FOptionsQz.Include(dghColumnMove);
+    if (FPrivate->Options.Contains(dgColumnResize)) {
+        FPrivate->OptionsQz.Include(dghColumnResize);
+        FPrivate->OptionsQz.Include(dghColumnMove);
     }
     TGridOptions gridOptions = TCustomGridQz::GetOptions();
-    FOptionsQz.Contains(dghColumnResize) ? gridOptions.Include(goColSizing) : gridOptions.Exclude(goColSizing);
-    FOptionsQz.Contains(dghColumnMove) ? gridOptions.Include(goColMoving) : gridOptions.Exclude(goColMoving);
+    FPrivate->OptionsQz.Contains(dghColumnResize) ? gridOptions.Include(goColSizing) : gridOptions.Exclude(goColSizing);
+    FPrivate->OptionsQz.Contains(dghColumnMove) ? gridOptions.Include(goColMoving) : gridOptions.Exclude(goColMoving);
     TCustomGridQz::SetOptions(gridOptions);
     TDBGridColumnsQz* columns = GetColumns();
     if (columns->GetCount() > 0) {
         SetColCount(columns->GetCount() + GetFixedColCount());
-        if (FAutoFitColWidths) {
+        if (FPrivate->AutoFitColWidths) {
             columns->BeginUpdate();
             const auto end = qScopeGuard([columns] { columns->EndUpdate(); });
             for (Integer i = 0; i < columns->GetCount(); ++i)
@@ -284,9 +285,9 @@ void TCustomDBGridQz::Loaded()
         BuildSortMarkedList();
     }
     TCustomDBAxisGridQz::Loaded();
-    FGroupedRows->ResolveLevelColumns();
+    FPrivate->GroupedRows->ResolveLevelColumns();
     if (GetDataSource())
-        FSumList->RecomputeUnlessLoading();
+        FPrivate->SumList->RecomputeUnlessLoading();
 }
 
 // The assigned footer fonts scale with the grid, and the column widths so
@@ -297,7 +298,7 @@ void TCustomDBGridQz::ChangeScale(Integer M, Integer D)
     if (M != D && scaleFonts) {
         if (!GetParentFont())
             GetFooterFont()->SetSize(MulDiv(GetFooterFont()->GetSize(), M, D));
-        FGroupedRows->ScaleFonts(M, D);
+        FPrivate->GroupedRows->ScaleFonts(M, D);
         TDBGridColumnsQz* columns = GetColumns();
         columns->BeginUpdate();
         const auto end = qScopeGuard([columns] { columns->EndUpdate(); });

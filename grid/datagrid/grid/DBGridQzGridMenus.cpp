@@ -6,6 +6,7 @@
 #include "DBGridQzGrid.h"
 #include "IDBGridGroupedRowsQz.h"
 #include "DBGridQzHelpers_p.h"
+#include "DBGridQzGrid_p.h"
 
 #include <QScopeGuard>
 
@@ -141,7 +142,7 @@ void TCustomDBGridQz::DescribeCell(TDBGridCellContextQz& Context, const TPoint& 
         return;
     if (dataCol < GetColumns()->GetCount())
         Context.Column = GetColumns()->GetColumn(dataCol);
-    if (Context.CellType.Kind == 2 && IsGroupingActive() && FGroupedRows->GetFlatVisibleCount() > 0) {
+    if (Context.CellType.Kind == 2 && IsGroupingActive() && FPrivate->GroupedRows->GetFlatVisibleCount() > 0) {
         SelectDrawRecord(dataRow);
         const auto restore = qScopeGuard([this] { RestoreDrawRecord(); });
         Context.GroupNode = GetDrawGroupNode();
@@ -151,8 +152,8 @@ void TCustomDBGridQz::DescribeCell(TDBGridCellContextQz& Context, const TPoint& 
 TPopupMenu* TCustomDBGridQz::BuildCellContextMenu(const TDBGridCellContextQz& Context)
 {
     TPopupMenu* menu = nullptr;
-    if (FCenter)
-        FCenter->BuildCellContextMenu(this, menu, Context);
+    if (FPrivate->Center)
+        FPrivate->Center->BuildCellContextMenu(this, menu, Context);
     return menu;
 }
 
@@ -160,8 +161,9 @@ void TCustomDBGridQz::BuildGlobalPopupMenu(TPopupMenu*& Menu, const TDBGridCellC
 {
     TDBGridQzPopupMenuParams* params = GetPopupMenuParams();
     Menu = nullptr;
-    TGridDataGroupFooterColumnItemQz* item =
-        params->BuildMenuOnPopup ? nullptr : FGroupedRows->CustomizableFooterItem(Context.GroupNode, Context.Column);
+    TGridDataGroupFooterColumnItemQz* item = params->BuildMenuOnPopup
+        ? nullptr
+        : FPrivate->GroupedRows->CustomizableFooterItem(Context.GroupNode, Context.Column);
     if (item)
         FillDataGroupFooterMenu(item, Menu);
     if (!Menu && Context.Column) {
@@ -194,15 +196,16 @@ void TCustomDBGridQz::BuildGlobalPopupMenu(TPopupMenu*& Menu, const TDBGridCellC
 
 void TCustomDBGridQz::FillGlobalPopupMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context)
 {
-    if (FCenter)
-        FCenter->FillGlobalPopupMenu(this, Menu, Context);
+    if (FPrivate->Center)
+        FPrivate->Center->FillGlobalPopupMenu(this, Menu, Context);
 }
 
 // The group-footer aggregate items, and with UseIndicatorMenu the
 // indicator-title items, added to Menu.
 void TCustomDBGridQz::ShowDataGroupFooterMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context)
 {
-    TGridDataGroupFooterColumnItemQz* item = FGroupedRows->CustomizableFooterItem(Context.GroupNode, Context.Column);
+    TGridDataGroupFooterColumnItemQz* item =
+        FPrivate->GroupedRows->CustomizableFooterItem(Context.GroupNode, Context.Column);
     if (item)
         FillDataGroupFooterMenu(item, Menu);
     if (GetPopupMenuParams()->UseIndicatorMenu)

@@ -5,6 +5,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzMouse.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzToolCtrls.h"
@@ -27,7 +28,7 @@ constexpr Integer SizingZoneWidth = 7;
 void TCustomDBGridQz::KeyUp(Word& Key, TShiftState Shift)
 {
     if (Key == VK_CONTROL)
-        FMouse->ApplyPendingMultiSort();
+        FPrivate->Mouse->ApplyPendingMultiSort();
     TCustomDBAxisGridQz::KeyUp(Key, Shift);
 }
 
@@ -35,7 +36,7 @@ void TCustomDBGridQz::KeyUp(Word& Key, TShiftState Shift)
 // default sorting.
 void TCustomDBGridQz::SortMarkingChanged()
 {
-    if (!FOptionsQz.Contains(dghAutoSortMarking))
+    if (!FPrivate->OptionsQz.Contains(dghAutoSortMarking))
         return;
     if (OnSortMarkingChanged)
         OnSortMarkingChanged(this);
@@ -53,7 +54,8 @@ void TCustomDBGridQz::SortMarkingChanged()
 bool TCustomDBGridQz::CanWriteData()
 {
     TAxisGridDataLinkQz* link = GetDataLink();
-    return link->GetActive() && !GetReadOnly() && link->GetDataSet()->CanModify() && FOptions.Contains(dgEditing);
+    return link->GetActive() && !GetReadOnly() && link->GetDataSet()->CanModify() &&
+        FPrivate->Options.Contains(dgEditing);
 }
 
 // The write gate, updates allowed or inserting, and records present or
@@ -79,10 +81,10 @@ bool TCustomDBGridQz::DataCanModify()
 // data cells; restarts timer 1 with the next interval.
 void TCustomDBGridQz::TimerScroll()
 {
-    if (FMouse->GetTrackingState() == 2)
-        FMouse->TimerScrollColumns();
+    if (FPrivate->Mouse->GetTrackingState() == 2)
+        FPrivate->Mouse->TimerScrollColumns();
     else
-        FMouse->TimerScrollRecords();
+        FPrivate->Mouse->TimerScrollRecords();
 }
 
 // ---------------------------------------------------------------------------
@@ -90,12 +92,12 @@ void TCustomDBGridQz::TimerScroll()
 
 bool TCustomDBGridQz::DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos)
 {
-    return FMouse->Wheel(true, Shift, TCustomDBAxisGridQz::DoMouseWheelDown(Shift, MousePos));
+    return FPrivate->Mouse->Wheel(true, Shift, TCustomDBAxisGridQz::DoMouseWheelDown(Shift, MousePos));
 }
 
 bool TCustomDBGridQz::DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos)
 {
-    return FMouse->Wheel(false, Shift, TCustomDBAxisGridQz::DoMouseWheelUp(Shift, MousePos));
+    return FPrivate->Mouse->Wheel(false, Shift, TCustomDBAxisGridQz::DoMouseWheelUp(Shift, MousePos));
 }
 
 // ---------------------------------------------------------------------------
@@ -113,7 +115,7 @@ bool TCustomDBGridQz::FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Int
     if (Y < titles.Top || Y >= titles.Bottom)
         return false;
     const Integer x = UseRightToLeftAlignment() ? GetClientWidth() - X : X;
-    const Integer lineWidth = FOptions.Contains(dgColLines) ? 1 : 0;
+    const Integer lineWidth = FPrivate->Options.Contains(dgColLines) ? 1 : 0;
     const Integer margin = lineWidth <= 6 ? (SizingZoneWidth - lineWidth) / 2 : 0;
     const Integer zone = std::max(lineWidth, SizingZoneWidth);
     const Integer first = GetIndicatorColCount();
@@ -140,7 +142,7 @@ bool TCustomDBGridQz::FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Int
 void TCustomDBGridQz::CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
                                       Integer& SizingOffset)
 {
-    if (FRowPanelView->RowPanelSizingHit(X, Y, State, Index, SizingPos, SizingOffset))
+    if (FPrivate->RowPanelView->RowPanelSizingHit(X, Y, State, Index, SizingPos, SizingOffset))
         return;
     TCustomDBAxisGridQz::CalcSizingState(X, Y, State, Index, SizingPos, SizingOffset);
     if (State == gsRowSizing && !IsRowPanelActive() && MouseCoord(X, Y).Col >= GetIndicatorColCount())
@@ -166,7 +168,8 @@ void TCustomDBGridQz::DrawDottedSizingLine(Integer RightEnd, Integer Bottom)
     pen->SetMode(pmXor);
     pen->SetWidth(1);
     pen->SetColor(clWhite);
-    const Integer pos = FMouse->GetTrackingState() == 6 ? FMouse->GetFrozenSizingPos() : GetSizingPos();
+    const Integer pos =
+        FPrivate->Mouse->GetTrackingState() == 6 ? FPrivate->Mouse->GetFrozenSizingPos() : GetSizingPos();
     if (GetGridState() == gsRowSizing) {
         canvas->MoveTo(0, pos);
         canvas->LineTo(RightEnd, pos);
@@ -179,7 +182,7 @@ void TCustomDBGridQz::DrawDottedSizingLine(Integer RightEnd, Integer Bottom)
 // Live sizing shows no line: the column itself follows the mouse.
 void TCustomDBGridQz::DrawSizingLine()
 {
-    if (!FMouse->IsLiveSizing())
+    if (!FPrivate->Mouse->IsLiveSizing())
         DrawDottedSizingLine(GetClientWidth(), GetClientHeight());
 }
 
@@ -191,10 +194,10 @@ void TCustomDBGridQz::DrawSizingLine()
 void TCustomDBGridQz::HandleAutomaticDragPress(TMessage& Message)
 {
     SetDragMode(dmManual);
-    FMouse->SetAutoDragPending(true);
+    FPrivate->Mouse->SetAutoDragPending(true);
     const auto restore = qScopeGuard([this] {
         SetDragMode(dmAutomatic);
-        FMouse->SetAutoDragPending(false);
+        FPrivate->Mouse->SetAutoDragPending(false);
     });
     TCustomDBAxisGridQz::WndProc(Message);
 }
@@ -204,8 +207,8 @@ void TCustomDBGridQz::HandleKillFocus(TMessage& Message)
     TWinControl* editor = GetInplaceEditor();
     const bool toEditor = editor && editor->HandleAllocated() && HWND(Message.WParam) == editor->GetHandle();
     if (!toEditor)
-        FMouse->ApplyPendingMultiSort();
-    if (FOptions.Contains(dgRowSelect) && GetRow() < GetFullRowCount())
+        FPrivate->Mouse->ApplyPendingMultiSort();
+    if (FPrivate->Options.Contains(dgRowSelect) && GetRow() < GetFullRowCount())
         InvalidateRow(GetRow());
     TCustomDBAxisGridQz::WndProc(Message);
     if (!toEditor && IsFilterDropDownShown())
@@ -220,7 +223,7 @@ void TCustomDBGridQz::HandleCancelMode(TMessage& Message)
     auto* sender = dynamic_cast<TControl*>(TryHandleToObject(Integer(Message.LParam)));
     TPoint cursor;
     GetCursorPos(cursor);
-    if (sender == this && PtInRect(FMouse->GetFilterButtonRect(), ScreenToClient(cursor)))
+    if (sender == this && PtInRect(FPrivate->Mouse->GetFilterButtonRect(), ScreenToClient(cursor)))
         return;
     CloseFilterDropDown(false);
 }
@@ -228,7 +231,7 @@ void TCustomDBGridQz::HandleCancelMode(TMessage& Message)
 void TCustomDBGridQz::HandleSize(TMessage& Message)
 {
     if (IsLayoutLocked()) {
-        FResizePending = true;
+        FPrivate->ResizePending = true;
     } else if (GetAutoFitColWidths()) {
         UpdateLayout();
         LayoutChanged();
@@ -248,7 +251,7 @@ void TCustomDBGridQz::HandleSize(TMessage& Message)
 // Clears the pending resize, then relayouts or recounts the rows.
 void TCustomDBGridQz::UpdateAfterResize()
 {
-    FResizePending = false;
+    FPrivate->ResizePending = false;
     const bool indicatorChanged = IsIndicatorVisible() && GetColWidths(0) != GetIndicatorWidth();
     if ((GetAutoFitColWidths() || indicatorChanged) && !GetComponentState().Contains(csDesigning)) {
         LayoutChanged();
@@ -266,7 +269,7 @@ void TCustomDBGridQz::WndProc(TMessage& Message)
     switch (Message.Msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (Message.Msg == WM_LBUTTONDOWN && FFilterRowView->FilterRowPress(Message))
+        if (Message.Msg == WM_LBUTTONDOWN && FPrivate->FilterRowView->FilterRowPress(Message))
             return;
         if (GetDragMode() == dmAutomatic && !designing) {
             HandleAutomaticDragPress(Message);
@@ -274,31 +277,31 @@ void TCustomDBGridQz::WndProc(TMessage& Message)
         }
         break;
     case WM_RBUTTONDOWN:
-        if (FFilterRowView->FilterRowPress(Message))
+        if (FPrivate->FilterRowView->FilterRowPress(Message))
             return;
         break;
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
-        if (FFilterRowView->FollowFilterRowPress(Message))
+        if (FPrivate->FilterRowView->FollowFilterRowPress(Message))
             return;
         break;
     case WM_TIMER:
         if (Message.WParam == IncSearchTimerId)
             StopInplaceSearch();
-        else if (Message.WParam != ScrollTimerId || !FMouse->ScrollTimerTick())
+        else if (Message.WParam != ScrollTimerId || !FPrivate->Mouse->ScrollTimerTick())
             TCustomDBAxisGridQz::WndProc(Message);
         return;
     case CM_MOUSEWHEEL:
-        if (!FMouse->WheelToEditorList(Message) && !FFilterRowView->PassWheelToFilterEditor(Message))
+        if (!FPrivate->Mouse->WheelToEditorList(Message) && !FPrivate->FilterRowView->PassWheelToFilterEditor(Message))
             TCustomDBAxisGridQz::WndProc(Message);
         return;
     case WM_SETCURSOR:
-        if (FMouse->SetCursorByRules(Message))
+        if (FPrivate->Mouse->SetCursorByRules(Message))
             return;
         break;
     case WM_GETDLGCODE:
         TCustomDBAxisGridQz::WndProc(Message);
-        if (FOptionsQz.Contains(dghPreferIncSearch))
+        if (FPrivate->OptionsQz.Contains(dghPreferIncSearch))
             Message.Result |= DLGC_WANTCHARS;
         return;
     case WM_SETFOCUS:
@@ -329,10 +332,10 @@ void TCustomDBGridQz::WndProc(TMessage& Message)
 
 void TCustomDBGridQz::HandleSetFocus(TMessage& Message)
 {
-    if (FOptions.Contains(dgRowSelect) && GetRow() < GetFullRowCount())
+    if (FPrivate->Options.Contains(dgRowSelect) && GetRow() < GetFullRowCount())
         InvalidateRow(GetRow());
     TCustomDBAxisGridQz::WndProc(Message);
-    FFilterRowView->PassFocusToFilterEditor(HWND(Message.WParam));
+    FPrivate->FilterRowView->PassFocusToFilterEditor(HWND(Message.WParam));
 }
 
 // A change no child took through the reflected command.
@@ -340,7 +343,7 @@ void TCustomDBGridQz::HandleCommand(TMessage& Message)
 {
     TCustomDBAxisGridQz::WndProc(Message);
     if (Message.Result == 0 && Message.WParamHi() == EN_CHANGE)
-        FFilterRowView->FilterEditorTextChanged(HWND(Message.LParam));
+        FPrivate->FilterRowView->FilterEditorTextChanged(HWND(Message.LParam));
 }
 
 void TCustomDBGridQz::SetFocus()
@@ -357,23 +360,23 @@ void TCustomDBGridQz::SetFocus()
 
 void TCustomDBGridQz::CancelMouseState()
 {
-    FRowPanelView->CancelRowPanelMouseState();
-    FGroupPanelView->CancelGroupPanelMouseState();
-    FMouse->CancelFrozenColSizing();
+    FPrivate->RowPanelView->CancelRowPanelMouseState();
+    FPrivate->GroupPanelView->CancelGroupPanelMouseState();
+    FPrivate->Mouse->CancelFrozenColSizing();
     TCustomDBAxisGridQz::CancelMouseState();
-    FMouse->CancelTracking();
+    FPrivate->Mouse->CancelTracking();
 }
 
 bool TCustomDBGridQz::IsGridLinesVisible(bool Horizontal)
 {
     const bool boundaries = GetGridLineParams()->GetGridBoundaries();
-    return (Horizontal ? FOptions.Contains(dgRowLines) : FOptions.Contains(dgColLines)) || boundaries;
+    return (Horizontal ? FPrivate->Options.Contains(dgRowLines) : FPrivate->Options.Contains(dgColLines)) || boundaries;
 }
 
 void TCustomDBGridQz::InvalidateHotTrackSpot(TGridHotTrackSpotQz* Spot)
 {
     TCustomDBAxisGridQz::InvalidateHotTrackSpot(Spot);
-    if (!FOptions.Contains(dgTitles))
+    if (!FPrivate->Options.Contains(dgTitles))
         return;
     const bool newInTitle = GetHotTrackSpot()->Row == 0;
     const bool oldInTitle = GetLastHotTrackSpot()->Row == 0;

@@ -2,18 +2,19 @@
 // object.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzMouse.h"
 
 void TCustomDBGridQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
-    FMouse->MouseDown(Button, Shift, X, Y);
+    FPrivate->Mouse->MouseDown(Button, Shift, X, Y);
 }
 
-void TCustomDBGridQz::MouseMove(TShiftState Shift, Integer X, Integer Y) { FMouse->MouseMove(Shift, X, Y); }
+void TCustomDBGridQz::MouseMove(TShiftState Shift, Integer X, Integer Y) { FPrivate->Mouse->MouseMove(Shift, X, Y); }
 
 void TCustomDBGridQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
-    FMouse->MouseUp(Button, Shift, X, Y);
+    FPrivate->Mouse->MouseUp(Button, Shift, X, Y);
 }
 
 TColumnQz* TCustomDBGridQz::DataColumnAt(Integer ACol)

@@ -2,6 +2,7 @@
 // options, the property setters that keep related settings in step, the
 // streaming of the row-detail panel.
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 
 #include <QScopeGuard>
 
@@ -44,46 +45,46 @@ TGridOptions TCustomDBGridQz::TranslateOptions(TDBGridOptions Value)
     SetMember(options, goContraRowsLine, Value.Contains(dgRowLines) || boundaries);
     SetMember(options, goContraColsLine, Value.Contains(dgColLines) || boundaries);
     SetMember(options, goRowSizing, GetRowSizingAllowed());
-    SetMember(options, goExtendVertLinesQz, FOptionsQz.Contains(dghExtendVertLines));
+    SetMember(options, goExtendVertLinesQz, FPrivate->OptionsQz.Contains(dghExtendVertLines));
     SetMember(options, goTabs, Value.Contains(dgTabs));
     SetMember(options, goRowSelect, Value.Contains(dgRowSelect));
     SetMember(options, goEditing, Value.Contains(dgEditing));
     SetMember(options, goAlwaysShowEditor, Value.Contains(dgAlwaysShowEditor));
-    SetMember(options, goColSizing, FOptionsQz.Contains(dghColumnResize));
-    SetMember(options, goColMoving, FOptionsQz.Contains(dghColumnMove));
+    SetMember(options, goColSizing, FPrivate->OptionsQz.Contains(dghColumnResize));
+    SetMember(options, goColMoving, FPrivate->OptionsQz.Contains(dghColumnMove));
     return options;
 }
 
 void TCustomDBGridQz::ApplyGridOptions()
 {
-    TCustomGridQz::SetOptions(TranslateOptions(FOptions));
+    TCustomGridQz::SetOptions(TranslateOptions(FPrivate->Options));
 }
 
 // Sets or clears dghExtendVertLines as the empty-space style asks, and
 // repaints.
 void TCustomDBGridQz::SetExtendVertLines(bool Value)
 {
-    SetMember(FOptionsQz, dghExtendVertLines, Value);
+    SetMember(FPrivate->OptionsQz, dghExtendVertLines, Value);
     ApplyGridOptions();
     Invalidate();
 }
 
 void TCustomDBGridQz::SetOptions(TDBGridOptions Value)
 {
-    if (FOptions == Value)
+    if (FPrivate->Options == Value)
         return;
     if (Value.Contains(dgRowSelect)) {
         Value.Exclude(dgEditing);
         Value.Exclude(dgAlwaysShowEditor);
     }
     TCustomGridQz::SetOptions(TranslateOptions(Value));
-    const TDBGridOptions old = FOptions;
+    const TDBGridOptions old = FPrivate->Options;
     if (old.Contains(dgMultiSelect) && !Value.Contains(dgMultiSelect))
         ClearSelection();
     if (!IsLoading())
-        SyncColumnOptions(Value, FOptionsQz);
-    FOptions = Value;
-    SetMember(FIndicatorOptions, gioShowRowIndicatorQz, Value.Contains(dgIndicator));
+        SyncColumnOptions(Value, FPrivate->OptionsQz);
+    FPrivate->Options = Value;
+    SetMember(FPrivate->IndicatorOptions, gioShowRowIndicatorQz, Value.Contains(dgIndicator));
     const TDBGridOptions changed = TDBGridOptions::FromMask(old.Mask() ^ Value.Mask());
     if ((changed * LayoutOptions).Mask() != 0)
         LayoutChanged();
@@ -95,15 +96,15 @@ void TCustomDBGridQz::SetOptions(TDBGridOptions Value)
 
 void TCustomDBGridQz::SetOptionsQz(TDBGridQzOptions Value)
 {
-    if (FOptionsQz == Value)
+    if (FPrivate->OptionsQz == Value)
         return;
-    const TDBGridQzOptions old = FOptionsQz;
+    const TDBGridQzOptions old = FPrivate->OptionsQz;
     if (old.Contains(dghMultiSortMarking) && !Value.Contains(dghMultiSortMarking))
         KeepFirstSortMarker();
     if (!IsLoading())
-        SyncColumnOptions(FOptions, Value);
-    FOptionsQz = Value;
-    SetMember(FIndicatorOptions, gioShowRecNoQz, Value.Contains(dghShowRecNo));
+        SyncColumnOptions(FPrivate->Options, Value);
+    FPrivate->OptionsQz = Value;
+    SetMember(FPrivate->IndicatorOptions, gioShowRecNoQz, Value.Contains(dghShowRecNo));
     const bool extendOn = !old.Contains(dghExtendVertLines) && Value.Contains(dghExtendVertLines);
     const bool extendOff = old.Contains(dghExtendVertLines) && !Value.Contains(dghExtendVertLines);
     TDBGridLineParamsQz* lines = GetGridLineParams();
@@ -125,8 +126,8 @@ void TCustomDBGridQz::KeepFirstSortMarker()
 {
     BuildSortMarkedList();
     TColumnQz* first = nullptr;
-    for (Integer i = 0; i < FSortMarkedColumns->GetCount() && !first; ++i)
-        first = FSortMarkedColumns->GetColumn(i);
+    for (Integer i = 0; i < FPrivate->SortMarkedColumns->GetCount() && !first; ++i)
+        first = FPrivate->SortMarkedColumns->GetColumn(i);
     TDBGridColumnsQz* columns = GetColumns();
     for (Integer i = 0; i < columns->GetCount(); ++i) {
         TColumnQz* column = columns->GetColumn(i);
@@ -138,21 +139,21 @@ void TCustomDBGridQz::KeepFirstSortMarker()
 void TCustomDBGridQz::SyncColumnOptions(TDBGridOptions NewOptions, TDBGridQzOptions& NewOptionsQz)
 {
     const bool resizeNew = NewOptions.Contains(dgColumnResize);
-    const bool resizeNow = FOptions.Contains(dgColumnResize);
+    const bool resizeNow = FPrivate->Options.Contains(dgColumnResize);
     if (resizeNew && !resizeNow) {
-        FOptionsQz.Include(dghColumnResize);
-        FOptionsQz.Include(dghColumnMove);
+        FPrivate->OptionsQz.Include(dghColumnResize);
+        FPrivate->OptionsQz.Include(dghColumnMove);
     } else if (resizeNew == resizeNow) {
-        if (HasColumnResizeAndMove(NewOptionsQz) && !HasColumnResizeAndMove(FOptionsQz))
-            FOptions.Include(dgColumnResize);
-        else if (!HasColumnResizeAndMove(NewOptionsQz) && HasColumnResizeAndMove(FOptionsQz))
-            FOptions.Exclude(dgColumnResize);
+        if (HasColumnResizeAndMove(NewOptionsQz) && !HasColumnResizeAndMove(FPrivate->OptionsQz))
+            FPrivate->Options.Include(dgColumnResize);
+        else if (!HasColumnResizeAndMove(NewOptionsQz) && HasColumnResizeAndMove(FPrivate->OptionsQz))
+            FPrivate->Options.Exclude(dgColumnResize);
     } else {
-        FOptionsQz.Exclude(dghColumnResize);
-        FOptionsQz.Exclude(dghColumnMove);
+        FPrivate->OptionsQz.Exclude(dghColumnResize);
+        FPrivate->OptionsQz.Exclude(dghColumnMove);
     }
-    if (NewOptions == FOptions && resizeNew && NewOptionsQz == FOptionsQz) {
-        for (TDBGridQzOptions* options : {&FOptionsQz, &NewOptionsQz}) {
+    if (NewOptions == FPrivate->Options && resizeNew && NewOptionsQz == FPrivate->OptionsQz) {
+        for (TDBGridQzOptions* options : {&FPrivate->OptionsQz, &NewOptionsQz}) {
             options->Include(dghColumnResize);
             options->Include(dghColumnMove);
         }
@@ -165,18 +166,18 @@ void TCustomDBGridQz::SyncColumnOptions(TDBGridOptions NewOptions, TDBGridQzOpti
 
 void TCustomDBGridQz::SetIndicatorOptions(TDBGridQzIndicatorOptions Value)
 {
-    FIndicatorOptions = Value;
-    SetMember(FOptions, dgIndicator, Value.Contains(gioShowRowIndicatorQz));
-    SetMember(FOptionsQz, dghShowRecNo, Value.Contains(gioShowRecNoQz));
+    FPrivate->IndicatorOptions = Value;
+    SetMember(FPrivate->Options, dgIndicator, Value.Contains(gioShowRowIndicatorQz));
+    SetMember(FPrivate->OptionsQz, dghShowRecNo, Value.Contains(gioShowRecNoQz));
     UpdateIndicatorWidth();
     LayoutChanged();
 }
 
 void TCustomDBGridQz::SetFooterRowCount(Integer Value)
 {
-    if (Value < 0 || Value == FFooterRowCount)
+    if (Value < 0 || Value == FPrivate->FooterRowCount)
         return;
-    FFooterRowCount = Value;
+    FPrivate->FooterRowCount = Value;
     UpdateMemTableLink();
     if (IsGroupingActive())
         UpdateGroupFooterHeights();
@@ -186,9 +187,9 @@ void TCustomDBGridQz::SetFooterRowCount(Integer Value)
 void TCustomDBGridQz::SetRowHeight(Integer Value)
 {
     Value = std::max(Value, 0);
-    if (Value == FRowHeight)
+    if (Value == FPrivate->RowHeight)
         return;
-    FRowHeight = Value;
+    FPrivate->RowHeight = Value;
     LayoutChanged();
     UpdateRowHeights();
 }
@@ -196,16 +197,16 @@ void TCustomDBGridQz::SetRowHeight(Integer Value)
 void TCustomDBGridQz::SetRowLines(Integer Value)
 {
     Value = std::max(Value, 0);
-    if (Value == FRowLines)
+    if (Value == FPrivate->RowLines)
         return;
-    FRowLines = Value;
+    FPrivate->RowLines = Value;
     LayoutChanged();
     UpdateRowHeights();
 }
 
 void TCustomDBGridQz::SetRowSizingAllowed(bool Value)
 {
-    FRowSizingAllowed = Value;
+    FPrivate->RowSizingAllowed = Value;
     TGridOptions gridOptions = TCustomGridQz::GetOptions();
     SetMember(gridOptions, goRowSizing, Value);
     TCustomGridQz::SetOptions(gridOptions);
@@ -213,12 +214,12 @@ void TCustomDBGridQz::SetRowSizingAllowed(bool Value)
 
 void TCustomDBGridQz::SetFrozenCols(Integer Value)
 {
-    if (Value == FFrozenCols || Value < 0)
+    if (Value == FPrivate->FrozenCols || Value < 0)
         return;
     const bool unchecked = IsLoading() || (!GetDataLink()->GetActive() && !GetColumns()->IsCustomized());
     if (!unchecked && Value >= GetColCount() - GetIndicatorColCount())
         throw EInvalidGridOperationQz(QStringLiteral("Frozen column count must be less than scrollable column count"));
-    FFrozenCols = Value;
+    FPrivate->FrozenCols = Value;
     LayoutChanged();
 }
 
@@ -232,7 +233,7 @@ void TCustomDBGridQz::SetDataSource(TDataSource* Value)
     TDataSet* dataSet = Value ? Value->GetDataSet() : nullptr;
     if (dataSet)
         dataSet->FreeNotification(this);
-    FSumList->AttachDataSet(dataSet);
+    FPrivate->SumList->AttachDataSet(dataSet);
 }
 
 void TCustomDBGridQz::SetContraColCount(Integer Value)
@@ -247,7 +248,7 @@ void TCustomDBGridQz::SetContraColCount(Integer Value)
             throw EInvalidGridOperationQz(
                 QStringLiteral("Contra column count must be less than scrollable column count"));
     }
-    FContraColCount = Value;
+    FPrivate->ContraColCount = Value;
     LayoutChanged();
 }
 
@@ -255,8 +256,8 @@ void TCustomDBGridQz::SetContraColCount(Integer Value)
 // placed on it; reading puts them back into the grid's own panel.
 void TCustomDBGridQz::GetChildren(const TGetChildProc& Proc, TComponent*)
 {
-    if (FRowDetailPanelControl)
-        Proc(FRowDetailPanelControl);
+    if (FPrivate->RowDetailPanelControl)
+        Proc(FPrivate->RowDetailPanelControl);
 }
 
 // The stored panel is the one the constructor made: it is read into, never
@@ -271,11 +272,11 @@ void TCustomDBGridQz::ReadState(TReader* Reader)
     });
     Reader->OnCreateComponent = [this](TReader*, TClass ComponentClass, TComponent*& Component) {
         if (ClassInheritsFrom(ComponentClass, TRowDetailPanelControlQz::StaticClass()))
-            Component = FRowDetailPanelControl;
+            Component = FPrivate->RowDetailPanelControl;
     };
     Reader->OnAncestorNotFound = [this](TReader* Reader, const String& Name, TClass, TComponent*& Component) {
         if (Reader->GetRoot() && SameText(Name, QStringLiteral("RowDetailData")))
-            Component = FRowDetailPanelControl;
+            Component = FPrivate->RowDetailPanelControl;
     };
     TCustomDBAxisGridQz::ReadState(Reader);
 }

@@ -1,6 +1,7 @@
 // Short answers that bind the axis grid and the base grid to the data
 // grid's own settings, and a few small grid operations.
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "IDBGridRowPanelViewQz.h"
 
 #include "Cleanup.h"
@@ -21,7 +22,7 @@ TAxisBarQz* TCustomDBGridQz::GetTitleBarAt(Integer X, Integer Y)
         cell.Col < GetIndicatorColCount())
         return nullptr;
     if (IsRowPanelActive())
-        return FRowPanelView->RowPanelColumnAt(Point(X, Y));
+        return FPrivate->RowPanelView->RowPanelColumnAt(Point(X, Y));
     return DataColumnAt(cell.Col);
 }
 

@@ -22,6 +22,7 @@
 #include "DBGridQzTitlePainter.h"
 #include "DBGridQzUnit.h"
 #include "DBGridQzHelpers_p.h"
+#include "DBGridQzGrid_p.h"
 
 #include "ToolCtrlsQz.h"
 
@@ -54,14 +55,14 @@ void FillRectWith(TCanvas* Canvas, const TRect& Rect, TColor Color)
 
 void TCustomDBGridQz::Paint()
 {
-    if (FSnapshotShown) {
-        GetCanvas()->Draw(0, 0, FSnapshot.get());
+    if (FPrivate->SnapshotShown) {
+        GetCanvas()->Draw(0, 0, FPrivate->Snapshot.get());
         return;
     }
-    FGroupRowPainter->BeginPaintPass();
-    FSTFilter->UpdateButtonHeight();
-    ClearPaintedMarks(FHeadTree.get());
-    FDataCellPainter->ResetDuplicateMarks();
+    FPrivate->GroupRowPainter->BeginPaintPass();
+    FPrivate->STFilter->UpdateButtonHeight();
+    ClearPaintedMarks(FPrivate->HeadTree.get());
+    FPrivate->DataCellPainter->ResetDuplicateMarks();
     TCustomDBAxisGridQz::Paint();
     if (GetEmptyDataInfo()->IsShowing())
         GetEmptyDataInfo()->Paint();
@@ -69,7 +70,7 @@ void TCustomDBGridQz::Paint()
 
 void TCustomDBGridQz::SetSnapshotShown(bool Value)
 {
-    FSnapshotShown = Value;
+    FPrivate->SnapshotShown = Value;
     Invalidate();
 }
 
@@ -112,10 +113,9 @@ bool TCustomDBGridQz::IsDrawCell3D(Integer ACol, Integer ARow, TGridDrawState St
     const bool fixed = State.Contains(gdFixed);
     const bool inFooter = GetAllFooterRowCount() > 0 && b > GetRowCount() - GetTopDataOffset() - 1;
     bool result = (fixed && options.Contains(dghFixed3D) && (a < 0 || b < 0)) ||
-                  (options.Contains(dghFooter3D) && !fixed && inFooter) ||
-                  (options.Contains(dghData3D) && !fixed && !inFooter) ||
-                  (options.Contains(dghFrozen3D) && a >= 0 && b >= 0 && a < GetFixedColCount() - GetIndicatorColCount() &&
-                   b < GetRowCount());
+        (options.Contains(dghFooter3D) && !fixed && inFooter) || (options.Contains(dghData3D) && !fixed && !inFooter) ||
+        (options.Contains(dghFrozen3D) && a >= 0 && b >= 0 && a < GetFixedColCount() - GetIndicatorColCount() &&
+         b < GetRowCount());
     if (result && b == -1 && IsFilterCellEditable(a))
         result = false;
     return result;
@@ -154,7 +154,7 @@ bool TCustomDBGridQz::IsFilterCellEditable(Integer DataCol)
 
 bool TCustomDBGridQz::IsFilterRowUnderTitles()
 {
-    return FSTFilter->GetVisible() && FSTFilter->GetLocation() == stflUnderTitleFilterQz;
+    return FPrivate->STFilter->GetVisible() && FPrivate->STFilter->GetLocation() == stflUnderTitleFilterQz;
 }
 
 // Themes on and the cell's settings object asks for the themed fill.
@@ -267,12 +267,12 @@ void TCustomDBGridQz::DrawCell(Integer ACol, Integer ARow, TGridDrawState State,
     Integer dataRow = 0;
     const TGridCellTypeQz type = GetCellType(ACol, ARow, dataCol, dataRow);
     TRect cell = Rect;
-    if (type.Kind == 2 && ARow == FRowDetailView->GetRowDetailPanelRow())
+    if (type.Kind == 2 && ARow == FPrivate->RowDetailView->GetRowDetailPanelRow())
         cell.Bottom = PaintUnderDataRow(ACol, type, Rect, dataRow);
     if (type.Area == 0)
         PaintIndicatorCell(ACol, ARow, type, State, cell, dataRow, dataCol);
     else if (IsRowPanelActive() && type.Kind != 1)
-        FRowPanelView->PaintRowPanelRow(ACol, ARow, type, State, cell, dataRow);
+        FPrivate->RowPanelView->PaintRowPanelRow(ACol, ARow, type, State, cell, dataRow);
     else if (type.Kind == 4)
         PaintFooterCell(ACol, ARow, type, State, cell, dataRow, dataCol);
     else if (type.Kind == 2)
@@ -298,8 +298,8 @@ Integer TCustomDBGridQz::PaintUnderDataRow(Integer ACol, TGridCellTypeQz AreaKin
     if (!column || !IsFirstVisibleBar(column) || IsRowPanelActive())
         return bottom;
     TRect strips = below;
-    if (IsGroupingActive() && DataRow < FGroupedRows->GetFlatVisibleCount()) {
-        PaintGroupDataIndent(strips, FGroupedRows->GetFlatNode(DataRow), DataRow, true);
+    if (IsGroupingActive() && DataRow < FPrivate->GroupedRows->GetFlatVisibleCount()) {
+        PaintGroupDataIndent(strips, FPrivate->GroupedRows->GetFlatNode(DataRow), DataRow, true);
         strips.Left = std::min(strips.Right, strips.Left + GetGroupingIndent());
     }
     if (TreeView()) {
@@ -316,7 +316,7 @@ Integer TCustomDBGridQz::PaintUnderDataRow(Integer ACol, TGridCellTypeQz AreaKin
 void TCustomDBGridQz::PaintIndicatorCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
                                          const TRect& Rect, Integer DataRow, Integer DataCol)
 {
-    FIndicatorPainter->PaintCell(ACol, ARow, AreaKind, State, Rect, DataRow, DataCol);
+    FPrivate->IndicatorPainter->PaintCell(ACol, ARow, AreaKind, State, Rect, DataRow, DataCol);
 }
 
 String IndicatorRecNoTextQz(Integer RecNo, Integer RecordCount, bool Current, bool Inserting, Integer Step)
@@ -362,7 +362,7 @@ void TCustomDBGridQz::PaintTitleCell(Integer ACol, Integer ARow, TGridCellTypeQz
     }
     // In the row panel every title lies in the one grid cell: the held
     // column's is the pressed one.
-    TDBGridHeldButtonQz* held = FMouse->GetHeldButton();
+    TDBGridHeldButtonQz* held = FPrivate->Mouse->GetHeldButton();
     state.Down = held->IsPressedTitleCell(ACol, ARow) &&
                  (!IsRowPanelCell(ACol, ARow) || DataCol == held->GetHeldDataCol());
     state.StyleThemed = state.ThemedFill && GetStyle() && GetStyle()->GetThemeTitleFillElement() == gtfeSplitButtonQz;
@@ -383,7 +383,7 @@ void TCustomDBGridQz::PaintTitleCell(Integer ACol, Integer ARow, TGridCellTypeQz
     } else {
         state.Caption = column->GetTitle()->GetCaption();
     }
-    state.FilterButton = FFilterRowView->IsTitleFilterButtonShown(column, ACol, ARow);
+    state.FilterButton = FPrivate->FilterRowView->IsTitleFilterButtonShown(column, ACol, ARow);
     state.SortMarker = column->GetTitle()->GetSortMarker();
 
     canvas->GetFont()->Assign(column->GetTitle()->GetFont());
@@ -395,8 +395,8 @@ void TCustomDBGridQz::PaintTitleCell(Integer ACol, Integer ARow, TGridCellTypeQz
     painter.FireGetBtnParams(column, canvas->GetFont(), state);
 
     state.Selected = IsGridCellSelected(ACol, ARow, String(), DataCol);
-    state.Highlighted =
-        GetCellDrawColors(ACol, ARow, canvas->GetFont(), state.Color, state.Selected, State, AreaKind, DataRow, DataCol);
+    state.Highlighted = GetCellDrawColors(ACol, ARow, canvas->GetFont(), state.Color, state.Selected, State, AreaKind,
+                                          DataRow, DataCol);
     if (DataCol == GetSelectedIndex() && ThemesEnabledQz() && IsRowPanelActive())
         state.Color = BlendColorsByPercent(state.Color, clBlack, 10);
     state.FontColor = canvas->GetFont()->GetColor();
@@ -406,7 +406,7 @@ void TCustomDBGridQz::PaintTitleCell(Integer ACol, Integer ARow, TGridCellTypeQz
     state.BorderInFillStyle = params->GetBorderInFillStyle();
     state.CellBorderInFillStyle = state.BorderInFillStyle && ACol != TDBGridLineRulesQz(*this).LastVisibleCol();
     PaintTitleCellContent(column, rect, state, State);
-    if (leaf && leaf->Parent && leaf->Parent != FHeadTree.get()) {
+    if (leaf && leaf->Parent && leaf->Parent != FPrivate->HeadTree.get()) {
         // Without a style the selection is the system's highlight.
         const TColor selection = GetStyle() ? GetStyle()->GetSelectionColor() : TColor(clHighlight);
         canvas->GetBrush()->SetColor(GetSelectionType() == gstAll ? selection
@@ -434,7 +434,7 @@ void TCustomDBGridQz::PaintTitleCellContent(TColumnQz* Column, const TRect& Rect
     const Integer shift = !State.Down ? 0 : (State.MultiLineRows ? 2 : 1);
     TRect text = content;
     if (State.FilterButton)
-        FFilterRowView->PaintTitleFilterButton(Column, content, text, State);
+        FPrivate->FilterRowView->PaintTitleFilterButton(Column, content, text, State);
 
     TCustomImageList* images = params->GetImages();
     const bool hasImage = images && title->GetImageIndex() != -1;
@@ -483,7 +483,8 @@ void TCustomDBGridQz::PaintTitleCellContent(TColumnQz* Column, const TRect& Rect
     }
     if (markerWidth == TDBGridTitlePainterQz::SortMarkerAreaWidth)
         painter.PaintSortMarker(Column, content, State, shift, indexWidth);
-    if (GetSTFilter()->GetLocation() == stflInTitleFilterQz && Column->GetSTFilter()->Expression().FirstOp != stfoNoneQz)
+    if (GetSTFilter()->GetLocation() == stflInTitleFilterQz &&
+        Column->GetSTFilter()->Expression().FirstOp != stfoNoneQz)
         PaintTitleButtonFrame(TRect{content.Right - 6 + shift, content.Top + shift, content.Right + shift,
                                     content.Top + 6 + shift},
                               State.Highlighted);
@@ -497,7 +498,7 @@ void TCustomDBGridQz::PaintMultiTitleLevels(THeadTreeNode* Leaf, const TRect& Re
     const TColor fillColor = canvas->GetBrush()->GetColor();
     THeadTreeNode* node = Leaf;
     TRect childRect = Rect;
-    while (node->Parent && node->Parent != FHeadTree.get()) {
+    while (node->Parent && node->Parent != FPrivate->HeadTree.get()) {
         THeadTreeNode* parent = node->Parent;
         if (parent->Painted)
             return;
@@ -541,7 +542,7 @@ bool TCustomDBGridQz::PaintTitleCellBackground(Integer ACol, Integer ARow, bool&
             FillRectWith(canvas, Rect, color);
         return ColorsChanged;
     }
-    return FFilterRowView->PaintFilterCell(ACol, ARow, ColorsChanged, State, Rect, DataCol);
+    return FPrivate->FilterRowView->PaintFilterCell(ACol, ARow, ColorsChanged, State, Rect, DataCol);
 }
 
 // The style's themed header background, with the filter row's lines.

@@ -9,6 +9,7 @@
 #include "IDBGridGroupedRowsQz.h"
 #include "IDBGridRowDetailViewQz.h"
 #include "ObjectRef.h"
+#include "DBGridQzGrid_p.h"
 
 #include "ToolCtrlsQz.h"
 
@@ -73,28 +74,29 @@ TRect TCustomDBGridQz::PaintDataRowIndents(const TRect& Rect, TColumnQz* Column,
     const bool firstColumn = IsFirstVisibleBar(Column);
     if (GroupNode && firstColumn && !IsRowPanelActive()) {
         // The open detail panel's row goes on below its data row.
-        PaintGroupDataIndent(Rect, GroupNode, DataRow, ARow != FRowDetailView->GetRowDetailPanelRow());
+        PaintGroupDataIndent(Rect, GroupNode, DataRow, ARow != FPrivate->RowDetailView->GetRowDetailPanelRow());
         content.Left = std::min(content.Right, content.Left + GetGroupingIndent());
     }
     if (const Integer treeIndent = firstColumn ? GetCellTreeIndent() : 0; treeIndent > 0) {
         PaintTreeNodeCell(DataRow, ARow, content, State);
         content.Left = std::min(content.Right, content.Left + treeIndent);
     }
-    const Integer button = FRowDetailView->RowDetailButtonOffset(Column);
+    const Integer button = FPrivate->RowDetailView->RowDetailButtonOffset(Column);
     if (button <= 0)
         return content;
-    if (FRowDetailView->RowHasDetailPanel()) {
-        FRowDetailView->PaintRowDetailButton(content, ARow, State.Contains(gdSelected));
+    if (FPrivate->RowDetailView->RowHasDetailPanel()) {
+        FPrivate->RowDetailView->PaintRowDetailButton(content, ARow, State.Contains(gdSelected));
     } else {
         TCanvas* canvas = GetCanvas();
         const TColor saved = canvas->GetBrush()->GetColor();
         canvas->GetBrush()->SetColor(Background);
         const Integer width = std::min(button, content.Width());
-        canvas->FillRect(UseRightToLeftAlignment() ? TRect{content.Right - width, content.Top, content.Right, content.Bottom}
-                                                   : TRect{content.Left, content.Top, content.Left + width, content.Bottom});
+        canvas->FillRect(UseRightToLeftAlignment()
+                             ? TRect{content.Right - width, content.Top, content.Right, content.Bottom}
+                             : TRect{content.Left, content.Top, content.Left + width, content.Bottom});
         canvas->GetBrush()->SetColor(saved);
     }
-    FRowDetailView->LeaveRowDetailButton(Column, content, UseRightToLeftAlignment());
+    FPrivate->RowDetailView->LeaveRowDetailButton(Column, content, UseRightToLeftAlignment());
     return content;
 }
 
@@ -102,9 +104,9 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
                                     const TRect& Rect, Integer DataRow, Integer DataCol)
 {
     TGroupDataTreeNodeQz* groupNode = nullptr;
-    if (IsGroupingActive() && DataRow < FGroupedRows->GetFlatVisibleCount()) {
-        groupNode = FGroupedRows->GetFlatNode(DataRow);
-        const TGroupDataTreeNodeKindQz kind = FGroupedRows->GetNodeKind(groupNode);
+    if (IsGroupingActive() && DataRow < FPrivate->GroupedRows->GetFlatVisibleCount()) {
+        groupNode = FPrivate->GroupedRows->GetFlatNode(DataRow);
+        const TGroupDataTreeNodeKindQz kind = FPrivate->GroupedRows->GetNodeKind(groupNode);
         if (kind == dntDataGroupQz) {
             PaintGroupDataCell(ACol, ARow, State, Rect, DataRow, groupNode);
             return;
@@ -135,10 +137,10 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
     params->State = State;
     params->Font = canvas->GetFont();
     params->Alignment = column->GetAlignment();
-    params->Background = FDataCellPainter->RowColor(column);
+    params->Background = FPrivate->DataCellPainter->RowColor(column);
     params->Blank = false;
     params->SuppressActiveCellColors = false;
-    params->Text = FDataCellPainter->CellText(column);
+    params->Text = FPrivate->DataCellPainter->CellText(column);
     params->ImageIndex = column->GetKeyIndex();
     params->CheckboxState = column->GetCheckboxState();
     params->Col = ACol;
@@ -150,7 +152,7 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
     params->Draw3D = IsDrawCell3D(ACol, ARow, State, Rect);
     params->HorzMargin = params->Draw3D ? 1 : 2;
     params->VertMargin = params->HorzMargin - (GetFlat() ? 1 : 0) -
-                         (GetCachedDefaultRowHeight() >= GetDefaultRowHeight() - 1 ? 1 : 0);
+                         (FPrivate->DefaultDataRowHeight >= GetDefaultRowHeight() - 1 ? 1 : 0);
     GetCellParams(column, params->Font, params->State, params->Background);
     if (column->OnGetCellParams)
         column->OnGetCellParams(column, false, params);
@@ -169,7 +171,8 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
     if (!processed)
         DefaultDrawDataCell(cell, areaCell, params, content, column);
 
-    if (GetDefaultDrawing() && State.Contains(gdFocused) && Focused() && FDataCellPainter->IsFocusRectDrawn()) {
+    if (GetDefaultDrawing() && State.Contains(gdFocused) && Focused() &&
+        FPrivate->DataCellPainter->IsFocusRectDrawn()) {
         // Inside the frame of a themed selection.
         TRect focus = Rect;
         if (UseThemedSelection(params->State))
@@ -183,7 +186,7 @@ void TCustomDBGridQz::DefaultDrawDataCell(const TGridCoord& Cell, const TGridCoo
 {
     const Integer dataCol = AreaCell.Col;
     const Integer dataRow = AreaCell.Row;
-    TDBGridDataCellPainterQz& painter = *FDataCellPainter;
+    TDBGridDataCellPainterQz& painter = *FPrivate->DataCellPainter;
     const bool hideDuplicates = Column->GetHideDuplicates() && !Params->Blank;
     bool hideTopLine = false;
     bool hideBottomLine = false;
@@ -219,7 +222,7 @@ bool TCustomDBGridQz::ShowEditButtonsInCell(TAxisBarQz* Bar, Integer ACol, Integ
 {
     if (!Bar->IsAlwaysShowEditButton())
         return false;
-    const TEditButtonsShowOptionsQz options = FEditButtonsShowOptions;
+    const TEditButtonsShowOptionsQz options = FPrivate->EditButtonsShowOptions;
     const bool currentColumn = IsRowPanelCell(ACol, ARow) ? Bar->GetIndex() == GetSelectedIndex() : ACol == GetCol();
     if (options.Contains(sebShowOnlyForCurCellQz) && (!currentColumn || ARow != GetRow()))
         return false;
@@ -280,7 +283,7 @@ void TCustomDBGridQz::PaintFooterCell(Integer ACol, Integer ARow, TGridCellTypeQ
     const Integer groupFooters = GetGroupFooterRowCount();
     if (IsGroupingActive() && DataRow < groupFooters) {
         canvas->GetFont()->Assign(GetFont());
-        FGroupRowPainter->RootFooterCell(DataRow, column, canvas->GetFont(), color, alignment, text, State);
+        FPrivate->GroupRowPainter->RootFooterCell(DataRow, column, canvas->GetFont(), color, alignment, text, State);
         layout = column->GetLayout();
     } else {
         const Integer footerIndex = DataRow - groupFooters;

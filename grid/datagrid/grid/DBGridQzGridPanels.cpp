@@ -3,6 +3,7 @@
 // scrolling, the detail panel's placing, the editor kept off it, and the
 // record moves that close it first.
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "IDBGridGroupedRowsQz.h"
 #include "IDBGridRowDetailViewQz.h"
 #include "IDBGridRowPanelViewQz.h"
@@ -23,7 +24,7 @@ void TCustomDBGridQz::FocusCell(Integer ACol, Integer ARow, bool MoveAnchor)
         return;
     }
     MoveCurrent(ACol, ARow, false, true);
-    FRowPanelView->MakeColumnVisible(SelectedColumn());
+    FPrivate->RowPanelView->MakeColumnVisible(SelectedColumn());
     UpdateEdit();
     Click();
 }
@@ -38,7 +39,7 @@ TRect TCustomDBGridQz::GetRowPanelCellRect(TColumnQz* Column)
 // sizes the current row to hold it.
 void TCustomDBGridQz::UpdateRowDetailPanelBounds()
 {
-    FRowDetailView->UpdateRowDetailPanelBounds();
+    FPrivate->RowDetailView->UpdateRowDetailPanelBounds();
 }
 
 // The editor leaves the detail panel's button and, on the open row, the
@@ -46,7 +47,7 @@ void TCustomDBGridQz::UpdateRowDetailPanelBounds()
 void TCustomDBGridQz::GetEditRect(Integer ACol, Integer ARow, TRect& Rect)
 {
     TCustomDBAxisGridQz::GetEditRect(ACol, ARow, Rect);
-    FRowDetailView->LeaveRowDetailInEditRect(ACol, ARow, Rect);
+    FPrivate->RowDetailView->LeaveRowDetailInEditRect(ACol, ARow, Rect);
 }
 
 // Moves the current record by Distance, closing the detail panel
@@ -56,12 +57,12 @@ Integer TCustomDBGridQz::DataMoveBy(Integer Distance)
     TAxisGridDataLinkQz* link = GetDataLink();
     if (!link->GetActive())
         return 0;
-    if (FRowDetailPanel->GetVisible()) {
-        FRowDetailPanel->SetVisible(false);
-        if (FRowDetailPanel->GetVisible())
+    if (FPrivate->RowDetailPanel->GetVisible()) {
+        FPrivate->RowDetailPanel->SetVisible(false);
+        if (FPrivate->RowDetailPanel->GetVisible())
             return 0;
     }
     if (IsGroupingActive())
-        return FGroupedRows->GroupTreeMoveBy(Distance, false);
+        return FPrivate->GroupedRows->GroupTreeMoveBy(Distance, false);
     return link->MoveBy(Distance);
 }

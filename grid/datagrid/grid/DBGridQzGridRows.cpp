@@ -4,6 +4,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzSelection.h"
 #include "IDBGridGroupedRowsQz.h"
@@ -17,8 +18,8 @@
 
 bool TCustomDBGridQz::IsIndicatorVisible() const
 {
-    return FOptions.Contains(dgIndicator) || FOptionsQz.Contains(dghShowRecNo) ||
-           FIndicatorOptions.Contains(gioShowRowselCheckboxesQz);
+    return FPrivate->Options.Contains(dgIndicator) || FPrivate->OptionsQz.Contains(dghShowRecNo) ||
+           FPrivate->IndicatorOptions.Contains(gioShowRowselCheckboxesQz);
 }
 
 Integer TCustomDBGridQz::GetFilterRowCount()
@@ -28,12 +29,12 @@ Integer TCustomDBGridQz::GetFilterRowCount()
 
 Integer TCustomDBGridQz::GetAllFooterRowCount()
 {
-    return FFooterRowCount + GetGroupFooterRowCount();
+    return FPrivate->FooterRowCount + GetGroupFooterRowCount();
 }
 
 Integer TCustomDBGridQz::GetGroupFooterRowCount()
 {
-    return FGroupedRows->GetVisibleGroupFooterCount();
+    return FPrivate->GroupedRows->GetVisibleGroupFooterCount();
 }
 
 TGridCellTypeQz TCustomDBGridQz::GetCellType(Integer Col, Integer Row, Integer& DataCol, Integer& DataRow)
@@ -93,12 +94,12 @@ TColumnQz* TCustomDBGridQz::GetFieldColumn(const String& FieldName)
 
 Integer TCustomDBGridQz::RowLineWidth()
 {
-    return FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0;
+    return FPrivate->Options.Contains(dgRowLines) ? GetGridLineWidth() : 0;
 }
 
 void TCustomDBGridQz::SetColContentWidth(Integer Col, Integer Width)
 {
-    SetColWidths(Col, FOptions.Contains(dgColLines) ? Width + GetGridLineWidth() : Width);
+    SetColWidths(Col, FPrivate->Options.Contains(dgColLines) ? Width + GetGridLineWidth() : Width);
 }
 
 Integer TCustomDBGridQz::GetRowContentHeight(Integer Row)
@@ -140,9 +141,9 @@ Integer TCustomDBGridQz::NonDataRowsHeight()
 {
     const Integer line = RowLineWidth();
     Integer height = 0;
-    if (FOptions.Contains(dgTitles))
+    if (FPrivate->Options.Contains(dgTitles))
         height += GetRowContentHeight(0) + line;
-    height += GetFilterRowCount() * (FSTFilter->GetRowHeight() + line);
+    height += GetFilterRowCount() * (FPrivate->STFilter->GetRowHeight() + line);
     const Integer footers = GetAllFooterRowCount();
     height += footers * (GetDataRowHeight() + line);
     if (footers > 0)
@@ -161,9 +162,9 @@ void TCustomDBGridQz::SetFooterRowHeights()
     if (IsGroupingActive() && groupFooters > 0 && HandleAllocated())
         UpdateGroupFooterHeights();
     for (Integer i = 0; i < groupFooters; ++i)
-        SetRowContentHeight(GetRowCount() + i, FGroupedRows->GetGroupFooterHeight(i));
-    const std::vector<Integer>& heights = FFooterParams->RowHeights;
-    for (Integer i = 0; i < FFooterRowCount; ++i)
+        SetRowContentHeight(GetRowCount() + i, FPrivate->GroupedRows->GetGroupFooterHeight(i));
+    const std::vector<Integer>& heights = FPrivate->FooterParams->RowHeights;
+    for (Integer i = 0; i < FPrivate->FooterRowCount; ++i)
         SetRowContentHeight(GetRowCount() + groupFooters + i,
                             i < Integer(heights.size()) ? heights[std::size_t(i)] : GetDataRowHeight());
 }
@@ -184,12 +185,12 @@ void TCustomDBGridQz::UpdateRowCount()
     {
         LockEditorUpdate();
         const auto unlock = qScopeGuard([this] { UnlockEditorUpdate(); });
-        const Integer titleHeight = FOptions.Contains(dgTitles) ? GetRowContentHeight(0) : 0;
+        const Integer titleHeight = FPrivate->Options.Contains(dgTitles) ? GetRowContentHeight(0) : 0;
         SetDefaultRowContentHeight(GetDataRowHeight());
-        if (FOptions.Contains(dgTitles))
+        if (FPrivate->Options.Contains(dgTitles))
             SetRowContentHeight(0, titleHeight);
         if (GetFilterRowCount() > 0)
-            SetRowContentHeight(GetTitleRowCount(), FSTFilter->GetRowHeight());
+            SetRowContentHeight(GetTitleRowCount(), FPrivate->STFilter->GetRowHeight());
     }
     SetTopRow(GetFixedRowCount());
     TAxisGridDataLinkQz* link = GetDataLink();
@@ -219,12 +220,12 @@ void TCustomDBGridQz::UpdateMemTableRowCount()
     SetFixedRowCount(offset);
     SetFrozenRowCount(GetFilterRowCount());
     if (GetFilterRowCount() > 0)
-        SetRowContentHeight(GetTitleRowCount(), FSTFilter->GetRowHeight());
+        SetRowContentHeight(GetTitleRowCount(), FPrivate->STFilter->GetRowHeight());
     IMemTableQz* table = GetMemTable();
-    if (table->GetTreeViewMode() && !FOptionsQz.Contains(dghAutoFitRowHeight) && !IsGroupingActive()) {
-        const Integer titleHeight = FOptions.Contains(dgTitles) ? GetRowContentHeight(0) : 0;
+    if (table->GetTreeViewMode() && !FPrivate->OptionsQz.Contains(dghAutoFitRowHeight) && !IsGroupingActive()) {
+        const Integer titleHeight = FPrivate->Options.Contains(dgTitles) ? GetRowContentHeight(0) : 0;
         SetDefaultRowContentHeight(GetDataRowHeight());
-        if (FOptions.Contains(dgTitles))
+        if (FPrivate->Options.Contains(dgTitles))
             SetRowContentHeight(0, titleHeight);
         SetRowCount(std::max(table->GetViewRecordCount(), 1) + offset);
     }
@@ -237,7 +238,7 @@ void TCustomDBGridQz::UpdateMemTableRowCount()
         if (row < GetRowCount() && row != oldRow) {
             MoveColRow(std::max(GetCol(), GetFixedColCount()), row, false, false);
             if (IsRowPanelActive())
-                FRowPanelView->MakeColumnVisible(SelectedColumn());
+                FPrivate->RowPanelView->MakeColumnVisible(SelectedColumn());
             InvalidateRow(oldRow);
             InvalidateRow(row);
         }
@@ -251,7 +252,7 @@ Integer TCustomDBGridQz::GetDataRowCount()
     TAxisGridDataLinkQz* link = GetDataLink();
     if (MemTableSupported() && link->GetActive() && link->GetDataSet()) {
         if (IsGroupingActive())
-            return FGroupedRows->GetFlatVisibleCount();
+            return FPrivate->GroupedRows->GetFlatVisibleCount();
         return GetMemTable()->GetViewRecordCount();
     }
     return link->GetRecordCount();
@@ -267,38 +268,38 @@ void TCustomDBGridQz::SelectDrawRecord(Integer DataRow)
 {
     if (!MemTableSupported()) {
         TAxisGridDataLinkQz* link = GetDataLink();
-        FDrawSavedIndexes.push_back(link->GetActiveRecord());
+        FPrivate->DrawSavedIndexes.push_back(link->GetActiveRecord());
         link->SetActiveRecord(DataRow);
         return;
     }
     IMemTableQz* table = GetMemTable();
     if (!IsGroupingActive()) {
-        FDrawSavedIndexes.push_back(table->GetCurrentRecordIndex());
+        FPrivate->DrawSavedIndexes.push_back(table->GetCurrentRecordIndex());
         table->MoveToViewIndex(DataRow);
         return;
     }
-    TGroupDataTreeNodeQz* node = FGroupedRows->GetFlatNode(DataRow);
-    const bool movesView = FGroupedRows->GetNodeKind(node) != dntDataGroupFooterQz;
-    FDrawNodeStack.push_back({DataRow, movesView});
+    TGroupDataTreeNodeQz* node = FPrivate->GroupedRows->GetFlatNode(DataRow);
+    const bool movesView = FPrivate->GroupedRows->GetNodeKind(node) != dntDataGroupFooterQz;
+    FPrivate->DrawNodeStack.push_back({DataRow, movesView});
     if (movesView) {
-        FDrawSavedIndexes.push_back(table->GetCurrentRecordIndex());
-        table->MoveToViewIndex(FGroupedRows->GetNodeRecordIndex(node));
+        FPrivate->DrawSavedIndexes.push_back(table->GetCurrentRecordIndex());
+        table->MoveToViewIndex(FPrivate->GroupedRows->GetNodeRecordIndex(node));
     }
 }
 
 // A group footer moved no view, so its restore moves none back.
 void TCustomDBGridQz::RestoreDrawRecord()
 {
-    if (MemTableSupported() && IsGroupingActive() && !FDrawNodeStack.empty()) {
-        const bool movedView = FDrawNodeStack.back().MovedView;
-        FDrawNodeStack.pop_back();
+    if (MemTableSupported() && IsGroupingActive() && !FPrivate->DrawNodeStack.empty()) {
+        const bool movedView = FPrivate->DrawNodeStack.back().MovedView;
+        FPrivate->DrawNodeStack.pop_back();
         if (!movedView)
             return;
     }
-    if (FDrawSavedIndexes.empty())
+    if (FPrivate->DrawSavedIndexes.empty())
         return;
-    const Integer saved = FDrawSavedIndexes.back();
-    FDrawSavedIndexes.pop_back();
+    const Integer saved = FPrivate->DrawSavedIndexes.back();
+    FPrivate->DrawSavedIndexes.pop_back();
     if (!MemTableSupported())
         GetDataLink()->SetActiveRecord(saved);
     else if (saved >= 0)
@@ -307,10 +308,10 @@ void TCustomDBGridQz::RestoreDrawRecord()
 
 TGroupDataTreeNodeQz* TCustomDBGridQz::GetDrawGroupNode()
 {
-    if (!IsGroupingActive() || FDrawNodeStack.empty())
+    if (!IsGroupingActive() || FPrivate->DrawNodeStack.empty())
         return nullptr;
-    const Integer row = FDrawNodeStack.back().DataRow;
-    return row < FGroupedRows->GetFlatVisibleCount() ? FGroupedRows->GetFlatNode(row) : nullptr;
+    const Integer row = FPrivate->DrawNodeStack.back().DataRow;
+    return row < FPrivate->GroupedRows->GetFlatVisibleCount() ? FPrivate->GroupedRows->GetFlatNode(row) : nullptr;
 }
 
 bool TCustomDBGridQz::IsCurrentDataRow(Integer DataRow)
@@ -321,15 +322,15 @@ bool TCustomDBGridQz::IsCurrentDataRow(Integer DataRow)
         return false;
     // While a draw record is selected the current record is the one the
     // outermost SelectDrawRecord remembered.
-    const bool drawing = !FDrawSavedIndexes.empty();
+    const bool drawing = !FPrivate->DrawSavedIndexes.empty();
     if (!MemTableSupported())
-        return DataRow == (drawing ? FDrawSavedIndexes.front() : link->GetActiveRecord());
-    const Integer current = drawing ? FDrawSavedIndexes.front() : GetMemTable()->GetCurrentRecordIndex();
+        return DataRow == (drawing ? FPrivate->DrawSavedIndexes.front() : link->GetActiveRecord());
+    const Integer current = drawing ? FPrivate->DrawSavedIndexes.front() : GetMemTable()->GetCurrentRecordIndex();
     if (!IsGroupingActive())
         return DataRow == current;
-    TGroupDataTreeNodeQz* node = FGroupedRows->GetFlatNode(DataRow);
-    return FGroupedRows->GetNodeKind(node) == dntDataRecordQz && FGroupedRows->GetNodeRecordIndex(node) == current &&
-           DataRow == GetRow() - GetTopDataOffset();
+    TGroupDataTreeNodeQz* node = FPrivate->GroupedRows->GetFlatNode(DataRow);
+    return FPrivate->GroupedRows->GetNodeKind(node) == dntDataRecordQz &&
+        FPrivate->GroupedRows->GetNodeRecordIndex(node) == current && DataRow == GetRow() - GetTopDataOffset();
 }
 
 // ---------------------------------------------------------------------------
@@ -339,12 +340,12 @@ void TCustomDBGridQz::LinkActive(bool Value)
 {
     // The sum list follows the open data set of the source, which may have
     // changed without the grid's source changing; a closed one is let go.
-    if (!Value && FRowDetailPanel->GetVisible())
-        FRowDetailPanel->SetVisible(false);
+    if (!Value && FPrivate->RowDetailPanel->GetVisible())
+        FPrivate->RowDetailPanel->SetVisible(false);
     if (!Value)
-        FLastTextMatch = {};
+        FPrivate->LastTextMatch = {};
     TDataSource* source = GetDataSource();
-    FSumList->AttachDataSet(Value && source ? source->GetDataSet() : nullptr);
+    FPrivate->SumList->AttachDataSet(Value && source ? source->GetDataSet() : nullptr);
     // The layout that follows must not read a closed memory table.
     if (!Value)
         UpdateMemTableLink();
@@ -367,15 +368,15 @@ void TCustomDBGridQz::UpdateMemTableLink()
     SetMemTable(table);
     if (old) {
         old->UnregisterClientGrid(this);
-        FIncSearch->MemTableReleased(old);
+        FPrivate->IncSearch->MemTableReleased(old);
     }
     if (table) {
         table->RegisterClientGrid(this);
         // The rows come from the table's view, not from the data link's
         // buffer: a plain view too shows every record of the table.
         DataRowsChanged(-1, 4, -1);
-    } else if (FGroupedRows->IsGroupingOn()) {
-        FGroupedRows->MemTableReleased();
+    } else if (FPrivate->GroupedRows->IsGroupingOn()) {
+        FPrivate->GroupedRows->MemTableReleased();
     }
 }
 
@@ -390,7 +391,8 @@ void TCustomDBGridQz::DataRowsChanged(Integer Index, Integer Kind, Integer Other
     IMemTableQz* table = GetMemTable();
     if (!table || Kind < 0 || Kind > 4)
         return;
-    if (table->GetTreeViewMode() && !FGroupedRows->IsGroupingOn() && !FOptionsQz.Contains(dghAutoFitRowHeight))
+    if (table->GetTreeViewMode() && !FPrivate->GroupedRows->IsGroupingOn() &&
+        !FPrivate->OptionsQz.Contains(dghAutoFitRowHeight))
         return;
     // The table is trusted with no index: one that names no record to read
     // or no row of the grid ends the notice here. A record being inserted
@@ -407,7 +409,7 @@ void TCustomDBGridQz::DataRowsChanged(Integer Index, Integer Kind, Integer Other
         if (auto* column = dynamic_cast<TDBGridColumnQz*>(GetColumns()->GetColumn(i)))
             column->LookupDataChanged(Index, Kind);
     if (IsGroupingActive())
-        FGroupedRows->GroupedRowsChanged(Index, Kind, OtherIndex);
+        FPrivate->GroupedRows->GroupedRowsChanged(Index, Kind, OtherIndex);
     else
         PlainRowsChanged(Index, Kind, OtherIndex);
 }
@@ -467,7 +469,7 @@ void TCustomDBGridQz::PlainRowsChanged(Integer Index, Integer Kind, Integer Othe
 Integer TCustomDBGridQz::CalcAutoFitRowHeight()
 {
     Integer height = GetDataRowHeight();
-    if (FOptionsQz.Contains(dghAutoFitRowHeight))
+    if (FPrivate->OptionsQz.Contains(dghAutoFitRowHeight))
         for (Integer i = 0; i < GetColumns()->GetCount(); ++i)
             if (TColumnQz* column = GetColumns()->GetColumn(i); column->GetVisible())
                 height = std::max(height, column->GetAutoFitRowHeight());
@@ -480,10 +482,10 @@ Integer TCustomDBGridQz::CalcAutoFitRowHeight()
 // record.
 Integer TCustomDBGridQz::GetDataRowHeight(Integer Row)
 {
-    if (!GetDataLink()->GetActive() || (!FOptionsQz.Contains(dghAutoFitRowHeight) && !IsGroupingActive()))
+    if (!GetDataLink()->GetActive() || (!FPrivate->OptionsQz.Contains(dghAutoFitRowHeight) && !IsGroupingActive()))
         return GetDataRowHeight();
     if (IsGroupingActive()) {
-        const Integer height = FGroupedRows->GetFlatNodeRowHeight(Row);
+        const Integer height = FPrivate->GroupedRows->GetFlatNodeRowHeight(Row);
         return height >= 0 ? height : GetDataRowHeight();
     }
     SelectDrawRecord(Row);
@@ -493,9 +495,9 @@ Integer TCustomDBGridQz::GetDataRowHeight(Integer Row)
 
 Integer TCustomDBGridQz::GetGroupDataNodeHeight(TGroupDataTreeNodeQz* Node)
 {
-    if (FGroupedRows->GetNodeKind(Node) == dntDataRecordQz)
+    if (FPrivate->GroupedRows->GetNodeKind(Node) == dntDataRecordQz)
         return CalcAutoFitRowHeight();
-    return FGroupedRows->GetGroupNodeRowHeight(Node);
+    return FPrivate->GroupedRows->GetGroupNodeRowHeight(Node);
 }
 
 void TCustomDBGridQz::UpdateDataRowHeight(Integer Row)
@@ -504,8 +506,8 @@ void TCustomDBGridQz::UpdateDataRowHeight(Integer Row)
     if (row >= GetRowCount())
         return;
     Integer height = GetDataRowHeight(Row);
-    if (row == FRowDetailView->GetRowDetailPanelRow() && FRowDetailPanelControl)
-        height += FRowDetailPanelControl->GetHeight();
+    if (row == FPrivate->RowDetailView->GetRowDetailPanelRow() && FPrivate->RowDetailPanelControl)
+        height += FPrivate->RowDetailPanelControl->GetHeight();
     SetRowContentHeight(row, height);
 }
 
@@ -513,8 +515,8 @@ void TCustomDBGridQz::UpdateDataRowHeights()
 {
     TAxisGridDataLinkQz* link = GetDataLink();
     IMemTableQz* table = GetMemTable();
-    const bool plainHeights = !link->GetActive() || !link->GetDataSet() || link->GetDataSet()->IsEmpty() ||
-                              !table || (table->GetTreeViewMode() && !FOptionsQz.Contains(dghAutoFitRowHeight));
+    const bool plainHeights = !link->GetActive() || !link->GetDataSet() || link->GetDataSet()->IsEmpty() || !table ||
+        (table->GetTreeViewMode() && !FPrivate->OptionsQz.Contains(dghAutoFitRowHeight));
     const Integer offset = GetTopDataOffset();
     for (Integer row = offset; row < GetRowCount(); ++row) {
         if (plainHeights)
@@ -535,7 +537,7 @@ void TCustomDBGridQz::UpdateRowHeights()
     if (IsLoading() || !HandleAllocated() || !MemTableSupported())
         return;
     if (IsGroupingActive())
-        FGroupedRows->InvalidateRowHeights();
+        FPrivate->GroupedRows->InvalidateRowHeights();
     UpdateDataRowHeights();
     UpdateGroupFooterHeights();
     UpdateFooterRowHeights();
@@ -560,20 +562,20 @@ Integer TCustomDBGridQz::CalcRecNoWidth()
     const Integer records = dataSet && dataSet->GetActive() ? dataSet->GetRecordCount() : 0;
     const Integer digits = std::min(Integer(String::number(std::max(records, 0)).size()), 102);
     Integer width = FontSmallerTextWidth(String(digits, QLatin1Char('0'))) + 2;
-    if (!FOptions.Contains(dgIndicator))
+    if (!FPrivate->Options.Contains(dgIndicator))
         width += 2;
     return std::max(width, 11);
 }
 
 Integer TCustomDBGridQz::GetIndicatorWidth()
 {
-    Integer width = FOptions.Contains(dgIndicator) ? 11 : 0;
-    if (FOptionsQz.Contains(dghShowRecNo) && GetDataLink()->GetDataSet() && FCenter)
-        width += FCenter->GetRecNoWidth(this);
-    FIndicatorCheckBoxWidth = 0;
-    if (FIndicatorOptions.Contains(gioShowRowselCheckboxesQz))
-        FIndicatorCheckBoxWidth = FontSmallerTextWidth(QStringLiteral("0")) + DefaultCheckBoxSizeQz().cx;
-    return width + FIndicatorCheckBoxWidth;
+    Integer width = FPrivate->Options.Contains(dgIndicator) ? 11 : 0;
+    if (FPrivate->OptionsQz.Contains(dghShowRecNo) && GetDataLink()->GetDataSet() && FPrivate->Center)
+        width += FPrivate->Center->GetRecNoWidth(this);
+    FPrivate->IndicatorCheckBoxWidth = 0;
+    if (FPrivate->IndicatorOptions.Contains(gioShowRowselCheckboxesQz))
+        FPrivate->IndicatorCheckBoxWidth = FontSmallerTextWidth(QStringLiteral("0")) + DefaultCheckBoxSizeQz().cx;
+    return width + FPrivate->IndicatorCheckBoxWidth;
 }
 
 // Recomputes the indicator width; True (and the changed flag raised)
@@ -581,9 +583,9 @@ Integer TCustomDBGridQz::GetIndicatorWidth()
 bool TCustomDBGridQz::UpdateIndicatorWidth()
 {
     const Integer width = GetIndicatorWidth();
-    if (width == FIndicatorWidth)
+    if (width == FPrivate->IndicatorWidth)
         return false;
-    FIndicatorWidth = width;
-    FIndicatorWidthChanged = true;
+    FPrivate->IndicatorWidth = width;
+    FPrivate->IndicatorWidthChanged = true;
     return true;
 }

@@ -4,6 +4,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzScrolling.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzToolCtrls.h"
@@ -142,7 +143,7 @@ bool TCustomDBGridQz::IsScrollBarExtraPanelVisible()
 // The centre lets a memory table scroll its view.
 bool TCustomDBGridQz::UseMemTableScroll()
 {
-    return MemTableSupported() && FCenter && FCenter->GetMemTableScrollingAllowed();
+    return MemTableSupported() && FPrivate->Center && FPrivate->Center->GetMemTableScrollingAllowed();
 }
 
 // A navigator button was clicked: OnNavigatorPanelButtonClick, which
@@ -181,8 +182,8 @@ void TCustomDBGridQz::VertScrollBarMessage(Integer ScrollCode, Integer Pos)
         DataMoveBy(page);
         break;
     case ScrollThumbPosition:
-        if (FSumList->CanNumberRecords())
-            FSumList->GotoRecordNumber(Pos);
+        if (FPrivate->SumList->CanNumberRecords())
+            FPrivate->SumList->GotoRecordNumber(Pos);
         else if (Pos == 0)
             dataSet->First();
         else if (Pos == 1)
@@ -194,7 +195,7 @@ void TCustomDBGridQz::VertScrollBarMessage(Integer ScrollCode, Integer Pos)
         break;
     case ScrollThumbTrack:
         if (GetVertScrollBar()->GetTracking())
-            DataMoveBy(Pos - FSumList->CurrentRecordNumber());
+            DataMoveBy(Pos - FPrivate->SumList->CurrentRecordNumber());
         break;
     case ScrollTop:
         dataSet->First();
@@ -221,12 +222,12 @@ void TCustomDBGridQz::GetVertScrollParams(Int64& Pos, Int64& Min, Int64& Max, In
         Pos = 0, Min = 0, Max = 1, Page = 2;
         return;
     }
-    if (dataSet->GetActive() && FSumList->CanNumberRecords()) {
+    if (dataSet->GetActive() && FPrivate->SumList->CanNumberRecords()) {
         Min = 1;
         Page = GetVisibleRowCount();
-        Max = FSumList->RecordTotal() + Page - 1;
+        Max = FPrivate->SumList->RecordTotal() + Page - 1;
         if (dataSet->GetState() <= dsEdit)
-            Pos = FSumList->CurrentRecordNumber();
+            Pos = FPrivate->SumList->CurrentRecordNumber();
         return;
     }
     Min = 0, Page = 0, Max = 4;
@@ -327,9 +328,9 @@ void TCustomDBGridQz::FocusChanged()
         if (GetRow() < GetFullRowCount())
             InvalidateRow(GetRow());
         // Buttons that show only while the grid is active show in every row.
-        if (FEditButtonsShowOptions.Contains(sebShowOnlyWhenGridActiveQz) &&
-            !FEditButtonsShowOptions.Contains(sebShowOnlyForCurCellQz) &&
-            !FEditButtonsShowOptions.Contains(sebShowOnlyForCurRowQz))
+        if (FPrivate->EditButtonsShowOptions.Contains(sebShowOnlyWhenGridActiveQz) &&
+            !FPrivate->EditButtonsShowOptions.Contains(sebShowOnlyForCurCellQz) &&
+            !FPrivate->EditButtonsShowOptions.Contains(sebShowOnlyForCurRowQz))
             Invalidate();
     }
     StoreFocusContained();
@@ -343,8 +344,8 @@ void TCustomDBGridQz::DoExit()
     if (link->GetActive()) {
         try {
             TDataSet* dataSet = link->GetDataSet();
-            if (FOptions.Contains(dgCancelOnExit) && dataSet->GetState() == dsInsert && !dataSet->GetModified() &&
-                !link->GetModified())
+            if (FPrivate->Options.Contains(dgCancelOnExit) && dataSet->GetState() == dsInsert &&
+                !dataSet->GetModified() && !link->GetModified())
                 dataSet->Cancel();
             else
                 link->UpdateData();
@@ -361,7 +362,7 @@ void TCustomDBGridQz::DoExit()
 
 void TCustomDBGridQz::ShowEditorIfAlways()
 {
-    if (FOptions.Contains(dgAlwaysShowEditor))
+    if (FPrivate->Options.Contains(dgAlwaysShowEditor))
         ShowEditor();
 }
 
@@ -369,15 +370,15 @@ void TCustomDBGridQz::ShowEditorIfAlways()
 // window's pixels and only what changed repaints.
 void TCustomDBGridQz::Scroll(Integer Distance)
 {
-    if (FRowDetailPanel->GetVisible())
-        FRowDetailPanel->SetVisible(false);
+    if (FPrivate->RowDetailPanel->GetVisible())
+        FPrivate->RowDetailPanel->SetVisible(false);
     if (MemTableSupported()) {
         UpdateMemTableActive(Distance);
         return;
     }
     if (!HandleAllocated())
         return;
-    const TRect oldRow = FScrolling->CurrentRowRect();
+    const TRect oldRow = FPrivate->Scrolling->CurrentRowRect();
     if (GetDataLink()->GetActiveRecord() >= GetRowCount() - GetTopDataOffset())
         UpdateRowCount();
     const bool vertShown = GetVertScrollBar()->IsShown();
@@ -385,16 +386,16 @@ void TCustomDBGridQz::Scroll(Integer Distance)
     if (vertShown != GetVertScrollBar()->IsShown() && IsAutoFitColWidths())
         PostDeferredLayout();
     UpdateActive();
-    if (FIndicatorOptions.Contains(gioShowRecNoQz) && UpdateIndicatorWidth())
+    if (FPrivate->IndicatorOptions.Contains(gioShowRecNoQz) && UpdateIndicatorWidth())
         LayoutChanged();
     if (GetBackgroundData()->GetVisible()) {
         Invalidate();
     } else {
-        const TRect newRow = FScrolling->CurrentRowRect();
+        const TRect newRow = FPrivate->Scrolling->CurrentRowRect();
         ValidateRectQz(GetHandle(), &oldRow);
         InvalidateRectQz(GetHandle(), &oldRow, false);
         InvalidateRectQz(GetHandle(), &newRow, false);
-        if (Distance != 0 && !FScrolling->ScrollDataRows(Distance))
+        if (Distance != 0 && !FPrivate->Scrolling->ScrollDataRows(Distance))
             return;
     }
     InvalidateFooter();
@@ -405,7 +406,7 @@ void TCustomDBGridQz::Scroll(Integer Distance)
 // Puts the current row on the active record, the anchor staying.
 void TCustomDBGridQz::UpdateActive()
 {
-    if (!FUpdatingFromIncSearch)
+    if (!FPrivate->UpdatingFromIncSearch)
         StopInplaceSearch();
     if (MemTableSupported()) {
         UpdateMemTableActive(0);
@@ -418,7 +419,7 @@ void TCustomDBGridQz::UpdateActive()
     // no data row.
     const Integer target = link->GetActiveRecord() + GetTopDataOffset();
     if (target != GetRow() && target >= GetTopDataOffset() && target < GetRowCount()) {
-        if (!FOptions.Contains(dgAlwaysShowEditor))
+        if (!FPrivate->Options.Contains(dgAlwaysShowEditor))
             HideEditor();
         MoveCurrent(GetCol(), target, false, false, false);
         InvalidateEditor();
@@ -437,21 +438,21 @@ void TCustomDBGridQz::ReloadEditorIfFieldChanged()
 // Scroll and UpdateActive over a memory table's view.
 void TCustomDBGridQz::UpdateMemTableActive(Integer Distance)
 {
-    if (!FUpdatingFromIncSearch)
+    if (!FPrivate->UpdatingFromIncSearch)
         StopInplaceSearch();
     IMemTableQz* table = GetMemTableInterface();
     if (GetDataLink()->GetActive() && table) {
         if (IsGroupingActive())
-            FScrolling->FollowGroupRecord(Distance);
+            FPrivate->Scrolling->FollowGroupRecord(Distance);
         else
-            FScrolling->FollowMemTableView(table);
+            FPrivate->Scrolling->FollowMemTableView(table);
     }
     InvalidateFooter();
     UpdateScrollBars();
 }
 
 // Asks the memory table's view for the rows that fill the rolling area.
-void TCustomDBGridQz::SyncMemTableViewSize() { FScrolling->SyncMemTableViewSize(); }
+void TCustomDBGridQz::SyncMemTableViewSize() { FPrivate->Scrolling->SyncMemTableViewSize(); }
 
 THorzDBGridQzScrollBar* TCustomDBGridQz::GetHorzScrollBar()
 {

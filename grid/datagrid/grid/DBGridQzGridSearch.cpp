@@ -9,6 +9,7 @@
 #include "DBGridQzSearch.h"
 #include "DBGridQzToolCtrls.h"
 #include "DBGridQzHelpers_p.h"
+#include "DBGridQzGrid_p.h"
 
 #include "Cleanup.h"
 #include "StdCtrls.h"
@@ -42,35 +43,35 @@ bool TCustomDBGridQz::LocateText(TColumnQz* Column, const String& Text, TTextSea
 // the first record; Timeout -1 never ends the search.
 void TCustomDBGridQz::IncrementalSearch(const String& Added, Integer Timeout, Integer Direction)
 {
-    FIncSearch->IncrementalSearch(Added, Timeout, Direction);
+    FPrivate->IncSearch->IncrementalSearch(Added, Timeout, Direction);
 }
 
 // Ends the incremental search: timer 2 stops, the buffer empties, the
 // grid repaints and an always-shown editor shows again.
 void TCustomDBGridQz::StopInplaceSearch()
 {
-    FIncSearch->StopInplaceSearch();
+    FPrivate->IncSearch->StopInplaceSearch();
 }
 
 bool TCustomDBGridQz::GetInIncSearch()
 {
-    return FIncSearch->GetInIncSearch();
+    return FPrivate->IncSearch->GetInIncSearch();
 }
 
 String TCustomDBGridQz::GetIncSearchText()
 {
-    return FIncSearch->GetIncSearchText();
+    return FPrivate->IncSearch->GetIncSearchText();
 }
 
 bool TCustomDBGridQz::GetSearchingState()
 {
-    return FIncSearch->GetSearchingState();
+    return FPrivate->IncSearch->GetSearchingState();
 }
 
 // The panel shows while searching and remembers the selected column.
 void TCustomDBGridQz::SetSearchingState(bool Value)
 {
-    FIncSearch->SetSearchingState(Value);
+    FPrivate->IncSearch->SetSearchingState(Value);
 }
 
 // ---------------------------------------------------------------------------
@@ -78,23 +79,23 @@ void TCustomDBGridQz::SetSearchingState(bool Value)
 
 String TCustomDBGridQz::GetSearchingText()
 {
-    return FSearchPanel->GetSearchingText();
+    return FPrivate->SearchPanel->GetSearchingText();
 }
 
 void TCustomDBGridQz::SetSearchingText(const String& Value)
 {
-    FSearchPanel->SetSearchingText(Value);
-    FSearchPanel->UpdateShowing();
+    FPrivate->SearchPanel->SetSearchingText(Value);
+    FPrivate->SearchPanel->UpdateShowing();
 }
 
 // Places the search panel beside the bars.
 void TCustomDBGridQz::PlaceSearchPanel()
 {
-    TDBGridSearchPanelControlQz* control = FSearchPanelControl;
+    TDBGridSearchPanelControlQz* control = FPrivate->SearchPanelControl;
     if (!control)
         return;
-    const TSearchPanelLocationQz location = FSearchPanel->GetLocation();
-    if (!FSearchPanel->GetShown() || location == splExternal) {
+    const TSearchPanelLocationQz location = FPrivate->SearchPanel->GetLocation();
+    if (!FPrivate->SearchPanel->GetShown() || location == splExternal) {
         const bool changed = control->GetVisible() || control->GetBoundsRect() != TRect();
         control->SetBounds(0, 0, 0, 0);
         control->SetVisible(false);
@@ -135,7 +136,8 @@ bool TCustomDBGridQz::UpdateTopPanels()
 {
     if (!HandleAllocated())
         return false;
-    const Integer height = FGroupPanelView->GetGroupPanelTop() + FGroupPanelView->GetGroupPanelHeight();
+    const Integer height =
+        FPrivate->GroupPanelView->GetGroupPanelTop() + FPrivate->GroupPanelView->GetGroupPanelHeight();
     if (height == GetOutBoundaryData()->TopMargin)
         return false;
     GetOutBoundaryData()->TopMargin = height;
@@ -145,19 +147,19 @@ bool TCustomDBGridQz::UpdateTopPanels()
 // ---------------------------------------------------------------------------
 // Keeping the screen row: the saved-position object keeps it
 
-void TCustomDBGridQz::SavePositionByBookmark() { FSavedPosition->SavePositionByBookmark(); }
+void TCustomDBGridQz::SavePositionByBookmark() { FPrivate->SavedPosition->SavePositionByBookmark(); }
 
-void TCustomDBGridQz::RestorePositionByBookmark() { FSavedPosition->RestorePositionByBookmark(); }
+void TCustomDBGridQz::RestorePositionByBookmark() { FPrivate->SavedPosition->RestorePositionByBookmark(); }
 
 // KeyFields as the data set's FieldValues takes them.
 void TCustomDBGridQz::SavePositionByKeyFields(const String& KeyFields)
 {
-    FSavedPosition->SavePositionByKeyFields(KeyFields);
+    FPrivate->SavedPosition->SavePositionByKeyFields(KeyFields);
 }
 
 void TCustomDBGridQz::RestorePositionByKeyFields(const String& KeyFields)
 {
-    FSavedPosition->RestorePositionByKeyFields(KeyFields);
+    FPrivate->SavedPosition->RestorePositionByKeyFields(KeyFields);
 }
 
 // ---------------------------------------------------------------------------
@@ -170,7 +172,7 @@ void TCustomDBGridQz::RestorePositionByKeyFields(const String& KeyFields)
 void TCustomDBGridQz::DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text, Integer DX, Integer DY,
                                              TAlignment Alignment, bool WordWrap, const TRect& Rect)
 {
-    if (Text.isEmpty() || !FIncSearch->HasCellHighlights())
+    if (Text.isEmpty() || !FPrivate->IncSearch->HasCellHighlights())
         return;
     TRect r = Rect;
     const bool mirrored = SuspendCanvasMirror(r);
@@ -181,6 +183,6 @@ void TCustomDBGridQz::DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text
     if (Bar->UseRightToLeftReading() && Alignment != taCenter)
         Alignment = Alignment == taLeftJustify ? taRightJustify : taLeftJustify;
     const bool vCenter = !WordWrap && Bar->GetLayout() == tlCenter;
-    FIncSearch->PaintCellHighlights(GetCanvas(), static_cast<TColumnQz*>(Bar), r, Text, DX, DY, Alignment, WordWrap,
-                                    vCenter);
+    FPrivate->IncSearch->PaintCellHighlights(GetCanvas(), static_cast<TColumnQz*>(Bar), r, Text, DX, DY, Alignment,
+                                             WordWrap, vCenter);
 }

@@ -4,15 +4,16 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzMouse.h"
 #include "DBGridQzRecordMove.h"
 #include "DBGridQzSavedPosition.h"
 #include "DBGridQzSearch.h"
 #include "GridToolCtrlsQz.h"
 
-Byte TCustomDBGridQz::GetTrackingState() const { return FMouse->GetTrackingState(); }
+Byte TCustomDBGridQz::GetTrackingState() const { return FPrivate->Mouse->GetTrackingState(); }
 
-void TCustomDBGridQz::StopTracking() { FMouse->StopTracking(); }
+void TCustomDBGridQz::StopTracking() { FPrivate->Mouse->StopTracking(); }
 
 // ---------------------------------------------------------------------------
 // Record moving: a record (or the selected ones) dragged by its indicator
@@ -23,30 +24,33 @@ void TCustomDBGridQz::StopTracking() { FMouse->StopTracking(); }
 // TestOnly.
 bool TCustomDBGridQz::CheckStartRecordMoving(Integer X, Integer Y, bool TestOnly)
 {
-    return FRecordMove->CheckStartRecordMoving(X, Y, TestOnly);
+    return FPrivate->RecordMove->CheckStartRecordMoving(X, Y, TestOnly);
 }
 
 // The drop x and tree level for a row; 0 and -1 outside a tree. The
 // x is read from the reading side.
 Integer TCustomDBGridQz::GetRecordMoveDropPos(Integer Row, const TPoint& Point, Integer& Level)
 {
-    return FRecordMove->GetRecordMoveDropPos(Row, Point, Level);
+    return FPrivate->RecordMove->GetRecordMoveDropPos(Row, Point, Level);
 }
 
 // Follows the pointer: scrolls past the rows, chooses the target row
 // and moves the line; answers the drop position.
 Integer TCustomDBGridQz::CalcRecordMoveTarget(Integer Row, const TPoint& Point, bool NoMirror)
 {
-    return FRecordMove->CalcRecordMoveTarget(Row, Point, NoMirror);
+    return FPrivate->RecordMove->CalcRecordMoveTarget(Row, Point, NoMirror);
 }
 
 // Ends the drag; with Drop the records move to the target.
-void TCustomDBGridQz::StopRecordMoving(Integer X, Integer Y, bool Drop) { FRecordMove->StopRecordMoving(X, Y, Drop); }
+void TCustomDBGridQz::StopRecordMoving(Integer X, Integer Y, bool Drop)
+{
+    FPrivate->RecordMove->StopRecordMoving(X, Y, Drop);
+}
 
 // The selected records, else the dragged one, to a data row.
 bool TCustomDBGridQz::MoveSelectedRecords(Integer TargetDataRow, Integer Level, bool CheckOnly)
 {
-    return FRecordMove->MoveSelectedRecords(TargetDataRow, Level, CheckOnly);
+    return FPrivate->RecordMove->MoveSelectedRecords(TargetDataRow, Level, CheckOnly);
 }
 
 // OnMoveRecords when assigned, else DefaultMoveRecords.
@@ -82,10 +86,10 @@ bool TCustomDBGridQz::DefaultMoveRecords(TBMListQz* BookmarkList, Integer ToRecN
     if (!dataSet || !centre)
         return false;
     Integer shift = 0;
-    const Integer recNo = FSavedPosition->MiddleRecNo(shift);
+    const Integer recNo = FPrivate->SavedPosition->MiddleRecNo(shift);
     const bool moved = centre->MoveRecords(this, BookmarkList, ToRecNo, CheckOnly, Level);
     if (CheckOnly)
         return moved;
-    FSavedPosition->ReturnToMiddleRecNo(recNo, shift);
+    FPrivate->SavedPosition->ReturnToMiddleRecNo(recNo, shift);
     return moved;
 }

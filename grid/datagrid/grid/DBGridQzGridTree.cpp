@@ -3,6 +3,7 @@
 // the tree lines in the strips and the node's button in the last strip,
 // and a click on that strip expands or collapses the node.
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzStyle.h"
 
@@ -152,12 +153,12 @@ bool TCustomDBGridQz::CheckTreeNodeButtonClick(Integer X, Integer Y, bool TestOn
     const Integer oldTopRow = GetTopRow();
     Integer recNo = 0;
     LockPainting();
-    FChangingTreeNode = true;
+    FPrivate->ChangingTreeNode = true;
     auto finish = [&] {
         dataSet->EnableControls();
         SafeSetTopRow(oldTopRow);
         UnlockPainting();
-        FChangingTreeNode = false;
+        FPrivate->ChangingTreeNode = false;
     };
     RunThen(
         [&] {

@@ -5,6 +5,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzHelpers_p.h"
 #include "IDBGridGroupedRowsQz.h"
+#include "DBGridQzGrid_p.h"
 
 #include "Cleanup.h"
 
@@ -491,11 +492,11 @@ Integer TCustomDBGridQz::GetBookmarkViewIndex(const String& Bookmark)
         return -1;
     TDataSet* dataSet = GetDataLink()->GetDataSet();
     const bool grouped = IsGroupingActive();
-    const Integer count = grouped ? FGroupedRows->GetFlatVisibleCount() : GetMemTable()->GetViewRecordCount();
+    const Integer count = grouped ? FPrivate->GroupedRows->GetFlatVisibleCount() : GetMemTable()->GetViewRecordCount();
     for (Integer i = 0; i < count; ++i) {
         SelectDrawRecord(i);
         const auto restore = qScopeGuard([this] { RestoreDrawRecord(); });
-        if (grouped && FGroupedRows->GetNodeKind(GetDrawGroupNode()) != dntDataRecordQz)
+        if (grouped && FPrivate->GroupedRows->GetNodeKind(GetDrawGroupNode()) != dntDataRecordQz)
             continue;
         if (BookmarkToString(dataSet->GetBookmark()) == Bookmark)
             return i;
@@ -681,9 +682,9 @@ TDBGridQzSelectionType TCustomDBGridQz::GetSelectionType()
 // Dropping the current kind clears the selection.
 void TCustomDBGridQz::SetAllowedSelections(TDBGridQzAllowedSelections Value)
 {
-    if (Value == FAllowedSelections)
+    if (Value == FPrivate->AllowedSelections)
         return;
-    FAllowedSelections = Value;
+    FPrivate->AllowedSelections = Value;
     TDBGridQzSelection* selection = GetDataSelection();
     if (selection && selection->GetSelectionType() != gstNon && !Value.Contains(selection->GetSelectionType()))
         selection->Clear();
@@ -693,7 +694,7 @@ bool TCustomDBGridQz::CanSelectType(TDBGridQzSelectionType Kind)
 {
     if (Kind == gstNon)
         return true;
-    if (!FOptions.Contains(dgMultiSelect) || !FAllowedSelections.Contains(Kind))
+    if (!FPrivate->Options.Contains(dgMultiSelect) || !FPrivate->AllowedSelections.Contains(Kind))
         return false;
-    return !((Kind == gstRectangle || Kind == gstColumns) && FOptions.Contains(dgRowSelect));
+    return !((Kind == gstRectangle || Kind == gstColumns) && FPrivate->Options.Contains(dgRowSelect));
 }

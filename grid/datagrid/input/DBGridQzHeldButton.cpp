@@ -1,6 +1,7 @@
 // The data grid's held title button, title filter button, indicator title
 // and grouping chip: their pressed look under the pointer, and the click
 // of the title button on its release.
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzHeldButton.h"
 
 #include "DBGridQzCenter.h"
@@ -17,7 +18,7 @@ void TDBGridHeldButtonQz::TrackTitleButton(Integer X, Integer Y)
 {
     const Byte state = Mouse.GetTrackingState();
     if (state == 10) {
-        Grid.GetGroupPanelView()->TrackHeldGroupLevelChip(X, Y);
+        Grid.Private().GroupPanelView->TrackHeldGroupLevelChip(X, Y);
         return;
     }
     const bool pressed = state == 8 ? IsOnHeldFilterButton(X, Y) : IsOnHeldTitleButton(X, Y);
@@ -44,7 +45,7 @@ bool TDBGridHeldButtonQz::IsOnHeldTitleButton(Integer X, Integer Y)
         return true;
     if (!Grid.IsRowPanelActive())
         return Y >= Grid.TitleLeafRect(FHeldDataCol, Grid.CellRect(cell.Col, cell.Row)).Top;
-    TColumnQz* column = Grid.GetRowPanelView()->RowPanelColumnAt(Point(X, Y));
+    TColumnQz* column = Grid.Private().RowPanelView->RowPanelColumnAt(Point(X, Y));
     return column && column->GetIndex() == FHeldDataCol;
 }
 

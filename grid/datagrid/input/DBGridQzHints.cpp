@@ -8,6 +8,7 @@
 #include "DBGridQzHeadTree.h"
 #include "DBGridQzHelpers_p.h"
 #include "DBGridQzStyle.h"
+#include "DBGridQzGrid_p.h"
 
 #include "DBAxisGridsQzHelpers_p.h"
 #include "HintWindow.h"
@@ -148,7 +149,7 @@ void TDBGridHintsQz::CMHintShow(TMessageView& Message)
 bool TDBGridHintsQz::RowPanelHintCell(const TGridCoord& Cell, const TPoint& Point, bool TitleRow, TColumnQz*& Column,
                                       TRect& Rect)
 {
-    IDBGridRowPanelViewQz* panel = Grid.GetRowPanelView();
+    IDBGridRowPanelViewQz* panel = Grid.Private().RowPanelView.get();
     TRect cellRect;
     TColumnQz* found = TitleRow ? panel->RowPanelTitleCellAt(Point.X, Point.Y, cellRect)
                                 : panel->RowPanelCellColumnAt(Point.X, Point.Y, Cell.Row);
@@ -218,7 +219,8 @@ bool TDBGridHintsQz::FooterHintText(const TGridCoord& Cell, TColumnQz* Column, S
         WordWrap = false;
         Text.clear();
         if (Grid.GetDataLink()->GetActive())
-            Grid.GetGroupRowPainter()->RootFooterCell(footerRow, Column, font, color, Alignment, Text, std::nullopt);
+            Grid.Private().GroupRowPainter->RootFooterCell(footerRow, Column, font, color, Alignment, Text,
+                                                           std::nullopt);
         return true;
     }
     const Integer footerIndex = footerRow - groupFooters;
@@ -275,7 +277,7 @@ void TDBGridHintsQz::DataCellHint(const TGridCoord& Cell, TColumnQz* Column, THi
     Grid.SelectDrawRecord(dataRow);
     const auto restore = qScopeGuard([&] { Grid.RestoreDrawRecord(); });
     if (TGroupDataTreeNodeQz* node = Grid.GetDrawGroupNode();
-        node && Grid.GetGroupedRows()->GetNodeKind(node) != dntDataRecordQz)
+        node && Grid.Private().GroupedRows->GetNodeKind(node) != dntDataRecordQz)
         return;
     TDBGridQzDataHintParams params;
     params.HintPos = Grid.ScreenToClient(Info.HintPos);

@@ -1,5 +1,6 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzHover.h"
 #include "IDBGridRowPanelViewQz.h"
 
@@ -35,7 +36,7 @@ void TDBGridHoverQz::UpdateIndicatorPart(const TGridCoord& Hot, Integer X, Integ
     }
     const TRect cell = Grid.CellRect(Hot.Col, Hot.Row);
     const Integer marker = Grid.GetIndicatorOptions().Contains(gioShowRowIndicatorQz) ? 11 : 0;
-    const TRect strip{cell.Right - marker - Grid.GetIndicatorCheckBoxWidth(), cell.Top, cell.Right - marker,
+    const TRect strip{cell.Right - marker - Grid.Private().IndicatorCheckBoxWidth, cell.Top, cell.Right - marker,
                       cell.Bottom};
     const Integer part = PtInRect(strip, Point(X, Y)) ? 1 : -1;
     if (part != FHotPart) {

@@ -12,6 +12,7 @@
 #include "DBGridQzSearch.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzUnit.h"
+#include "DBGridQzGrid_p.h"
 
 #include "Clipbrd.h"
 #include "DBGridQzImpExp.h"
@@ -73,7 +74,7 @@ void TDBGridKeyboardQz::KeyDown(Word& Key, TShiftState Shift)
         Grid.OnKeyDown(&Grid, Key, Shift);
     if (Key == 0)
         return;
-    if (Key == VK_UP && Grid.GetFilterRowView()->OpenFilterRowByKey(Shift)) {
+    if (Key == VK_UP && Grid.Private().FilterRowView->OpenFilterRowByKey(Shift)) {
         Key = 0;
         return;
     }
@@ -144,11 +145,11 @@ void TDBGridKeyboardQz::RunIncSearchKey(Word Key, TShiftState Shift)
     if (Shift == TShiftState{} && (Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_F2))
         Grid.StopInplaceSearch();
     else if (Shift == TShiftState{} && Key == VK_BACK)
-        Grid.GetIncSearch()->DeleteLastIncSearchChar();
+        Grid.Private().IncSearch->DeleteLastIncSearchChar();
     else if (pressed == IncSearchNextShortCut)
-        Grid.IncrementalSearch(String(), Grid.GetIncSearch()->GetIncSearchTimeout(), 1);
+        Grid.IncrementalSearch(String(), Grid.Private().IncSearch->GetIncSearchTimeout(), 1);
     else if (pressed == IncSearchPriorShortCut)
-        Grid.IncrementalSearch(String(), Grid.GetIncSearch()->GetIncSearchTimeout(), 0);
+        Grid.IncrementalSearch(String(), Grid.Private().IncSearch->GetIncSearchTimeout(), 0);
 }
 
 bool TDBGridKeyboardQz::SelectionMayExtend(TShiftState Shift)
@@ -172,8 +173,8 @@ void TDBGridKeyboardQz::RunCtrlKey(Word& Key, TShiftState Shift)
                              true, false);
         break;
     case VK_DOWN:
-        if (Grid.IsRowDetailPanelActive() && Grid.GetRowDetailView()->RowHasDetailPanel())
-            Grid.GetRowDetailView()->FocusRowDetailPanel();
+        if (Grid.IsRowDetailPanelActive() && Grid.Private().RowDetailView->RowHasDetailPanel())
+            Grid.Private().RowDetailView->FocusRowDetailPanel();
         else
             Grid.MoveBySelecting(
                 select, std::min(link->GetRecordCount(), Grid.GetVisibleRowCount()) - 1 - link->GetActiveRecord(), true,
@@ -280,7 +281,7 @@ void TDBGridKeyboardQz::RunPlainKey(Word& Key, TShiftState Shift)
         break;
     case VK_DOWN:
         if (Grid.GetRowDetailPanel()->GetVisible())
-            Grid.GetRowDetailView()->FocusRowDetailPanel();
+            Grid.Private().RowDetailView->FocusRowDetailPanel();
         else if (CellToCellPanel())
             MoveToPanelCellVertically(true, Shift);
         else
@@ -339,8 +340,8 @@ void TDBGridKeyboardQz::MoveDownBehaviour(TShiftState Shift)
     // Past the last row of the group tree the tree's move appends into the
     // last record's group.
     if (Grid.IsGroupingActive()) {
-        if (Grid.GetGroupedRows()->GetGroupTreeEOF() && canAppend)
-            Grid.GetGroupedRows()->GroupTreeMoveBy(1, true);
+        if (Grid.Private().GroupedRows->GetGroupTreeEOF() && canAppend)
+            Grid.Private().GroupedRows->GroupTreeMoveBy(1, true);
         return;
     }
     if (dataSet->GetEof() && canAppend)
@@ -455,7 +456,7 @@ void TDBGridKeyboardQz::SelectAllByKey()
 void TDBGridKeyboardQz::PasteByKey()
 {
     if (Grid.GetInIncSearch())
-        Grid.IncrementalSearch(Clipboard()->GetAsText(), Grid.GetIncSearch()->GetIncSearchTimeout(), 2);
+        Grid.IncrementalSearch(Clipboard()->GetAsText(), Grid.Private().IncSearch->GetIncSearchTimeout(), 2);
     else if (Grid.CanPasteSelection() && Grid.GetEditActions().Contains(geaPasteQz))
         PasteGridFromClipboard(&Grid);
 }
@@ -493,7 +494,7 @@ void TDBGridKeyboardQz::ToggleTreeOrDetail(Word Key)
             table->SetViewNodeExpanded(index, wanted);
         return;
     }
-    if (!Grid.IsRowDetailPanelActive() || !Grid.GetRowDetailView()->RowHasDetailPanel())
+    if (!Grid.IsRowDetailPanelActive() || !Grid.Private().RowDetailView->RowHasDetailPanel())
         return;
     TRowDetailPanelQz* panel = Grid.GetRowDetailPanel();
     panel->SetVisible(Key == VK_MULTIPLY ? !panel->GetVisible() : Key == VK_ADD);
@@ -523,7 +524,7 @@ void TDBGridKeyboardQz::WMChar(TWMChar& Message)
         }
     }
     if (Grid.IsFilterEditing() && (ch == Char(VK_BACK) || IsPrintable(ch)))
-        Grid.GetFilterRowView()->PassCharsToFilterEditor(FProcessedCharText);
+        Grid.Private().FilterRowView->PassCharsToFilterEditor(FProcessedCharText);
     const bool rowSelect = Grid.GetOptions().Contains(dgRowSelect);
     const Integer kind = column ? column->GetCellKind() : 0;
     if (ch == Char(' ') && (kind == 4 || kind == 5) && !rowSelect) {
@@ -574,7 +575,7 @@ void TDBGridKeyboardQz::KeyPress(Char& Key)
         return;
     const String text = FProcessedCharText.isEmpty() ? String(Key) : FProcessedCharText;
     if (Grid.GetInIncSearch()) {
-        Grid.IncrementalSearch(text, Grid.GetIncSearch()->GetIncSearchTimeout(), 2);
+        Grid.IncrementalSearch(text, Grid.Private().IncSearch->GetIncSearchTimeout(), 2);
         Key = Char();
     } else if (Grid.GetOptionsQz().Contains(dghPreferIncSearch) && !Grid.GetOptions().Contains(dgAlwaysShowEditor) &&
                !Grid.IsInplaceEditorVisible()) {

@@ -18,6 +18,7 @@
 #include "DBGridQzSelection.h"
 #include "DBAxisGridsQzInplace.h"
 #include "ObjectRef.h"
+#include "DBGridQzGrid_p.h"
 
 #include "Forms.h"
 
@@ -54,7 +55,8 @@ void TDBGridMouseQz::StepCellValue(TColumnQz* Column, bool Backward) { Column->S
 // (the whole cell when it is lower) selects the column.
 bool TDBGridMouseQz::IsColumnSelectZone(Integer X, Integer Y)
 {
-    if (!Grid.GetOptions().Contains(dgTitles) || Grid.GetOptions().Contains(dgRowSelect) || !Grid.CanSelectType(gstColumns))
+    if (!Grid.GetOptions().Contains(dgTitles) || Grid.GetOptions().Contains(dgRowSelect) ||
+        !Grid.CanSelectType(gstColumns))
         return false;
     const TGridCoord cell = Grid.MouseCoord(X, Y);
     TColumnQz* column = cell.Row == 0 ? Grid.DataColumnAt(cell.Col) : nullptr;
@@ -107,17 +109,17 @@ void TDBGridMouseQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     const bool inCells = cell.Col >= 0 && cell.Row >= 0;
     const TGridCellTypeQz type = inCells ? Grid.GetCellType(cell.Col, cell.Row, dataCol, dataRow) : TGridCellTypeQz{};
     if (Grid.IsRowPanelActive() && inCells && type.Kind == 0 && type.Area == 1) {
-        Grid.GetRowPanelView()->RowPanelTitleMouseDown(Button, Shift, X, Y);
+        Grid.Private().RowPanelView->RowPanelTitleMouseDown(Button, Shift, X, Y);
         return;
     }
     // A group row takes the press before any other handling.
-    if (inCells && type.Kind == 2 && Grid.GetGroupedRows()->GroupDataRowMouseDown(Button, Shift, X, Y, cell)) {
+    if (inCells && type.Kind == 2 && Grid.Private().GroupedRows->GroupDataRowMouseDown(Button, Shift, X, Y, cell)) {
         if (Grid.OnMouseDown)
             Grid.OnMouseDown(&Grid, Button, Shift, X, Y);
         return;
     }
     if (inCells && type.Kind == 2)
-        Grid.GetFilterRowView()->StopFilterEdit();
+        Grid.Private().FilterRowView->StopFilterEdit();
     if (Button == mbLeft && Shift.Contains(ssDouble)) {
         PressOnDoubleClick(Button, Shift, X, Y);
         return;
@@ -278,7 +280,7 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
     // A record's panel handles its detail button itself, after the cell's
     // press has made the record and the column current.
     if (Grid.IsRowPanelActive() && Cell.Col >= Grid.GetIndicatorColCount()) {
-        Grid.GetRowPanelView()->RowPanelDataMouseDown(Button, Shift, X, Y, Cell);
+        Grid.Private().RowPanelView->RowPanelDataMouseDown(Button, Shift, X, Y, Cell);
         return;
     }
     // The plus/minus button is the left button's, as every button of the
@@ -286,8 +288,8 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
     // Its click moves to the record and toggles the panel itself, before
     // the layout lock below: the panel, which closes when the record
     // changes, opens after the move.
-    if (Button == mbLeft && Grid.GetRowDetailView()->IsRowDetailButtonHit(X, Y)) {
-        Grid.GetRowDetailView()->RowDetailButtonClick(X, Y);
+    if (Button == mbLeft && Grid.Private().RowDetailView->IsRowDetailButtonHit(X, Y)) {
+        Grid.Private().RowDetailView->RowDetailButtonClick(X, Y);
         return;
     }
     TColumnQz* column = Grid.DataColumnAt(Cell.Col);
@@ -377,7 +379,7 @@ void TDBGridMouseQz::SelectOnPress(TMouseButton Button, TShiftState Shift, const
     // The drag selects as Shift and the arrows do: from this record, and
     // back toward it the records left go back to its former state.
     if (rowSelect || !rectAllowed || !Column) {
-        Grid.GetKeyboard()->StartRange(wasSelected, toggle);
+        Grid.Private().Keyboard->StartRange(wasSelected, toggle);
         FRowTracking = true;
         FTrackingState = 1;
     }
@@ -433,7 +435,7 @@ void TDBGridMouseQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
     FLastPointerPos = Point(X, Y);
     FLastShift = Shift;
     TrackEditButton(X, Y);
-    if (Grid.GetGroupPanelView()->GroupPanelMouseMove(Shift, X, Y)) {
+    if (Grid.Private().GroupPanelView->GroupPanelMouseMove(Shift, X, Y)) {
         Grid.DefaultMouseMove(Shift, X, Y);
         return;
     }
@@ -442,7 +444,7 @@ void TDBGridMouseQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
         Grid.BeginDrag(false);
         return;
     }
-    if (Grid.GetRowPanelView()->RowPanelMouseMove(Shift, X, Y)) {
+    if (Grid.Private().RowPanelView->RowPanelMouseMove(Shift, X, Y)) {
         // A pressed title cell of the row panel took the move.
     } else if (FHeldButton.IsTitleButtonHeld()) {
         FHeldButton.TrackTitleButton(X, Y);
@@ -528,7 +530,7 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         FPressIgnored = false;
         return;
     }
-    if (Grid.IsRowPanelActive() && Grid.GetRowPanelView()->RowPanelMouseUp(Button, Shift, X, Y))
+    if (Grid.IsRowPanelActive() && Grid.Private().RowPanelView->RowPanelMouseUp(Button, Shift, X, Y))
         return;
     if (FTrackingState == 6) {
         EndFrozenColSizing(X, true);
@@ -540,11 +542,11 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         return;
     }
     if (FTrackingState == 9) {
-        Grid.GetGroupPanelView()->EndGroupPanelDrag(X, true, Y);
+        Grid.Private().GroupPanelView->EndGroupPanelDrag(X, true, Y);
         return;
     }
     if (FTrackingState == 10) {
-        Grid.GetGroupPanelView()->EndGroupLevelChipClick();
+        Grid.Private().GroupPanelView->EndGroupLevelChipClick();
         return;
     }
     if (FTrackingState == 5 || FTrackingState == 8) {
@@ -557,7 +559,7 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     if (Grid.GetGridState() == gsNormal && !FLiveSizing &&
         Grid.RowNodeKind(Grid.MouseCoord(X, Y).Row) == dntDataGroupQz) {
         FSelectionDragArmed = false;
-        Grid.GetKeyboard()->EndRange();
+        Grid.Private().Keyboard->EndRange();
         StopTracking();
         return;
     }
@@ -574,11 +576,11 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         Grid.UpdateScrollBars();
         return;
     }
-    Grid.GetKeyboard()->EndRange();
+    Grid.Private().Keyboard->EndRange();
     // The cursor shown, not the screen's override: the base grid shows the
     // split cursor over a row border.
     if (GetCursor() == Screen->Cursors(crVSplit))
-        Grid.SetRowsSizedByUser(true);
+        Grid.Private().RowsSizedByUser = true;
     if (FHeldButton.IsTitleButtonHeld())
         FHeldButton.ReleaseTitleButton(Shift, X, Y);
     if (FTrackingState != 0 || FRowTracking || FColTracking)
@@ -602,10 +604,10 @@ void TDBGridMouseQz::ReleaseClicks(TMouseButton Button, TShiftState Shift, Integ
     // only when it is the pressed one.
     const bool panel = kind == 2 && Grid.IsRowPanelActive() && cell.Col >= Grid.GetIndicatorColCount();
     // The click handlers may free the column.
-    const TObjectRef<TColumnQz> column(panel           ? Grid.GetRowPanelView()->RowPanelCellColumnAt(X, Y, cell.Row)
-                                       : cell.Row >= 0 ? Grid.DataColumnAt(cell.Col)
-                                                       : nullptr);
-    if (panel && column && column->GetIndex() != Grid.GetRowPanelView()->GetRowPanelPressedColumn())
+    const TObjectRef<TColumnQz> column(panel ? Grid.Private().RowPanelView->RowPanelCellColumnAt(X, Y, cell.Row)
+                                           : cell.Row >= 0 ? Grid.DataColumnAt(cell.Col)
+                                                           : nullptr);
+    if (panel && column && column->GetIndex() != Grid.Private().RowPanelView->GetRowPanelPressedColumn())
         FMouseDownCell = GridCoord(-1, -1);
     if (Button == mbLeft && kind == 0 && column)
         Grid.TitleClick(column);
@@ -613,7 +615,7 @@ void TDBGridMouseQz::ReleaseClicks(TMouseButton Button, TShiftState Shift, Integ
         Grid.CellClick(column, Button);
     const bool stepped = kind == 2 && column && cell == FMouseDownCell && IsSteppedCellKind(column) &&
                          !FTreeButtonClicked && !column->GetDblClickNextVal() && !FMouseDownShift.Contains(ssDouble);
-    if (!stepped || (Grid.IsRowDetailPanelActive() && Grid.GetRowDetailView()->IsRowDetailButtonHit(X, Y)))
+    if (!stepped || (Grid.IsRowDetailPanelActive() && Grid.Private().RowDetailView->IsRowDetailButtonHit(X, Y)))
         return;
     if (column->CanModify(true) && Grid.DataCanModify())
         StepCellValue(column, Shift.Contains(ssShift));
@@ -810,7 +812,7 @@ bool TDBGridMouseQz::ScrollTimerTick()
         Grid.TimerScroll();
         return true;
     }
-    IDBGridRowPanelViewQz* panel = Grid.GetRowPanelView();
+    IDBGridRowPanelViewQz* panel = Grid.Private().RowPanelView.get();
     if (panel->IsRowPanelCellMoving()) {
         panel->TrackRowPanelCellSizing(FLastShift, FLastPointerPos.X, FLastPointerPos.Y);
         return true;

@@ -6,6 +6,7 @@
 #include "DBGridQzMouse.h"
 #include "DBGridQzSearch.h"
 #include "GridToolCtrlsQz.h"
+#include "DBGridQzGrid_p.h"
 
 #include <QScopeGuard>
 
@@ -54,7 +55,7 @@ bool TDBGridRecordMoveQz::CheckStartRecordMoving(Integer X, Integer Y, bool Test
     IMemTreeViewQz* tree = Grid.TreeView();
     FMoveSourceLevel = tree ? tree->GetViewNodeLevel(source - Grid.GetTopDataOffset()) : -1;
     FMoveBookmark = bookmark;
-    Grid.GetMouse()->SetTrackingState(7);
+    Grid.Private().Mouse->SetTrackingState(7);
     Grid.Update();
     FMoveDropPos = Grid.GetRecordMoveDropPos(cell.Row, Point(X, Y), FMoveTargetLevel);
     DrawMoveLine(FMoveDropPos, RecordMoveLineEnd());
@@ -75,7 +76,7 @@ Integer TDBGridRecordMoveQz::GetRecordMoveDropPos(Integer Row, const TPoint& Poi
     const Integer count = Grid.GetDataRowCount();
     if (!tree || count == 0)
         return 0;
-    const TRect cells = Grid.GetMouse()->DataCellsRect();
+    const TRect cells = Grid.Private().Mouse->DataCellsRect();
     const Integer left = Grid.UseRightToLeftAlignment() ? Grid.GetClientWidth() - cells.Right : cells.Left;
     const Integer row = std::clamp(Row - Grid.GetTopDataOffset(), 0, count - 1);
     const Integer nodeLevel = tree->GetViewNodeLevel(row);
@@ -88,7 +89,7 @@ Integer TDBGridRecordMoveQz::GetRecordMoveDropPos(Integer Row, const TPoint& Poi
 // The right end of the scrollable columns, read from the reading side.
 Integer TDBGridRecordMoveQz::RecordMoveLineEnd()
 {
-    const TRect cells = Grid.GetMouse()->DataCellsRect();
+    const TRect cells = Grid.Private().Mouse->DataCellsRect();
     return Grid.UseRightToLeftAlignment() ? Grid.GetClientWidth() - cells.Left : cells.Right;
 }
 
@@ -96,7 +97,7 @@ Integer TDBGridRecordMoveQz::RecordMoveLineEnd()
 // runs from the mirrored right end. Its length is set when it shows.
 void TDBGridRecordMoveQz::DrawMoveLine(Integer X, Integer RightEnd)
 {
-    if (Grid.GetMouse()->GetTrackingState() != 7 || FMoveTargetRow < 0)
+    if (Grid.Private().Mouse->GetTrackingState() != 7 || FMoveTargetRow < 0)
         return;
     const TRect indicator = Grid.CellRect(0, FMoveTargetRow);
     const bool down = FMoveTargetRow > FMoveSourceRow ||
@@ -178,7 +179,7 @@ bool TDBGridRecordMoveQz::CalcDataSetMoveCandidate(Integer Row, const TPoint& Po
     if (Row == FMoveTargetRow)
         return false;
     TAxisGridDataLinkQz* link = Grid.GetDataLink();
-    const TRect cells = Grid.GetMouse()->DataCellsRect();
+    const TRect cells = Grid.Private().Mouse->DataCellsRect();
     const Integer firstData = Grid.GetTopDataOffset();
     if (Row >= firstData + link->GetRecordCount() || Point.Y >= cells.Bottom) {
         Grid.DataMoveBy(link->GetRecordCount() - 1 - link->GetActiveRecord());
@@ -200,7 +201,7 @@ void TDBGridRecordMoveQz::StopRecordMoving(Integer X, Integer Y, bool Drop)
 {
     Grid.StopTimer();
     HideMoveLine();
-    Grid.GetMouse()->SetTrackingState(0);
+    Grid.Private().Mouse->SetTrackingState(0);
     Integer origin = FMoveSourceRow, destination = FMoveTargetRow;
     if (!Drop || !Grid.CheckRowDrag(origin, destination, Point(X, Y)))
         return;

@@ -3,6 +3,7 @@
 // table's view or its grouping rows.
 #include "Cleanup.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzScrolling.h"
 #include "IDBGridGroupedRowsQz.h"
 #include "IDBGridRowPanelViewQz.h"
@@ -72,15 +73,15 @@ void TDBGridScrollingQz::FollowGroupRecord(Integer Distance)
     const Integer current = Grid.GetMemTable()->GetCurrentRecordIndex();
     if (Distance != 0) {
         for (Integer record : {current, current - Distance}) {
-            const Integer flat = Grid.GetGroupedRows()->GetFlatIndexOfRecord(record);
+            const Integer flat = Grid.Private().GroupedRows->GetFlatIndexOfRecord(record);
             if (flat >= 0 && flat + Grid.GetTopDataOffset() < Grid.GetRowCount())
                 Grid.InvalidateRow(flat + Grid.GetTopDataOffset());
         }
     }
-    if (Grid.GetPositioningGroupRecord())
+    if (Grid.Private().PositioningGroupRecord)
         return;
-    Grid.SetPositioningGroupRecord(true);
-    const auto done = qScopeGuard([this] { Grid.SetPositioningGroupRecord(false); });
+    Grid.Private().PositioningGroupRecord = true;
+    const auto done = qScopeGuard([this] { Grid.Private().PositioningGroupRecord = false; });
     Grid.GotoGroupDataRecord(current);
 }
 
@@ -96,11 +97,11 @@ void TDBGridScrollingQz::FollowMemTableView(IMemTableQz* Table)
     if (target != Grid.GetRow() && target < Grid.GetRowCount()) {
         if (!Grid.GetOptions().Contains(dgAlwaysShowEditor))
             Grid.HideEditor();
-        const bool show = !Grid.IsRowPanelActive() && !Grid.IsChangingTreeNode();
+        const bool show = !Grid.IsRowPanelActive() && !Grid.Private().ChangingTreeNode;
         Grid.MoveCurrent(std::max(Grid.GetCol(), Grid.GetFixedColCount()), target, show, show, true);
         // The panel's focused cell comes into view in its place.
         if (Grid.IsRowPanelActive())
-            Grid.GetRowPanelView()->MakeColumnVisible(Grid.SelectedColumn());
+            Grid.Private().RowPanelView->MakeColumnVisible(Grid.SelectedColumn());
         Grid.InvalidateEditor();
         Grid.InvalidateRow(target);
     } else if (!FSizingMemTableView) {

@@ -63,7 +63,7 @@ private:
     std::unique_ptr<TColumnsQzList> FColumns = std::make_unique<TColumnsQzList>();
 };
 
-// The grid's search object as the grid reaches it (GetIncSearch): the
+// The grid's search object as the grid keeps it (Private().IncSearch): the
 // incremental search, the search panel's searching state, its record
 // filter and the found-text highlights. A member the grid also has
 // forwards from the grid's.

@@ -12,7 +12,7 @@
 
 class TInplaceFilterEditQz;
 
-// The grid hands it out as GetFilterRowView; a member the grid also has
+// The grid keeps it as Private().FilterRowView; a member the grid also has
 // forwards from the grid's.
 class IDBGridFilterRowViewQz {
 public:

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-// The grid hands it out as GetGroupPanelView.
+// The grid keeps it as Private().GroupPanelView.
 class IDBGridGroupPanelViewQz {
 public:
     virtual ~IDBGridGroupPanelViewQz() = default;

@@ -12,7 +12,7 @@
 
 class TPropPublisher;
 
-// The grid hands it out as GetGroupedRows; a member the grid also has
+// The grid keeps it as Private().GroupedRows; a member the grid also has
 // forwards from the grid's.
 class IDBGridGroupedRowsQz {
 public:

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-// The grid hands it out as GetRowDetailView; a member the grid also has
+// The grid keeps it as Private().RowDetailView; a member the grid also has
 // forwards from the grid's.
 class IDBGridRowDetailViewQz {
 public:

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-// The grid hands it out as GetRowPanelView. Each column is a cell of the
+// The grid keeps it as Private().RowPanelView. Each column is a cell of the
 // panel (panel pixels, its lines InRowLinePos and InRowLineHeight): sized
 // by its borders, fitted by a double click on its right border and moved
 // by dragging its title.

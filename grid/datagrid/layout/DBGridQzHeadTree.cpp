@@ -5,6 +5,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzLayout.h"
 #include "DBGridQzHelpers_p.h"
+#include "DBGridQzGrid_p.h"
 
 #include "ToolCtrlsQz.h"
 
@@ -222,7 +223,7 @@ THeadTreeNode* THeadTreeNode::ColumnLeaf(Integer Index) const
 // ---------------------------------------------------------------------------
 // The grid's header-tree operations
 
-THeadTreeNode* TCustomDBGridQz::GetColumnLeaf(Integer Index) const { return FHeadTree->ColumnLeaf(Index); }
+THeadTreeNode* TCustomDBGridQz::GetColumnLeaf(Integer Index) const { return FPrivate->HeadTree->ColumnLeaf(Index); }
 
 TRect TCustomDBGridQz::TitleLeafRect(Integer DataCol, TRect Cell)
 {

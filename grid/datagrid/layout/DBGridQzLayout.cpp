@@ -3,6 +3,7 @@
 #include "DBGridQzLayout.h"
 #include "DBGridQzUnit.h"
 #include "DBGridQzHelpers_p.h"
+#include "DBGridQzGrid_p.h"
 
 #include "Math.h"
 #include "Windows.h"
@@ -54,10 +55,12 @@ void TDBGridLayoutQz::LayoutRowHeights()
         }
         if (Grid.GetOptionsQz().Contains(dghFitRowHeightToText) && textHeight > 0) {
             rowHeight = RoundToWholeLines(rowHeight, textHeight, extra);
-            Grid.KeepFittedRowHeight((rowHeight - extra) / textHeight, extra);
+            // Fitted to whole text lines, kept without a new layout.
+            Grid.Private().RowLines = (rowHeight - extra) / textHeight;
+            Grid.Private().RowHeight = extra;
         }
-        Grid.SetDataLineHeight(lineHeight);
-        Grid.SetCachedDefaultRowHeight(rowHeight);
+        Grid.Private().DataLineHeight = lineHeight;
+        Grid.Private().DefaultDataRowHeight = rowHeight;
     });
     UpdateEditButtonWidth();
 }
@@ -65,7 +68,7 @@ void TDBGridLayoutQz::LayoutRowHeights()
 void TDBGridLayoutQz::UpdateEditButtonWidth()
 {
     const Integer buttonWidth = GetSystemMetrics(SM_CXVSCROLL);
-    const Integer rowHeight = Grid.GetCachedDefaultRowHeight();
+    const Integer rowHeight = Grid.Private().DefaultDataRowHeight;
     if (rowHeight <= Round(buttonWidth * 3 / 2.0L))
         Grid.SetEditButtonWidth(rowHeight);
     else

@@ -2,6 +2,7 @@
 // choosing of a row.
 #include "DBLookupGridsQz.h"
 #include "DBGridQzScrollBars.h"
+#include "DBGridQzGrid_p.h"
 
 #include "Cleanup.h"
 #include "DB.h"
@@ -227,7 +228,7 @@ TDBLookupGridQz::TDBLookupGridQz(TComponent* AOwner)
 TDBLookupGridQz::~TDBLookupGridQz()
 {
     FLookupDataLink->ClearGrid();
-    GetIncSearch()->RemoveHighlightTextParams(FHighlightParams.get());
+    Private().IncSearch->RemoveHighlightTextParams(FHighlightParams.get());
 }
 
 // ---------------------------------------------------------------------------
@@ -279,7 +280,9 @@ void TDBLookupGridQz::SetLookupOptions(TDBLookupGridQzOptions Value)
     if (Value == FLookupOptions)
         return;
     FLookupOptions = Value;
-    const auto follow = [](auto set, auto item, bool on) { return on ? set + decltype(set){item} : set - decltype(set){item}; };
+    const auto follow = [](auto set, auto item, bool on) {
+        return on ? set + decltype(set){item} : set - decltype(set){item};
+    };
     TDBGridOptions options = GetOptions();
     options = follow(options, dgColumnResize, Value.Contains(dlgColumnResizeQz));
     options = follow(options, dgColLines, Value.Contains(dlgColLinesQz));

@@ -1,6 +1,7 @@
 // The lookup list as a drop-down window: it floats over the desktop, never
 // takes the activation or the focus, follows the pointer and tells its
 // owner when a click ended the choice.
+#include "DBGridQzGrid_p.h"
 #include "DBLookupGridsQz.h"
 
 #include "DropDownFormQz.h"
@@ -159,7 +160,7 @@ void TPopupDataGridQz::SetSearchHighlightText(const String& Value)
 {
     TDBLookupGridQz::SetSearchHighlightText(Value);
     TGridHighlightTextParamsQz* params = GetHighlightParams();
-    GetIncSearch()->RemoveHighlightTextParams(params);
+    Private().IncSearch->RemoveHighlightTextParams(params);
     params->GetColumns()->Clear();
     if (Value.isEmpty())
         return;
@@ -168,5 +169,5 @@ void TPopupDataGridQz::SetSearchHighlightText(const String& Value)
     params->Color = SearchHighlightColor;
     if (GetColumns()->GetCount() > 0)
         params->GetColumns()->Add(GetColumns()->GetColumn(0));
-    GetIncSearch()->AddHighlightTextParams(params);
+    Private().IncSearch->AddHighlightTextParams(params);
 }

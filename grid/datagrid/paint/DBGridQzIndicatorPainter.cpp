@@ -6,6 +6,7 @@
 #include "DBGridQzUnit.h"
 #include "IDBGridGroupedRowsQz.h"
 #include "DBGridQzHelpers_p.h"
+#include "DBGridQzGrid_p.h"
 
 #include "ToolCtrlsQz.h"
 
@@ -104,7 +105,7 @@ void TDBGridIndicatorPainterQz::PaintCell(Integer ACol, Integer ARow, TGridCellT
         if (allSelected)
             Grid.GetCellDrawColors(ACol, ARow, canvas->GetFont(), color, true, State, AreaKind, DataRow, DataCol);
         const bool pressed = Grid.GetIndicatorTitle()->GetTitleButton() &&
-                             Grid.GetMouse()->GetHeldButton()->IsPressedTitleCell(ACol, ARow);
+                             Grid.Private().Mouse->GetHeldButton()->IsPressedTitleCell(ACol, ARow);
         PaintBackground(Rect, color, true, pressed, allSelected, draw3D, themed);
         if (Grid.GetIndicatorTitle()->GetShowDropDownSign()) {
             TRect sign{Rect.Right - 12, Rect.Top, Rect.Right, Rect.Bottom};
@@ -164,7 +165,7 @@ void TDBGridIndicatorPainterQz::PaintDataCell(Integer ACol, Integer ARow, TGridC
         Grid.SelectDrawRecord(DataRow);
         const auto restore = qScopeGuard([&] { Grid.RestoreDrawRecord(); });
         TGroupDataTreeNodeQz* node = Grid.GetDrawGroupNode();
-        groupRow = node && Grid.GetGroupedRows()->GetNodeKind(node) != dntDataRecordQz;
+        groupRow = node && Grid.Private().GroupedRows->GetNodeKind(node) != dntDataRecordQz;
         selected = IsRowSelected(DataCol, groupRow);
         // A group header or footer row shows no record number.
         recNo = groupRow ? 0 : dataSet->GetRecNo();
@@ -185,7 +186,7 @@ void TDBGridIndicatorPainterQz::PaintDataCell(Integer ACol, Integer ARow, TGridC
         FMarkerRow = ARow;
     Integer right = inner.Right - markerWidth;
     if (Grid.GetIndicatorOptions().Contains(gioShowRowselCheckboxesQz) && !groupRow) {
-        const Integer stripWidth = Grid.GetIndicatorCheckBoxWidth();
+        const Integer stripWidth = Grid.Private().IndicatorCheckBoxWidth;
         const TRect strip{right - stripWidth, inner.Top, right, inner.Bottom};
         TRect box = strip;
         Grid.CenterCheckBoxRect(box);

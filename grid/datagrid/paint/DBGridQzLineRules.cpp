@@ -1,5 +1,6 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzLineRules.h"
 #include "IDBGridGroupedRowsQz.h"
 
@@ -37,7 +38,7 @@ void TDBGridLineRulesQz::Apply(TDBGridCellLineQz& Line)
         return;
     }
     if (Line.Type.Area == 1 && Line.Type.Kind == 2 && Line.Side != GridSideTopQz && Grid.IsGroupingActive() &&
-        Grid.GetGroupedRows()->GetFlatVisibleCount() > 0 && Grid.GetDataLink()->GetActive())
+        Grid.Private().GroupedRows->GetFlatVisibleCount() > 0 && Grid.GetDataLink()->GetActive())
         ApplyGroup(Line);
 }
 
@@ -45,7 +46,7 @@ void TDBGridLineRulesQz::Apply(TDBGridCellLineQz& Line)
 // first visible column holds the group indents, which have no bottom line.
 void TDBGridLineRulesQz::ApplyGroup(TDBGridCellLineQz& Line)
 {
-    IDBGridGroupedRowsQz* rows = Grid.GetGroupedRows();
+    IDBGridGroupedRowsQz* rows = Grid.Private().GroupedRows.get();
     const auto kindOf = [rows](Integer DataRow) {
         TGroupDataTreeNodeQz* node = rows->GetFlatNode(DataRow);
         return node ? rows->GetNodeKind(node) : dntDataRecordQz;

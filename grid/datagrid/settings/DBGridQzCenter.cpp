@@ -4,6 +4,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzMenus.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzSelection.h"
@@ -572,13 +573,13 @@ void TDBGridQzCenter::DefaultFillSTFilterListValues(TCustomDBGridQz* Grid, TColu
 
 void TCustomDBGridQz::SetCenter(TDBGridQzCenter* Value)
 {
-    if (Value == FCenter)
+    if (Value == FPrivate->Center)
         return;
-    if (FCenter)
-        FCenter->RemoveGrid(this);
-    FCenter = Value;
-    if (FCenter)
-        FCenter->AddGrid(this);
+    if (FPrivate->Center)
+        FPrivate->Center->RemoveGrid(this);
+    FPrivate->Center = Value;
+    if (FPrivate->Center)
+        FPrivate->Center->AddGrid(this);
 }
 
 IMemTableQz* TCustomDBGridQz::GetMemTableInterface()

@@ -2,6 +2,7 @@
 // grid's sum list, the footer texts, the grid-level footer defaults and the
 // group-footer value events.
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 
 #include "Cleanup.h"
 #include "KestrumVCL.h"
@@ -343,12 +344,12 @@ void TColumnFooterDefValuesQz::Assign(TPersistent* Source)
 
 TFont* TCustomDBGridQz::GetFooterFont()
 {
-    return FFooterParams->GetFont();
+    return FPrivate->FooterParams->GetFont();
 }
 
 void TCustomDBGridQz::SetFooterFont(TFont* Value)
 {
-    FFooterParams->SetFont(Value);
+    FPrivate->FooterParams->SetFont(Value);
 }
 
 namespace {
@@ -438,14 +439,15 @@ void TCustomDBGridQz::GetFooterValueText(Integer FooterRow, TColumnQz* Column, S
         if (!field)
             return;
         const TGroupOperation operation = footer->GetValueType() == fvtSum ? goSum : goAvg;
-        TDBSum* sum = FSumList->GetSumCollection()->FindSum(operation, field->GetFieldName());
+        TDBSum* sum = FPrivate->SumList->GetSumCollection()->FindSum(operation, field->GetFieldName());
         Text = FormatAggregate(field, footer->GetDisplayFormat(), sum ? sum->GetSumValue() : Currency());
         return;
     }
     case fvtCount: {
-        TDBSum* sum = FSumList->GetSumCollection()->FindSum(goCount, String());
+        TDBSum* sum = FPrivate->SumList->GetSumCollection()->FindSum(goCount, String());
         const Extended count = sum ? CurrencyToFloat(sum->GetSumValue()) : 0;
-        Text = footer->GetDisplayFormat().isEmpty() ? FloatToStr(count) : FormatFloat(footer->GetDisplayFormat(), count);
+        Text =
+            footer->GetDisplayFormat().isEmpty() ? FloatToStr(count) : FormatFloat(footer->GetDisplayFormat(), count);
         return;
     }
     case fvtFieldValue: {
@@ -475,8 +477,8 @@ void TCustomDBGridQz::GetFooterParams(Integer DataCol, Integer Row, TColumnQz* C
 // The cell's column's event first, the grid's unless that one set
 // Processed; neither while loading.
 void TCustomDBGridQz::DoDataGroupFooterAggregateValue(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
-                                                      TGridDataGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
-                                                      TGroupDataTreeNodeQz* Node, bool& Processed)
+                                                      TGridDataGroupFooterColumnItemQz* FooterColumnItem,
+                                                      Variant& AValue, TGroupDataTreeNodeQz* Node, bool& Processed)
 {
     if (GetComponentState().Contains(csLoading))
         return;
@@ -487,8 +489,8 @@ void TCustomDBGridQz::DoDataGroupFooterAggregateValue(TColumnQz* Column, TGridDa
 }
 
 void TCustomDBGridQz::DoDataGroupFooterFinalizeValue(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
-                                                     TGridDataGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
-                                                     bool& Processed)
+                                                     TGridDataGroupFooterColumnItemQz* FooterColumnItem,
+                                                     Variant& AValue, bool& Processed)
 {
     if (GetComponentState().Contains(csLoading))
         return;
@@ -499,8 +501,8 @@ void TCustomDBGridQz::DoDataGroupFooterFinalizeValue(TColumnQz* Column, TGridDat
 }
 
 void TCustomDBGridQz::DoDataGroupFooterToDisplayText(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
-                                                     TGridDataGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
-                                                     String& DisplayValue, bool& Processed)
+                                                     TGridDataGroupFooterColumnItemQz* FooterColumnItem,
+                                                     Variant& AValue, String& DisplayValue, bool& Processed)
 {
     if (GetComponentState().Contains(csLoading))
         return;

@@ -1,5 +1,6 @@
 // The data grid's feature objects, owned by their grid.
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzToolCtrls.h"
 #include "IDBGridRowPanelViewQz.h"
 
@@ -155,7 +156,7 @@ void TGridRowPanelQz::SetActive(bool Value)
     FActive = Value;
     if (!FGrid)
         return;
-    FGrid->GetRowPanelView()->SetRowPanelFocusColumn(0);
+    FGrid->Private().RowPanelView->SetRowPanelFocusColumn(0);
     FGrid->LayoutChanged();
     if (Value && FGrid->GetColCount() > FGrid->GetIndicatorColCount())
         FGrid->SetCol(FGrid->GetIndicatorColCount());

@@ -4,6 +4,7 @@
 // window sizes its height by a bar in its frame.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "IDBGridRowDetailViewQz.h"
 #include "ToolCtrlsQz.h"
 
@@ -163,7 +164,7 @@ void TRowDetailPanelQz::SetVisible(bool Value)
     FVisible = Value;
     FGrid->UpdateRowDetailPanelBounds();
     if (Value)
-        FGrid->GetRowDetailView()->ScrollRowDetailPanelIntoView();
+        FGrid->Private().RowDetailView->ScrollRowDetailPanelIntoView();
     if (!destroying) {
         FGrid->Invalidate();
         FGrid->UpdateScrollBars();

@@ -4,6 +4,7 @@
 #include "DBGridQzColumns.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "IDBGridFilterRowViewQz.h"
 
 #include <QScopeGuard>
@@ -274,7 +275,7 @@ void TSTColumnFilterQz::SetFilterText(const String& Text)
     if (!grid)
         return;
     grid->Invalidate();
-    if (grid->GetFilterRowView()->ShowFilterEditorText(FColumn->GetIndex(), FExpressionText))
+    if (grid->Private().FilterRowView->ShowFilterEditorText(FColumn->GetIndex(), FExpressionText))
         grid->UpdateFilterEditPosition();
 }
 
@@ -307,7 +308,7 @@ void TSTColumnFilterQz::SetFilterFromCheckedValues(TStrings* Items, const std::v
     TCustomDBGridQz* grid = FColumn->GetGrid();
     if (!grid)
         return;
-    grid->GetFilterRowView()->ShowFilterEditorText(FColumn->GetIndex(), FExpressionText);
+    grid->Private().FilterRowView->ShowFilterEditorText(FColumn->GetIndex(), FExpressionText);
     if (grid->GetSTFilter()->GetInstantApply())
         grid->ApplyFilter();
 }

@@ -4,6 +4,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzHelpers_p.h"
+#include "DBGridQzGrid_p.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ TDBGridTitleParamsQz::TDBGridTitleParamsQz(TCustomDBGridQz* Grid)
 TDBGridTitleParamsQz::~TDBGridTitleParamsQz()
 {
     if (FImages)
-        FImages->UnRegisterChanges(FGrid->GetTitleImageChangeLink());
+        FImages->UnRegisterChanges(FGrid->Private().TitleImageChangeLink.get());
 }
 
 void TDBGridTitleParamsQz::PublishProperties(TPropPublisher& p)
@@ -329,10 +330,10 @@ void TDBGridTitleParamsQz::SetImages(TCustomImageList* Value)
     if (FImages == Value)
         return;
     if (FImages)
-        FImages->UnRegisterChanges(FGrid->GetTitleImageChangeLink());
+        FImages->UnRegisterChanges(FGrid->Private().TitleImageChangeLink.get());
     SetNotifiedComponent(FGrid, FImages, Value);
     if (FImages)
-        FImages->RegisterChanges(FGrid->GetTitleImageChangeLink());
+        FImages->RegisterChanges(FGrid->Private().TitleImageChangeLink.get());
     Relayout(FGrid);
 }
 

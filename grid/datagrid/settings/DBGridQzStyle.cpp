@@ -5,6 +5,7 @@
 #include "DBGridQzUnit.h"
 #include "DBGridQzHelpers_p.h"
 #include "DBAxisGridsQzHelpers_p.h"
+#include "DBGridQzGrid_p.h"
 
 #include "UtilityWindows.h"
 
@@ -623,7 +624,8 @@ void TDBGridQzStyle::PaintTitleCellBackground(TCustomDBGridQz* Grid, TCanvas* Ca
 }
 
 void TDBGridQzStyle::PaintFixedCellFrame(TCustomDBGridQz* Grid, TCanvas* Canvas, const TRect& CellRect,
-                                         bool FillBackground, TRect& ContentRect, const TDBGridCellFrameParamsQz& Params)
+                                         bool FillBackground, TRect& ContentRect,
+                                         const TDBGridCellFrameParamsQz& Params)
 {
     ContentRect = CellRect;
     const bool clip = !IsRectEmpty(Params.ClipRect);
@@ -701,27 +703,27 @@ void StopWaitCursor()
 
 void TCustomDBGridQz::SetStyle(TDBGridQzStyle* Value)
 {
-    if (Value == FStyle)
+    if (Value == FPrivate->Style)
         return;
     if (!Value) {
         AttachGlobalStyle();
         return;
     }
-    if (FStyle)
-        FStyle->RemoveGrid(this);
-    FStyle = Value;
-    FStyle->AddGrid(this);
+    if (FPrivate->Style)
+        FPrivate->Style->RemoveGrid(this);
+    FPrivate->Style = Value;
+    FPrivate->Style->AddGrid(this);
     DrawStyleChanged();
 }
 
 void TCustomDBGridQz::AttachGlobalStyle()
 {
-    if (FStyle == DBGridDefaultStyle)
+    if (FPrivate->Style == DBGridDefaultStyle)
         return;
-    if (FStyle)
-        FStyle->RemoveGrid(this);
-    FStyle = DBGridDefaultStyle;
-    if (FStyle)
-        FStyle->AddGrid(this);
+    if (FPrivate->Style)
+        FPrivate->Style->RemoveGrid(this);
+    FPrivate->Style = DBGridDefaultStyle;
+    if (FPrivate->Style)
+        FPrivate->Style->AddGrid(this);
     DrawStyleChanged();
 }

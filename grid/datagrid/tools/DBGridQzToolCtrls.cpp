@@ -1,4 +1,5 @@
 // The tool controls' resource module and the scroll-bar panel control.
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzToolCtrls.h"
 
 #include "Cleanup.h"
@@ -909,7 +910,7 @@ void TNavFindEditQz::SetTextSilently(const String& Text)
 
 void TNavFindEditQz::ApplyFilter()
 {
-    FGrid->GetIncSearch()->ApplySearchFilter(GetText());
+    FGrid->Private().IncSearch->ApplySearchFilter(GetText());
     SetModified(false);
     FFilterApplied = true;
     Notify();
@@ -922,7 +923,7 @@ void TNavFindEditQz::CancelSearch()
     SetTextSilently(String());
     FGrid->SetSearchingText(String());
     FGrid->SetSearchingState(false);
-    FGrid->GetIncSearch()->CancelSearchFilter();
+    FGrid->Private().IncSearch->CancelSearchFilter();
     SetModified(false);
     FFilterApplied = true;
     Notify();
@@ -943,7 +944,7 @@ void TNavFindEditQz::Change()
     if (!typed || !settings->GetFilterOnTyping() || !settings->GetFilterEnabled())
         return;
     if (GetText().isEmpty())
-        FGrid->GetIncSearch()->CancelSearchFilter();
+        FGrid->Private().IncSearch->CancelSearchFilter();
     else
         ApplyFilter();
 }
@@ -1143,7 +1144,7 @@ void TDBGridSearchPanelControlQz::UpdateFilterButton()
     TNavFindButtonQz* button = FButtons[0];
     if (FFindEdit->GetFilterApplied()) {
         button->SetImageIndex(CancelFilterImageIndex);
-        button->SetEnabled(FGrid->GetSearchingState() || !FGrid->GetIncSearch()->GetSearchText().isEmpty());
+        button->SetEnabled(FGrid->GetSearchingState() || !FGrid->Private().IncSearch->GetSearchText().isEmpty());
         FFindEdit->ClearUndo();
         button->SetHint(QStringLiteral("Cancel filter and clear the search text"));
     } else {

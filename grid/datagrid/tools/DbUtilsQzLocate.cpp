@@ -7,6 +7,7 @@
 #include "DBGridQzFeatures.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzSelection.h"
+#include "DBGridQzGrid_p.h"
 
 #include "Cleanup.h"
 #include "Messages.h"
@@ -229,10 +230,10 @@ bool LocateTextInGrid(TCustomDBGridQz* Grid, const String& FieldName, const Stri
     // A row-select grid shows no current column: the search goes on past
     // its last match while the record is still the matched one.
     if (!panelSearching && Grid->GetOptions().Contains(dgRowSelect) && FieldName.isEmpty()) {
-        const auto& last = Grid->GetLastTextMatch();
+        const auto& last = Grid->Private().LastTextMatch;
         const bool onLastMatch = last.Position >= 0 && last.Position < Integer(columns.size()) &&
-                                 dataSet->BookmarkValid(StringToBookmark(last.Bookmark)) &&
-                                 dataSet->CompareBookmarks(dataSet->GetBookmark(), StringToBookmark(last.Bookmark)) == 0;
+            dataSet->BookmarkValid(StringToBookmark(last.Bookmark)) &&
+            dataSet->CompareBookmarks(dataSet->GetBookmark(), StringToBookmark(last.Bookmark)) == 0;
         position = onLastMatch ? last.Position : 0;
     }
 
@@ -295,7 +296,7 @@ bool LocateTextInGrid(TCustomDBGridQz* Grid, const String& FieldName, const Stri
         Grid->RestorePositionByBookmark();
         return false;
     }
-    Grid->GetLastTextMatch() = {BookmarkToString(dataSet->GetBookmark()), position};
+    Grid->Private().LastTextMatch = {BookmarkToString(dataSet->GetBookmark()), position};
     if (panelSearching)
         panel->SetCurrentColumnIndex(matched->GetIndex());
     else if (Grid->IsRowPanelActive()) // the panel's focused cell: the next search goes on past it

@@ -1,4 +1,5 @@
 #include "DBGridFilterDropDownFormsQz.h"
+#include "DBGridQzGrid_p.h"
 
 #include "DBGridQzColumns.h"
 #include "DBGridQzGrid.h"
@@ -99,7 +100,7 @@ void TDBGridMenuButtonQz::DrawSortMarket()
 void TDDFormListboxItemQzSort::Run(TColumnQz* Column)
 {
     TCustomDBGridQz* grid = Column->GetGrid();
-    if (grid && grid->GetFilterRowView()->SortDropDownLevel(GetKind() == 2))
+    if (grid && grid->Private().FilterRowView->SortDropDownLevel(GetKind() == 2))
         return;
     Column->GetTitle()->SetSortMarker(TSortMarkerQz(GetKind()));
     if (grid)

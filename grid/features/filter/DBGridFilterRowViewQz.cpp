@@ -2,6 +2,7 @@
 // its keys and value list, the filter cells' painting and presses, the
 // filter buttons in the titles, and the title filter form.
 #include "DBGridFilterRowViewQz.h"
+#include "DBGridQzGrid_p.h"
 
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
@@ -64,7 +65,7 @@ void TDBGridFilterRowViewQz::ShowFilterEdit(Integer DataCol)
     FGrid->HideEditor();
     // The row panel is one grid cell: its own scrolling shows the column.
     if (FGrid->IsRowPanelActive())
-        FGrid->GetRowPanelView()->MakeColumnVisible(FGrid->GetColumns()->GetColumn(DataCol));
+        FGrid->Private().RowPanelView->MakeColumnVisible(FGrid->GetColumns()->GetColumn(DataCol));
     else
         FGrid->ScrollCellIntoView(TGridCoord{FGrid->DataToRawColumn(DataCol), FGrid->GetTitleRowCount()}, true, false);
     FGrid->InvalidateRow(FGrid->GetTitleRowCount());
@@ -124,7 +125,7 @@ TRect TDBGridFilterRowViewQz::FilterEditorRect()
     if (FGrid->IsRowPanelActive()) {
         // The column's place in the filter row's panel, where the panel
         // is painted: moved by its sideways scrolling.
-        rect = FGrid->GetRowPanelView()->RowPanelDataCellRect(column, filterRow);
+        rect = FGrid->Private().RowPanelView->RowPanelDataCellRect(column, filterRow);
     } else {
         FGrid->GetCellRect(FGrid->DataToRawColumn(FEditColumn), filterRow, rect);
         Integer firstVisible = 0;
@@ -553,7 +554,7 @@ Integer TDBGridFilterRowViewQz::PanelFilterColumnAt(const TPoint& Point, Integer
     TDBGridColumnsQz* columns = FGrid->GetColumns();
     for (Integer i = 0; i < columns->GetCount(); ++i) {
         TColumnQz* column = columns->GetColumn(i);
-        if (column->GetVisible() && PtInRect(FGrid->GetRowPanelView()->RowPanelDataCellRect(column, Row), Point))
+        if (column->GetVisible() && PtInRect(FGrid->Private().RowPanelView->RowPanelDataCellRect(column, Row), Point))
             return i;
     }
     return -1;
@@ -600,9 +601,9 @@ bool TDBGridFilterRowViewQz::PaintFilterCell(Integer ACol, Integer ARow, bool& C
     canvas->GetFont()->Assign(settings->GetFont());
     TColor color = settings->GetActualColor();
     const TGridCellTypeQz filterKind{1, 1};
-    ColorsChanged =
-        FGrid->GetCellDrawColors(ACol, ARow, canvas->GetFont(), color,
-                                 FGrid->IsGridCellSelected(ACol, ARow, String(), DataCol), State, filterKind, 0, DataCol);
+    ColorsChanged = FGrid->GetCellDrawColors(ACol, ARow, canvas->GetFont(), color,
+                                             FGrid->IsGridCellSelected(ACol, ARow, String(), DataCol), State,
+                                             filterKind, 0, DataCol);
     canvas->GetBrush()->SetColor(color);
     if (!IsRectEmpty(text))
         WriteCellText(canvas, text, true, 2, 2, FGrid->GetColumnFilterText(DataCol), taLeftJustify,
@@ -690,7 +691,7 @@ void TDBGridFilterRowViewQz::PaintTitleFilterButton(TColumnQz* Column, const TRe
     const Integer transparency = hot ? 0 : (faint ? 30 : 80);
     TDBGridQzStyle* style = FGrid->GetStyle();
     const TEditButtonStyleQz buttonStyle = style ? style->GetInTitleFitlerButtonStyle() : ebsDropDownQz;
-    const bool pressed = open || FGrid->GetMouse()->GetHeldButton()->IsTitleFilterButtonPressed(Column);
+    const bool pressed = open || FGrid->Private().Mouse->GetHeldButton()->IsTitleFilterButtonPressed(Column);
     FGrid->DrawEditButton(Column, FGrid->GetCanvas(), -1, nullptr, transparency, nullptr, State.Color,
                           FGrid->GetDataLink()->GetActive(), FGrid->GetFlat(), hot, pressed, Content, button,
                           buttonStyle);

@@ -1,6 +1,7 @@
 // The grouping panel view: the chips of the active levels laid out and
 // painted in the grid's top area, and the presses, drags and drops there.
 #include "DBGridGroupPanelViewQz.h"
+#include "DBGridQzGrid_p.h"
 
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
@@ -278,7 +279,7 @@ void TDBGridGroupPanelViewQz::PaintGroupPanelLevel(const TRect& Rect, Integer Le
     state.Caption = centre ? centre->GroupPanelCaption(FGrid, column) : title->GetCaption();
     state.Color = title->GetColor();
     state.Down = FGrid->GetTrackingState() == 10 && FHeldLevel == Level &&
-                 FGrid->GetMouse()->GetHeldButton()->IsHeldElementPressed();
+                 FGrid->Private().Mouse->GetHeldButton()->IsHeldElementPressed();
     state.Draw3D = FGrid->GetOptionsQz().Contains(dghFixed3D);
     state.ThemedFill = FGrid->IsCellFillThemed(1, 0);
     state.FilterButton = title->GetFilterButtonWidth() > 0;
@@ -336,7 +337,7 @@ void TDBGridGroupPanelViewQz::GroupPanelMouseDown(TShiftState Shift, Integer X, 
         if (FGrid->IsFilterDropDownShown())
             FGrid->CloseFilterDropDown(false);
         else
-            FGrid->GetFilterRowView()->ShowFilterDropDownForm(column, MirroredChipRect(level),
+            FGrid->Private().FilterRowView->ShowFilterDropDownForm(column, MirroredChipRect(level),
                                                               [this, level](bool Descending) {
                                                                   SortGroupLevel(level, Descending);
                                                               });
@@ -357,22 +358,22 @@ void TDBGridGroupPanelViewQz::GroupPanelMouseDown(TShiftState Shift, Integer X, 
 void TDBGridGroupPanelViewQz::HoldGroupLevelChip(Integer Level)
 {
     FHeldLevel = Level;
-    FGrid->GetMouse()->GetHeldButton()->HoldElement(10, -1, -1);
+    FGrid->Private().Mouse->GetHeldButton()->HoldElement(10, -1, -1);
 }
 
 void TDBGridGroupPanelViewQz::TrackHeldGroupLevelChip(Integer X, Integer Y)
 {
     const bool pressed = PtInRect(MirroredChipRect(FHeldLevel), Point(X, Y));
-    if (pressed == FGrid->GetMouse()->GetHeldButton()->IsHeldElementPressed())
+    if (pressed == FGrid->Private().Mouse->GetHeldButton()->IsHeldElementPressed())
         return;
-    FGrid->GetMouse()->GetHeldButton()->SetHeldElementPressed(pressed);
+    FGrid->Private().Mouse->GetHeldButton()->SetHeldElementPressed(pressed);
     InvalidateGroupLevelChip(FHeldLevel);
 }
 
 void TDBGridGroupPanelViewQz::EndGroupLevelChipClick()
 {
     const Integer level = FHeldLevel;
-    const bool pressed = FGrid->GetMouse()->GetHeldButton()->IsHeldElementPressed();
+    const bool pressed = FGrid->Private().Mouse->GetHeldButton()->IsHeldElementPressed();
     FGrid->StopTracking();
     FHeldLevel = -1;
     const TObjectRef<TColumnQz> column(GroupLevelColumn(level));
@@ -386,7 +387,7 @@ void TDBGridGroupPanelViewQz::EndGroupLevelChipClick()
     groupLevel->SetSortOrder(groupLevel->GetSortOrder() == soAscQz ? soDescQz : soAscQz);
     // The re-sorted rows already carried the current row along with its
     // node, unseen: it is shown again where its group went.
-    FGrid->GetGroupedRows()->ShowCurrentGroupNode();
+    FGrid->Private().GroupedRows->ShowCurrentGroupNode();
 }
 
 void TDBGridGroupPanelViewQz::StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y)
@@ -402,7 +403,7 @@ void TDBGridGroupPanelViewQz::StartGroupLevelMove(TShiftState Shift, Integer X, 
     Integer height = 0;
     GetGroupPanelDropPosition(X, marker, height);
     GridMoveLineQz()->ShowMoveLine(FGrid, marker, height, true);
-    FGrid->GetMouse()->SetTrackingState(9);
+    FGrid->Private().Mouse->SetTrackingState(9);
     FGrid->SetMouseCapture(true);
 }
 
@@ -413,8 +414,8 @@ bool TDBGridGroupPanelViewQz::GroupPanelMouseMove(TShiftState Shift, Integer X, 
         return true;
     }
     if (FGrid->GetTrackingState() == 10) {
-        FGrid->GetMouse()->GetHeldButton()->TrackTitleButton(X, Y);
-        if (FGrid->GetMouse()->MovedFromMouseDown(X, Y)) {
+        FGrid->Private().Mouse->GetHeldButton()->TrackTitleButton(X, Y);
+        if (FGrid->Private().Mouse->MovedFromMouseDown(X, Y)) {
             FLevelMoveIndex = FHeldLevel;
             FGrid->StartGroupLevelMove(Shift, X, Y);
         }
@@ -462,7 +463,7 @@ void TDBGridGroupPanelViewQz::GroupPanelDragMove(TShiftState Shift, Integer X, I
     }
     // In the row panel the column's title cell moves, as wide as the
     // column (a grouped column's cell is hidden), held at its middle.
-    IDBGridRowPanelViewQz* panel = FGrid->GetRowPanelView();
+    IDBGridRowPanelViewQz* panel = FGrid->Private().RowPanelView.get();
     TRect box = panel->RowPanelTitleCellRect(column);
     box.Right = box.Left + column->GetWidth();
     OffsetRect(box, X - (box.Left + box.Right) / 2, Y - (box.Top + box.Bottom) / 2);
@@ -480,7 +481,7 @@ void TDBGridGroupPanelViewQz::EndGroupPanelDrag(Integer X, bool Drop, Integer Y)
     TColumnQz* column = FMoveColumn;
     FLevelMoveIndex = -1;
     FMoveColumn = nullptr;
-    FGrid->GetMouse()->SetTrackingState(0);
+    FGrid->Private().Mouse->SetTrackingState(0);
     FGrid->SetMouseCapture(false);
     if (!Drop)
         return;

@@ -3,6 +3,7 @@
 // footer values, footer cells with their totals, and the selection
 // colours of a group row.
 #include "DBGridGroupRowPainterQz.h"
+#include "DBGridQzGrid_p.h"
 
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
@@ -53,7 +54,7 @@ void AskFooterParams(TCustomDBGridQz* Grid, TGroupDataTreeNodeQz* FooterRow, TGr
 {
     if (!Grid->OnDataGroupGetFooterParams)
         return;
-    TGroupFooterParamsQz* params = Grid->GetGroupFooterParams();
+    TGroupFooterParamsQz* params = Grid->Private().GroupFooterParams.get();
     params->Color = Color;
     params->Font = Font;
     params->State = State;
@@ -309,7 +310,7 @@ void TDBGridGroupRowPainterQz::PaintGroupDataCell(Integer ACol, Integer ARow, TG
     const bool themed =
         FGrid->HighlightGroupDataCell(nullptr, ARow, canvas->GetFont(), background, State, text) &&
         FGrid->IsThemedSelectionState(FGrid->GetCol(), ARow, State, DataRow, FGrid->GetSelectedIndex());
-    TGroupRowParamsQz* params = FGrid->GetGroupRowParams();
+    TGroupRowParamsQz* params = FGrid->Private().GroupRowParams.get();
     params->Color = background;
     params->Font = canvas->GetFont();
     params->GroupRowText = text;

@@ -4,6 +4,7 @@
 // data set's cursor in step, the keys and presses on group and footer rows,
 // inserting a record into a group and the aggregate menu of a footer cell.
 #include "DBGridGroupedRowsQz.h"
+#include "DBGridQzGrid_p.h"
 
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
@@ -192,7 +193,7 @@ void TDBGridGroupedRowsQz::GroupedRowsChanged(Integer Index, Integer Kind, Integ
         tree->RebuildFromTable(FGrid->GetMemTable());
         if (FGrid->GetDataLink()->GetActive()) {
             FGrid->GotoGroupDataRecord(FGrid->GetMemTable()->GetCurrentRecordIndex(), false);
-            if (FGrid->GetPositioningGroupRecord())
+            if (FGrid->Private().PositioningGroupRecord)
                 return;
         }
         FGrid->UpdateRowHeights();
@@ -299,7 +300,7 @@ Integer TDBGridGroupedRowsQz::GetGroupNodeRowHeight(TGroupDataTreeNodeQz* Node)
         if (!FGrid->OnDataGroupGetRowParams || Node->GetRecordIndex() < 0)
             return;
         ReadingRecord reading(FGrid->GetMemTable(), Node->GetRecordIndex());
-        TGroupRowParamsQz* params = FGrid->GetGroupRowParams();
+        TGroupRowParamsQz* params = FGrid->Private().GroupRowParams.get();
         params->Color = level->GetColor();
         params->ImageIndex = 0;
         params->Images = nullptr;
@@ -394,7 +395,7 @@ void TDBGridGroupedRowsQz::SyncDataSetToCurrentNode()
     TAxisGridDataLinkQz* link = FGrid->GetDataLink();
     TGridGroupDataTreeQz* tree = FDataGrouping->GetGroupDataTree();
     TGroupDataTreeNodeQz* node = tree->GetCurrentNode();
-    if (FGrid->GetPositioningGroupRecord() || !link->GetActive() || !node)
+    if (FGrid->Private().PositioningGroupRecord || !link->GetActive() || !node)
         return;
     if (node->GetNodeType() == dntDataGroupFooterQz)
         while (node && node->GetNodeType() != dntDataRecordQz)
@@ -404,8 +405,8 @@ void TDBGridGroupedRowsQz::SyncDataSetToCurrentNode()
             node = node->GetGroupChildCount() > 0 ? node->GetGroupChild(0) : nullptr;
     if (!node)
         return;
-    FGrid->SetPositioningGroupRecord(true);
-    const auto done = qScopeGuard([this] { FGrid->SetPositioningGroupRecord(false); });
+    FGrid->Private().PositioningGroupRecord = true;
+    const auto done = qScopeGuard([this] { FGrid->Private().PositioningGroupRecord = false; });
     TDataSet* dataSet = link->GetDataSet();
     const Integer target = node->GetRecordIndex() + 1;
     const Integer current = dataSet->GetRecNo();
@@ -545,7 +546,7 @@ void TDBGridGroupedRowsQz::MoveGroupRowByTab(bool Backward, TShiftState Shift)
 {
     if (Shift.Contains(ssCtrl) && !Shift.Contains(ssShift))
         return;
-    FGrid->GetKeyboard()->EndRange();
+    FGrid->Private().Keyboard->EndRange();
     TabToRow(FGrid, Backward);
 }
 
@@ -577,7 +578,7 @@ void TDBGridGroupedRowsQz::GroupRowKeyDown(Word& Key, TShiftState Shift)
         MoveGroupRowByTab(Shift.Contains(ssShift), Shift);
         break;
     case VK_ESCAPE:
-        FGrid->GetKeyboard()->CancelByEscape();
+        FGrid->Private().Keyboard->CancelByEscape();
         break;
     case VK_LEFT:
         if (node->GetExpanded())
@@ -657,8 +658,8 @@ void TDBGridGroupedRowsQz::InsertIntoGroup(TGroupDataTreeNodeQz* Group)
     VarArrayPut(keys, Variant(Integer(INT_MAX)), VarArrayHighBound(keys, 1));
     FDataGrouping->SetInsertKeys(keys);
     {
-        FGrid->SetPositioningGroupRecord(true);
-        const auto done = qScopeGuard([this] { FGrid->SetPositioningGroupRecord(false); });
+        FGrid->Private().PositioningGroupRecord = true;
+        const auto done = qScopeGuard([this] { FGrid->Private().PositioningGroupRecord = false; });
         if (last == table->GetViewRecordCount() - 1) {
             dataSet->Append();
         } else {

@@ -1,6 +1,7 @@
 // The row detail panel view: the panel's window placed under the current
 // row, the plus/minus button painted and pressed, the editor kept off
 // them, and the focus moved into the panel.
+#include "DBGridQzGrid_p.h"
 #include "DBGridRowDetailViewQz.h"
 
 #include "DBGridQzGrid.h"
@@ -213,7 +214,7 @@ bool TDBGridRowDetailViewQz::FirstColumnCell(const TGridCoord& Coord, TRect& Cel
     if (!first)
         return false;
     if (FGrid->IsRowPanelActive()) {
-        Cell = FGrid->GetRowPanelView()->RowPanelDataCellRect(first, Coord.Row);
+        Cell = FGrid->Private().RowPanelView->RowPanelDataCellRect(first, Coord.Row);
         return true;
     }
     if (Coord.Col != FGrid->DataToRawColumn(first->GetIndex()))

@@ -1,6 +1,7 @@
 // The row panel view: the cells' layout and order, their geometry, the
 // focused cell kept in view with the editor over it, and the painting of
 // the title, data and footer rows.
+#include "DBGridQzGrid_p.h"
 #include "DBGridRowPanelViewQz.h"
 
 #include "DBGridQzGrid.h"
@@ -24,7 +25,7 @@ void TDBGridRowPanelViewQz::LayoutRowPanel()
 {
     FGrid->GetColumns()->ArrangeRowPanelCells();
     const Integer height = FGrid->GetRowPanel()->GetHeight();
-    FGrid->SetCachedDefaultRowHeight(height);
+    FGrid->Private().DefaultDataRowHeight = height;
     if (FGrid->GetOptions().Contains(dgTitles) && FGrid->GetRowCount() > 0)
         FGrid->SetRowContentHeight(0, height);
 }
@@ -77,7 +78,8 @@ TPoint TDBGridRowPanelViewQz::RowPanelOrigin(Integer Row)
 {
     const TRect cell = FGrid->CellRect(FGrid->GetIndicatorColCount(), Row);
     const Integer scroll = Integer(FGrid->GetColsStartVisPos());
-    return FGrid->UseRightToLeftAlignment() ? Point(cell.Right + scroll, cell.Top) : Point(cell.Left - scroll, cell.Top);
+    return FGrid->UseRightToLeftAlignment() ? Point(cell.Right + scroll, cell.Top)
+                                            : Point(cell.Left - scroll, cell.Top);
 }
 
 // A rectangle of panel pixels placed at a client point of the panel's
@@ -249,7 +251,7 @@ void TDBGridRowPanelViewQz::PlaceRowPanelEditor()
     if (!column)
         return;
     TRect rect = RowPanelDataCellRect(column, FGrid->GetRow());
-    FGrid->GetRowDetailView()->LeaveRowDetailButton(column, rect, FGrid->UseRightToLeftAlignment());
+    FGrid->Private().RowDetailView->LeaveRowDetailButton(column, rect, FGrid->UseRightToLeftAlignment());
     if (FGrid->CanEditShow())
         FGrid->GetInplaceEditor()->Move(rect);
 }

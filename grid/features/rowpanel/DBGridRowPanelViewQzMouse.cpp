@@ -5,6 +5,7 @@
 // to another place by dragging its title, with the drag box following the
 // pointer, the move line at the drop place and the panel scrolling past
 // the grid's edges.
+#include "DBGridQzGrid_p.h"
 #include "DBGridRowPanelViewQz.h"
 
 #include "DBGridQzBookmarks.h"
@@ -184,7 +185,7 @@ void TDBGridRowPanelViewQz::EndColumnDragToGroupPanel(bool Accept)
         return;
     if (target && moving && target != moving)
         PlaceMovedCell(moving, target);
-    FGrid->GetGroupPanelView()->RemoveDraggedOutGroupLevel(FLastPoint);
+    FGrid->Private().GroupPanelView->RemoveDraggedOutGroupLevel(FLastPoint);
 }
 
 // The drop index is the highest column whose cell ends at or before the
@@ -250,8 +251,8 @@ void TDBGridRowPanelViewQz::RowPanelTitleMouseDown(TMouseButton Button, TShiftSt
         return;
     }
     if (enabled && FGrid->GetMouseCapture()) {
-        FGrid->GetMouse()->GetHeldButton()->HoldTitleButton(FGrid->GetIndicatorColCount(), column->GetIndex());
-        FGrid->GetMouse()->GetHeldButton()->TrackTitleButton(X, Y);
+        FGrid->Private().Mouse->GetHeldButton()->HoldTitleButton(FGrid->GetIndicatorColCount(), column->GetIndex());
+        FGrid->Private().Mouse->GetHeldButton()->TrackTitleButton(X, Y);
     }
 }
 
@@ -262,13 +263,13 @@ bool TDBGridRowPanelViewQz::RowPanelMouseMove(TShiftState Shift, Integer X, Inte
     TColumnQz* moving = FMovingColumn;
     if (!moving && !FMoveStarted)
         return false;
-    const bool moved = FGrid->GetMouse()->MovedFromMouseDown(X, Y);
+    const bool moved = FGrid->Private().Mouse->MovedFromMouseDown(X, Y);
     if (!FMoveStarted && moved && FGrid->GetOptionsQz().Contains(dghColumnMove))
         BeginRowPanelCellSizing(Shift, X, moving->GetIndex(), Y);
     if (FMoveStarted)
         TrackRowPanelCellSizing(Shift, X, Y);
-    else if (FGrid->GetMouse()->GetHeldButton()->IsTitleButtonHeld())
-        FGrid->GetMouse()->GetHeldButton()->TrackTitleButton(X, Y);
+    else if (FGrid->Private().Mouse->GetHeldButton()->IsTitleButtonHeld())
+        FGrid->Private().Mouse->GetHeldButton()->TrackTitleButton(X, Y);
     return true;
 }
 
@@ -277,7 +278,7 @@ bool TDBGridRowPanelViewQz::RowPanelMouseMove(TShiftState Shift, Integer X, Inte
 void TDBGridRowPanelViewQz::BeginRowPanelCellSizing(TShiftState Shift, Integer X, Integer Index, Integer Y)
 {
     TRect box = RowPanelTitleCellRect(FGrid->GetColumns()->GetColumn(Index));
-    const TPoint pressed = FGrid->GetMouse()->GetMouseDownPos();
+    const TPoint pressed = FGrid->Private().Mouse->GetMouseDownPos();
     OffsetRect(box, X - pressed.X, Y - pressed.Y);
     // The first move's direction is taken from the press.
     FLastPoint = pressed;
@@ -290,10 +291,10 @@ void TDBGridRowPanelViewQz::ColumnDragOverGroupPanel(const TRect& CellRect, Inte
 {
     FMovingColumn = FGrid->GetColumns()->GetColumn(Index);
     FMoveStarted = true;
-    FGrid->GetMouse()->GetHeldButton()->DropTitleButton();
-    FGrid->GetMouse()->GetHeldButton()->TrackTitleButton(-1, -1);
+    FGrid->Private().Mouse->GetHeldButton()->DropTitleButton();
+    FGrid->Private().Mouse->GetHeldButton()->TrackTitleButton(-1, -1);
     FGrid->HideEditor();
-    const TPoint pointer = FGrid->GetMouse()->GetLastPointerPos();
+    const TPoint pointer = FGrid->Private().Mouse->GetLastPointerPos();
     FMouseOffset = Point(pointer.X - CellRect.Left, pointer.Y - CellRect.Top);
     FDragRect = CellRect;
     FScrollDirection = 0;
@@ -315,8 +316,8 @@ void TDBGridRowPanelViewQz::TrackRowPanelCellSizing(TShiftState Shift, Integer X
         EndColumnDragToGroupPanel(false);
         return;
     }
-    if (FGrid->GetGroupPanelView()->IsInGroupPanel(X, Y)) {
-        FGrid->GetGroupPanelView()->StartColumnLevelMove(moving, Shift, X, Y);
+    if (FGrid->Private().GroupPanelView->IsInGroupPanel(X, Y)) {
+        FGrid->Private().GroupPanelView->StartColumnLevelMove(moving, Shift, X, Y);
         return;
     }
     const TPoint origin = RowPanelOrigin();
@@ -432,14 +433,14 @@ void TDBGridRowPanelViewQz::RowPanelCellMouseDown(TMouseButton Button, TShiftSta
             rows->SetCurrentRowSelected(true);
         }
     }
-    if (Button == mbLeft && FGrid->GetRowDetailView()->IsRowDetailButtonHit(X, Y)) {
-        FGrid->GetRowDetailView()->RowDetailButtonClick(X, Y);
+    if (Button == mbLeft && FGrid->Private().RowDetailView->IsRowDetailButtonHit(X, Y)) {
+        FGrid->Private().RowDetailView->RowDetailButtonClick(X, Y);
         return;
     }
     if (!column)
         return;
     // The cell's edit buttons lie in its panel cell.
-    TDBGridMouseQz* mouse = FGrid->GetMouse();
+    TDBGridMouseQz* mouse = FGrid->Private().Mouse.get();
     const TGridCoord panelCell = FGrid->EditButtonCellOf(column, Cell.Col, Cell.Row);
     const bool onButton = Button == mbLeft && mouse->EditButtonPartAt(panelCell, X, Y) == 0;
     const bool showEditor = wasCurrent || onButton || FGrid->GetOptions().Contains(dgAlwaysShowEditor);
@@ -459,7 +460,7 @@ bool TDBGridRowPanelViewQz::RowPanelMouseUp(TMouseButton Button, TShiftState Shi
     if (state == gsColSizing || state == gsRowSizing) {
         TColumnQz* sized = std::exchange(FSizedColumn, nullptr);
         FGrid->CancelMouseState();
-        const TPoint pressed = FGrid->GetMouse()->GetMouseDownPos();
+        const TPoint pressed = FGrid->Private().Mouse->GetMouseDownPos();
         if (!sized)
             return true;
         if (state == gsColSizing) {
@@ -475,14 +476,14 @@ bool TDBGridRowPanelViewQz::RowPanelMouseUp(TMouseButton Button, TShiftState Shi
         return true;
     }
     FMovingColumn = nullptr;
-    if (!FGrid->GetMouse()->GetHeldButton()->IsTitleButtonHeld())
+    if (!FGrid->Private().Mouse->GetHeldButton()->IsTitleButtonHeld())
         return false;
     TColumnQz* column = RowPanelColumnAt(Point(X, Y));
-    const bool click = column && column->GetIndex() == FGrid->GetMouse()->GetHeldButton()->GetHeldDataCol();
+    const bool click = column && column->GetIndex() == FGrid->Private().Mouse->GetHeldButton()->GetHeldDataCol();
     if (!click) {
         FGrid->StopTracking();
         return true;
     }
-    FGrid->GetMouse()->GetHeldButton()->ReleaseTitleButton(Shift, X, Y);
+    FGrid->Private().Mouse->GetHeldButton()->ReleaseTitleButton(Shift, X, Y);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzDataCellPainter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzSelection.h"
 
 #include "Cleanup.h"
@@ -103,9 +104,9 @@ void TDBGridIncSearchQz::IncrementalSearch(const String& Added, Integer Timeout,
     if (!candidate.isEmpty()) {
         // The locate moves the record: that move must not end this search.
         FGrid->LockPainting();
-        FGrid->SetUpdatingFromIncSearch(true);
+        FGrid->Private().UpdatingFromIncSearch = true;
         auto unlock = qScopeGuard([this] {
-            FGrid->SetUpdatingFromIncSearch(false);
+            FGrid->Private().UpdatingFromIncSearch = false;
             FGrid->UnlockPainting();
         });
         SearchStep(candidate, Direction, found);
@@ -239,7 +240,7 @@ String TDBGridIncSearchQz::SearchedColumnText(TColumnQz* Column)
 {
     TDBLookupDataQz* lookup = Column->GetLookupData();
     if (!lookup || !lookup->GetLookupActive())
-        return FGrid->GetDataCellPainter()->CellText(Column);
+        return FGrid->Private().DataCellPainter->CellText(Column);
     TDataSet* lookupSet = lookup->GetLookupDataSet();
     if (!lookupSet || !lookupSet->GetActive())
         return String();
@@ -273,7 +274,7 @@ void TDBGridIncSearchQz::SearchFilterRecord(TDataSet* DataSet, bool& Accept)
     Accept = false;
     TDBGridQzSelection* snapshot = FSelectionSnapshot.get();
     const bool recordsSelected = snapshot->GetSelectionType() == gstRecordBookmarks &&
-                                 (snapshot->GetRows()->GetCount() > 0 || snapshot->GetRows()->GetNodes()->GetCount() > 0);
+        (snapshot->GetRows()->GetCount() > 0 || snapshot->GetRows()->GetNodes()->GetCount() > 0);
     if (recordsSelected && !IsSearchSelectedRecord(DataSet))
         return;
     std::vector<TColumnQz*> columns;

@@ -9,6 +9,7 @@
 #include "DBGridQzSelection.h"
 #include "GuiDriver.h"
 #include "IDBGridGroupPanelViewQz.h"
+#include "DBGridQzGrid_p.h"
 
 #include <gtest/gtest.h>
 
@@ -239,7 +240,7 @@ TEST(DataGridDemo, TheGroupingDemosChipClickReversesItsGroups)
     };
     const QStringList ascending = groups();
     ASSERT_EQ(ascending.size(), 3);
-    const TRect chip = grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
+    const TRect chip = grid->Private().GroupPanelView->GetGroupLevelChipRect(0);
     const TPoint inside = Point(chip.Left + 4, chip.Top + 4);
     for (TSortOrderQz order : {soDescQz, soAscQz}) {
         driver.Click(grid, inside);
@@ -270,7 +271,7 @@ TEST(DataGridDemo, TheGroupingDemosChipClickKeepsTheCurrentRecordInView)
     TGroupDataTreeNodeQz* current = tree->GetCurrentNode();
     ASSERT_EQ(current->GetRecordIndex(), recNo - 1);
 
-    const TRect chip = grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
+    const TRect chip = grid->Private().GroupPanelView->GetGroupLevelChipRect(0);
     driver.Click(grid, Point(chip.Left + 4, chip.Top + 4));
     driver.ProcessEvents();
     ASSERT_EQ(grid->GetDataGrouping()->GetActiveLevel(0)->GetSortOrder(), soDescQz);
@@ -304,7 +305,7 @@ TEST(DataGridDemo, TheGroupingDemosFooterRowShowsTheGrandTotals)
                 ink += qGray(image.pixel(x + origin.x(), y + origin.y())) < 96;
         return ink;
     };
-    const TRect chip = grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
+    const TRect chip = grid->Private().GroupPanelView->GetGroupLevelChipRect(0);
     for (const char* when : {"shown", "after a chip click"}) {
         SCOPED_TRACE(when);
         ASSERT_EQ(grid->GetFullRowCount(), grid->GetRowCount() + 1);
@@ -329,7 +330,7 @@ TEST(DataGridDemo, TheGroupedCsvExportWritesTheRecordsWithTheShownColumns)
     TColumnQz* summary = grid->GetColumns()->GetColumn(1);
     const TRect title = grid->CellRect(grid->DataToRawColumn(1), 0);
     const TPoint from = Point((title.Left + title.Right) / 2, title.Top + 3);
-    const TRect chip = grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
+    const TRect chip = grid->Private().GroupPanelView->GetGroupLevelChipRect(0);
     const TPoint to = Point(chip.Right + 20, chip.Top + 2);
     driver.MouseDown(grid, from);
     driver.MouseMove(grid, Point((from.X + to.X) / 2, (from.Y + to.Y) / 2), {ssLeft});

@@ -5,6 +5,7 @@
 
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzMouse.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
@@ -31,7 +32,7 @@ public:
     // The filter list holds the pressed filter button.
     void ShowFilterDropDown(Integer DataCol) override
     {
-        GetMouse()->GetHeldButton()->HoldTitleFilterButton(DataToRawColumn(DataCol));
+        Private().Mouse->GetHeldButton()->HoldTitleFilterButton(DataToRawColumn(DataCol));
     }
     bool AcquireFocus() override { return !RefuseFocus && TDBGridQz::AcquireFocus(); }
     void UpdateScrollBars() override
@@ -73,7 +74,8 @@ public:
     void ApplySorting(TCustomDBGridQz*) override { ++Sortings; }
     bool MoveRecords(TCustomDBGridQz*, TBMListQz* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer) override
     {
-        Moves.push_back(QStringLiteral("%1 to %2 %3").arg(BookmarkList->GetCount()).arg(ToRecNo).arg(CheckOnly ? "check" : "move"));
+        Moves.push_back(
+            QStringLiteral("%1 to %2 %3").arg(BookmarkList->GetCount()).arg(ToRecNo).arg(CheckOnly ? "check" : "move"));
         return true;
     }
 };

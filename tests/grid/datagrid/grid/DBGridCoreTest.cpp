@@ -3,6 +3,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzMouse.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzSelection.h"
@@ -27,9 +28,9 @@ TEST(DBGridCore, ANewGridHoldsItsDefaultsAndOwnedObjects)
     EXPECT_TRUE(grid.GetText().isEmpty());
     EXPECT_FALSE(grid.GetEditorMode());
     EXPECT_FALSE(grid.GetRowSizingAllowed());
-    EXPECT_EQ(grid.GetMouse()->GetHeldButton()->GetPressedTitleCell(), GridCoord(-1, -1));
+    EXPECT_EQ(grid.Private().Mouse->GetHeldButton()->GetPressedTitleCell(), GridCoord(-1, -1));
     EXPECT_EQ(grid.GetFilterEditColumn(), -1);
-    EXPECT_EQ(grid.GetLoadingText(), QStringLiteral("Loading..."));
+    EXPECT_EQ(grid.Private().LoadingText, QStringLiteral("Loading..."));
     EXPECT_FALSE(grid.IsInternalGrid());
     // The grid's selection, made with no records.
     ASSERT_NE(grid.GetDataSelection(), nullptr);
@@ -59,7 +60,7 @@ TEST(DBGridCore, ANewGridHoldsItsDefaultsAndOwnedObjects)
     TCanvas* canvas = grid.GetCanvas();
     canvas->GetFont()->Assign(grid.GetFont());
     const Integer text = canvas->TextHeight(QStringLiteral("Wg"));
-    EXPECT_EQ(grid.GetCachedDefaultRowHeight(), text + 3 + grid.GetGridLineWidth());
+    EXPECT_EQ(grid.Private().DefaultDataRowHeight, text + 3 + grid.GetGridLineWidth());
     grid.SetFlat(true);
     grid.SetOptions({dgTitles});
     EXPECT_EQ(grid.CalcDefaultRowHeight(), text + 1);
@@ -123,8 +124,8 @@ TEST(DBGridCore, AGridGoingWhileItFiltersAndSearchesLeavesItsDataSetWhole)
         ASSERT_TRUE(grid->IsFilterEditing()) << gridFirst;
         grid->GetSearchPanel()->SetEnabled(true);
         grid->SetSearchingState(true);
-        grid->GetIncSearch()->ApplySearchFilter("p");
-        ASSERT_EQ(grid->GetIncSearch()->GetSearchFilterDataSet(), data.get()) << gridFirst;
+        grid->Private().IncSearch->ApplySearchFilter("p");
+        ASSERT_EQ(grid->Private().IncSearch->GetSearchFilterDataSet(), data.get()) << gridFirst;
 
         if (gridFirst) {
             delete grid;

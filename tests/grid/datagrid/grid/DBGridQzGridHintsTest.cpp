@@ -5,6 +5,7 @@
 #include "DBGridQzEdit.h"
 #include "DBAxisGridsQzHelpers_p.h"
 #include "IDBGridRowPanelViewQz.h"
+#include "DBGridQzGrid_p.h"
 
 #include <gtest/gtest.h>
 
@@ -289,7 +290,7 @@ TEST(GridHints, InTheRowPanelTheHintIsAboutThePanelCellUnderThePointer)
         hinted = Column;
         hintRect = Params->CursorRect;
     };
-    IDBGridRowPanelViewQz* panel = g.Grid->GetRowPanelView();
+    IDBGridRowPanelViewQz* panel = g.Grid->Private().RowPanelView.get();
     const TRect second = panel->RowPanelDataCellRect(g.Column(1), g.DataRow(0));
     ASSERT_GT(second.Left, g.Grid->GetColWidths(0));
     g.Show(g.Inside(second));

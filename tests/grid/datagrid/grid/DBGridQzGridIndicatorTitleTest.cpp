@@ -3,6 +3,7 @@
 // painted under the columns.
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzMouse.h"
 #include "DBGridQzParams.h"
 #include "DBGridQzScrollBars.h"
@@ -20,7 +21,7 @@ namespace {
 // The title cell the grid shows pressed.
 TGridCoord PressedTitleCell(TCustomDBGridQz* Grid)
 {
-    return Grid->GetMouse()->GetHeldButton()->GetPressedTitleCell();
+    return Grid->Private().Mouse->GetHeldButton()->GetPressedTitleCell();
 }
 
 // Counts the presses that reach the grid.

@@ -4,6 +4,7 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzFilterEdit.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzHeadTree.h"
 #include "GridFixtures.h"
@@ -218,7 +219,7 @@ TEST(GridLayout, DataRowsTakeTheirHeightFromTheFontRowHeightAndRowLines)
         g.Grid->LayoutChanged();
         EXPECT_EQ(g.Grid->GetDataRowHeight(), c.Expected) << c.Name;
         EXPECT_EQ(g.Grid->GetDefaultRowContentHeight(), c.Expected) << c.Name;
-        EXPECT_EQ(g.Grid->GetDataLineHeight(), c.RowHeight + c.RowLines > 0 ? line : h) << c.Name;
+        EXPECT_EQ(g.Grid->Private().DataLineHeight, c.RowHeight + c.RowLines > 0 ? line : h) << c.Name;
     }
 
     // Fitted to the text: whole lines plus the extra, kept in RowLines and

@@ -8,6 +8,7 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzMouse.h"
 #include "DBGridQzSelection.h"
+#include "DBGridQzGrid_p.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 // The title cell the grid shows pressed.
 TGridCoord PressedTitleCell(TCustomDBGridQz* Grid)
 {
-    return Grid->GetMouse()->GetHeldButton()->GetPressedTitleCell();
+    return Grid->Private().Mouse->GetHeldButton()->GetPressedTitleCell();
 }
 
 } // namespace
@@ -187,7 +188,7 @@ TEST(DBGridMouse, AMultiLevelTitlesButtonIsItsLowestBand)
         int clicks = 0;
         f.Grid->OnTitleBtnClick = [&](TObject*, Integer, TAxisBarQz*) { ++clicks; };
         f.Driver.MouseDown(f.Grid, Point(x, c.PressY));
-        EXPECT_EQ(f.Grid->GetMouse()->GetHeldButton()->IsTitleButtonHeld(), c.Held);
+        EXPECT_EQ(f.Grid->Private().Mouse->GetHeldButton()->IsTitleButtonHeld(), c.Held);
         f.Driver.MouseMove(f.Grid, Point(x, c.ReleaseY), {ssLeft});
         EXPECT_EQ(PressedTitleCell(f.Grid), c.Click ? GridCoord(1, 0) : GridCoord(-1, -1));
         f.Driver.MouseUp(f.Grid, Point(x, c.ReleaseY));
@@ -222,15 +223,15 @@ TEST(DBGridMouse, AHeldFilterButtonShowsPressedOnlyUnderThePointer)
     const TPoint off = Point(title.Left + 5, on.Y);
     f.Driver.MouseDown(f.Grid, on);
     EXPECT_EQ(f.Grid->GetTrackingState(), 8);
-    EXPECT_TRUE(f.Grid->GetMouse()->GetHeldButton()->IsHeldElementPressed());
-    EXPECT_TRUE(f.Grid->GetMouse()->GetHeldButton()->IsTitleFilterButtonPressed(f.Column(0)));
+    EXPECT_TRUE(f.Grid->Private().Mouse->GetHeldButton()->IsHeldElementPressed());
+    EXPECT_TRUE(f.Grid->Private().Mouse->GetHeldButton()->IsTitleFilterButtonPressed(f.Column(0)));
     f.Driver.MouseMove(f.Grid, off, {ssLeft});
-    EXPECT_FALSE(f.Grid->GetMouse()->GetHeldButton()->IsHeldElementPressed());
+    EXPECT_FALSE(f.Grid->Private().Mouse->GetHeldButton()->IsHeldElementPressed());
     f.Driver.MouseMove(f.Grid, on, {ssLeft});
-    EXPECT_TRUE(f.Grid->GetMouse()->GetHeldButton()->IsHeldElementPressed());
+    EXPECT_TRUE(f.Grid->Private().Mouse->GetHeldButton()->IsHeldElementPressed());
     f.Driver.MouseUp(f.Grid, on);
     EXPECT_EQ(f.Grid->GetTrackingState(), 0);
-    EXPECT_FALSE(f.Grid->GetMouse()->GetHeldButton()->IsHeldElementPressed());
+    EXPECT_FALSE(f.Grid->Private().Mouse->GetHeldButton()->IsHeldElementPressed());
 }
 
 TEST(DBGridMouse, UnsortableColumnRaisesAfterTheButtonClickAndKeepsTheMarkers)
@@ -245,7 +246,7 @@ TEST(DBGridMouse, UnsortableColumnRaisesAfterTheButtonClickAndKeepsTheMarkers)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(f.Driver.Exceptions, (std::vector<String>{u"Sorting by this column is not possible"_qs}));
     EXPECT_EQ(f.Column(0)->GetTitle()->GetSortMarker(), smNoneQz);
-    EXPECT_FALSE(f.Grid->GetMouse()->GetHeldButton()->IsTitleButtonHeld());
+    EXPECT_FALSE(f.Grid->Private().Mouse->GetHeldButton()->IsTitleButtonHeld());
     EXPECT_EQ(f.Centre->Sortings, 0);
 }
 
@@ -277,19 +278,19 @@ TEST(DBGridMouse, CtrlClicksMarkAndSortOnceWhenCtrlIsReleasedOrTheFocusLeaves)
         f.Driver.MouseUp(f.Grid, f.Center(col, 0), mbLeft, {ssCtrl});
     }
     EXPECT_EQ(f.Centre->Sortings, 1);
-    EXPECT_TRUE(f.Grid->GetMouse()->GetMultiSortPending());
+    EXPECT_TRUE(f.Grid->Private().Mouse->GetMultiSortPending());
     EXPECT_NE(f.Column(1)->GetTitle()->GetSortMarker(), smNoneQz);
     f.Driver.KeyUp(VK_CONTROL);
     EXPECT_EQ(f.Centre->Sortings, 2);
-    EXPECT_FALSE(f.Grid->GetMouse()->GetMultiSortPending());
+    EXPECT_FALSE(f.Grid->Private().Mouse->GetMultiSortPending());
 
     f.Driver.MouseDown(f.Grid, f.Center(3, 0), mbLeft, {ssCtrl});
     f.Driver.MouseUp(f.Grid, f.Center(3, 0), mbLeft, {ssCtrl});
-    EXPECT_TRUE(f.Grid->GetMouse()->GetMultiSortPending());
+    EXPECT_TRUE(f.Grid->Private().Mouse->GetMultiSortPending());
     f.Other->SetFocus();
     f.Driver.ProcessEvents();
     EXPECT_EQ(f.Centre->Sortings, 3);
-    EXPECT_FALSE(f.Grid->GetMouse()->GetMultiSortPending());
+    EXPECT_FALSE(f.Grid->Private().Mouse->GetMultiSortPending());
 }
 
 // Marked by a click and a Ctrl+click, then multi-sorting switched off: the
@@ -335,7 +336,8 @@ TEST(DBGridMouse, PressInTheColumnZoneSelectsTheColumn)
     ASSERT_EQ(f.Grid->GetSelectionType(), gstColumns);
     EXPECT_EQ(f.Grid->GetDataSelection()->GetColumns()->GetColumn(0), f.Column(1));
     f.Driver.Click(f.Grid, Point(title.Left + 5, title.Top + 2));
-    EXPECT_EQ(f.Grid->GetDataSelection()->GetColumns()->GetCount(), 1) << "above the zone a title press selects nothing";
+    EXPECT_EQ(f.Grid->GetDataSelection()->GetColumns()->GetCount(), 1)
+        << "above the zone a title press selects nothing";
 }
 
 // ---------------------------------------------------------------------------
@@ -715,13 +717,13 @@ TEST(DBGridMouse, SizeWaitsInsideALayoutLock)
     MouseGrid f;
     f.Grid->BeginLayout();
     f.Grid->SetBounds(0, 0, 400, 150);
-    EXPECT_TRUE(f.Grid->GetResizePending());
+    EXPECT_TRUE(f.Grid->Private().ResizePending);
     f.Grid->UpdateAfterResize();
-    EXPECT_FALSE(f.Grid->GetResizePending());
+    EXPECT_FALSE(f.Grid->Private().ResizePending);
     f.Grid->EndLayout();
     f.Grid->ScrollBarUpdates = 0;
     f.Grid->SetBounds(0, 0, 400, 300);
-    EXPECT_FALSE(f.Grid->GetResizePending());
+    EXPECT_FALSE(f.Grid->Private().ResizePending);
     EXPECT_GE(f.Grid->ScrollBarUpdates, 2);
 }
 
@@ -736,7 +738,7 @@ TEST(DBGridMouse, CancelMouseStateEndsEveryTrackingState)
         f.Driver.MouseDown(f.Grid, p);
         f.Grid->CancelMouseState();
         EXPECT_EQ(f.Grid->GetTrackingState(), 0);
-        EXPECT_FALSE(f.Grid->GetMouse()->GetHeldButton()->IsTitleButtonHeld());
+        EXPECT_FALSE(f.Grid->Private().Mouse->GetHeldButton()->IsTitleButtonHeld());
         EXPECT_FALSE(f.Grid->GetTimerActive());
         EXPECT_EQ(GetCaptureControl(), nullptr);
         f.Driver.MouseUp(f.Grid, p);

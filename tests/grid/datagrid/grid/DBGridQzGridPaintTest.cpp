@@ -19,6 +19,7 @@
 #include "StdCtrls.h"
 #include "Themes.h"
 #include "ToolCtrlsQz.h"
+#include "DBGridQzGrid_p.h"
 
 #include <gtest/gtest.h>
 
@@ -622,7 +623,7 @@ TEST(DBGridPaint, AdvancedDrawingSeesTheCellsFrameAndMargins)
         seenHorz = Params->HorzMargin;
         seenVert = Params->VertMargin;
     };
-    const bool defaultHeight = f.Grid->GetCachedDefaultRowHeight() >= f.Grid->GetDefaultRowHeight() - 1;
+    const bool defaultHeight = f.Grid->Private().DefaultDataRowHeight >= f.Grid->GetDefaultRowHeight() - 1;
     const struct {
         bool Data3D, Flat;
         Integer Horz, Vert;
@@ -1218,7 +1219,8 @@ TEST(DBGridPaint, ThemedGlyphsPixelByPixel)
         for (Integer y = 0; y < Integer(c.Rows.size()); ++y)
             for (Integer x = 0; c.Rows[y][x]; ++x) {
                 const char mark = c.Rows[y][x];
-                const QRgb expected = mark == '.' ? Rgb(clFuchsia) : SegmentColor(c.Start, c.End, mark - '0', c.Segments);
+                const QRgb expected =
+                    mark == '.' ? Rgb(clFuchsia) : SegmentColor(c.Start, c.End, mark - '0', c.Segments);
                 EXPECT_EQ(image.pixel(origin.X + x, origin.Y + y), expected) << c.Name << " at " << x << "," << y;
             }
     }

@@ -7,6 +7,7 @@
 #include "GuiDriver.h"
 #include "MemDataSet.h"
 #include "MemTableFixtures.h"
+#include "DBGridQzGrid_p.h"
 
 #include <gtest/gtest.h>
 
@@ -205,10 +206,11 @@ TEST(DBGridRows, IndicatorWidthPerOption)
         grid->SetOptionsQz(c.OptionsQz);
         grid->SetIndicatorOptions(c.Indicator);
         EXPECT_EQ(grid->GetIndicatorWidth(), c.Width) << c.Width;
-        EXPECT_EQ(grid->GetIndicatorCheckBoxWidth(), c.Indicator.Contains(gioShowRowselCheckboxesQz) ? checkBoxes : 0);
+        EXPECT_EQ(grid->Private().IndicatorCheckBoxWidth,
+                  c.Indicator.Contains(gioShowRowselCheckboxesQz) ? checkBoxes : 0);
     }
     // The indicator options' setter keeps the width current.
-    grid->SetIndicatorWidthChanged(false);
+    grid->Private().IndicatorWidthChanged = false;
     EXPECT_FALSE(grid->UpdateIndicatorWidth());
 }
 
@@ -313,7 +315,7 @@ TEST(DBGridRows, AMemoryTableLeftLosesTheGridAndItsSearchFilter)
 {
     RowsForm<FilteringMemTable> f(5);
     TDBGridQz* grid = f.Grid;
-    grid->GetIncSearch()->ApplySearchFilter("3");
+    grid->Private().IncSearch->ApplySearchFilter("3");
     ASSERT_EQ(f.Data->Filters, std::set<Integer>{7});
 
     FilteringMemTable empty(nullptr);
@@ -352,7 +354,8 @@ TEST(DBGridRows, GroupRowsSelectTheirNodesOnTheDrawStack)
     TDBGridQz* grid = f.Grid;
     TDBGridQzDataGroupsQz* grouping = grid->GetDataGrouping();
     grouping->SetActive(true);
-    BuildGroupTree(grouping, {{dntDataGroupQz, -1}, {dntDataRecordQz, 0}, {dntDataRecordQz, 2}, {dntDataGroupFooterQz, -1}});
+    BuildGroupTree(grouping,
+                   {{dntDataGroupQz, -1}, {dntDataRecordQz, 0}, {dntDataRecordQz, 2}, {dntDataGroupFooterQz, -1}});
     EXPECT_EQ(grid->GetDataRowCount(), 4);
     EXPECT_EQ(grid->GetDrawGroupNode(), nullptr);
 
@@ -365,7 +368,7 @@ TEST(DBGridRows, GroupRowsSelectTheirNodesOnTheDrawStack)
     EXPECT_EQ(grid->GetDrawGroupNode(), grouping->GetFlatNode(2));
     grid->RestoreDrawRecord();
     EXPECT_EQ(grid->GetDrawGroupNode(), nullptr);
-    EXPECT_TRUE(grid->DrawNodeStack().empty());
+    EXPECT_TRUE(grid->Private().DrawNodeStack.empty());
     EXPECT_EQ(f.Data->ViewMoves, (std::vector<Integer>{2, 0}));
 
     // Only a record row holding the current record, on the current grid row

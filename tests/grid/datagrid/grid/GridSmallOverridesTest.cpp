@@ -5,6 +5,7 @@
 #include "IDBGridRowPanelViewQz.h"
 #include "DBGridQzStyle.h"
 #include "Themes.h"
+#include "DBGridQzGrid_p.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,8 @@ TEST(GridSmallOverrides, OneRuleARow)
          }},
         {"column cell parameters",
          [](OverridesGrid& g) { return dynamic_cast<TColCellParamsQz*>(g.Grid->GetColCellParamsObject()) != nullptr; }},
-        {"data link", [](OverridesGrid& g) { return dynamic_cast<TGridDataLinkQz*>(g.Grid->GetDataLink()) != nullptr; }},
+        {"data link",
+         [](OverridesGrid& g) { return dynamic_cast<TGridDataLinkQz*>(g.Grid->GetDataLink()) != nullptr; }},
         {"titles centred under multi-titles",
          [](OverridesGrid& g) {
              const bool plain = g.Grid->GetDefaultTitleAlignment() == taLeftJustify;
@@ -68,7 +70,7 @@ TEST(GridSmallOverrides, OneRuleARow)
                                !at(g.Grid->CellRect(g.Raw(1), 1));
              g.Grid->GetRowPanel()->SetActive(true);
              g.Driver.ProcessEvents();
-             const TRect second = g.Grid->GetRowPanelView()->RowPanelTitleCellRect(g.Column(1));
+             const TRect second = g.Grid->Private().RowPanelView->RowPanelTitleCellRect(g.Column(1));
              return grid && at(second) == g.Column(1) && g.Grid->MouseCoord(second.Left + 2, second.Top + 2).Col ==
                                                              g.Raw(0);
          }},

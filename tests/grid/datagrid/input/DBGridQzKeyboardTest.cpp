@@ -2,6 +2,7 @@
 // record to record, Tab by the panel's tab navigation.
 #include "DBGridQzFeatures.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "GuiDriver.h"
 #include "IDBGridRowPanelViewQz.h"
 #include "MemDataSet.h"
@@ -49,7 +50,7 @@ struct PanelKeysGrid {
         }
         Grid->GetRowPanel()->SetActive(true);
         Grid->GetColumns()->ArrangeRowPanelCells();
-        Grid->GetRowPanelView()->SortRowPanelColumns();
+        Grid->Private().RowPanelView->SortRowPanelColumns();
         Grid->SetFocus();
         Driver.ProcessEvents();
     }

@@ -5,6 +5,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzRecordMove.h"
 #include "SearchGridFixture.h"
+#include "DBGridQzGrid_p.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST(DBGridRecordMove, DropMovesTheRecordToTheTargetRow)
     MoveGrid f;
     f.Driver.MouseDown(f.Grid, f.Indicator(2));
     f.Driver.MouseMove(f.Grid, f.Indicator(5), {ssLeft});
-    EXPECT_EQ(f.Grid->GetRecordMove()->GetTargetRow(), f.DataRow(5));
+    EXPECT_EQ(f.Grid->Private().RecordMove->GetTargetRow(), f.DataRow(5));
     f.Driver.MouseUp(f.Grid, f.Indicator(5));
     EXPECT_EQ(f.Centre->Moves, (std::vector<String>{u"1 to 5 check"_qs, u"1 to 5 move"_qs}));
 }
@@ -68,7 +69,7 @@ TEST(DBGridRecordMove, VetoDuringTheCheckKeepsTheTarget)
     f.Driver.MouseMove(f.Grid, f.Indicator(4), {ssLeft});
     allow = false;
     f.Driver.MouseMove(f.Grid, f.Indicator(6), {ssLeft});
-    EXPECT_EQ(f.Grid->GetRecordMove()->GetTargetRow(), f.DataRow(4));
+    EXPECT_EQ(f.Grid->Private().RecordMove->GetTargetRow(), f.DataRow(4));
     f.Grid->CancelMouseState();
     EXPECT_EQ(f.Grid->GetTrackingState(), 0);
     EXPECT_FALSE(f.Grid->GetTimerActive());
@@ -123,7 +124,7 @@ TEST(DBGridRecordMove, RightToLeftTargetFollowsTheHeight)
     f.Driver.MouseDown(f.Grid, f.Indicator(2));
     ASSERT_EQ(f.Grid->GetTrackingState(), 7);
     f.Driver.MouseMove(f.Grid, f.Indicator(6), {ssLeft});
-    EXPECT_EQ(f.Grid->GetRecordMove()->GetTargetRow(), f.DataRow(6));
+    EXPECT_EQ(f.Grid->Private().RecordMove->GetTargetRow(), f.DataRow(6));
     f.Driver.MouseUp(f.Grid, f.Indicator(6));
 }
 
@@ -211,7 +212,7 @@ TEST(DBGridRecordMove, AMemoryTableThatRefusesKeepsTheTarget)
     g.Driver.MouseMove(g.Grid, g.At(2), {ssLeft});
     g.Data->MoveAllowed = false;
     g.Driver.MouseMove(g.Grid, g.At(4), {ssLeft});
-    EXPECT_EQ(g.Grid->GetRecordMove()->GetTargetRow(), g.GridRow(2));
+    EXPECT_EQ(g.Grid->Private().RecordMove->GetTargetRow(), g.GridRow(2));
     g.Data->MoveAllowed = true;
     g.Data->Moves.clear();
     g.Driver.MouseUp(g.Grid, g.At(4));
@@ -235,14 +236,14 @@ TEST(DBGridRecordMove, PastTheRowsTheMemoryTableViewScrollsOneRowPerTick)
         g.Driver.Advance(60);
         EXPECT_EQ(g.Grid->GetTopRow(), top + tick);
     }
-    EXPECT_EQ(g.Grid->GetRecordMove()->GetTargetRow(), g.Grid->GetLastFullVisibleRow());
+    EXPECT_EQ(g.Grid->Private().RecordMove->GetTargetRow(), g.Grid->GetLastFullVisibleRow());
 
     const TPoint above = Point(g.At(1).X, g.Grid->CellRect(0, g.Grid->GetTopRow()).Top - 2);
     g.Driver.MouseMove(g.Grid, above, {ssLeft});
     for (int tick = 0; tick < 4; ++tick)
         g.Driver.Advance(60);
     EXPECT_EQ(g.Grid->GetTopRow(), first);
-    EXPECT_EQ(g.Grid->GetRecordMove()->GetTargetRow(), first);
+    EXPECT_EQ(g.Grid->Private().RecordMove->GetTargetRow(), first);
     g.Driver.MouseUp(g.Grid, above);
 }
 

@@ -8,6 +8,7 @@
 #include "Menus.h"
 #include "MemDataSet.h"
 #include "StdCtrls.h"
+#include "DBGridQzGrid_p.h"
 
 #include <gtest/gtest.h>
 
@@ -118,9 +119,9 @@ TEST(GridSettingsWiring, AChangeOfTheTitleImagesRepaintsTheGrid)
     TDBGridQz grid(nullptr);
     TImageList images(nullptr);
     grid.SetTitleImages(&images);
-    grid.GetTitleImageChangeLink()->OnChange = nullptr; // observe the link only
+    grid.Private().TitleImageChangeLink->OnChange = nullptr; // observe the link only
     bool told = false;
-    grid.GetTitleImageChangeLink()->OnChange = [&](TObject* Sender) { told = Sender == &images; };
+    grid.Private().TitleImageChangeLink->OnChange = [&](TObject* Sender) { told = Sender == &images; };
     TBitmap bitmap;
     bitmap.SetSize(16, 16);
     images.Add(&bitmap, nullptr);
@@ -280,23 +281,23 @@ TEST(GridSettingsWiring, RowsSizedByTheUserGiveTheRowHeight)
     grid->SetRowContentHeight(row, dataRowHeight + 9);
     EXPECT_EQ(grid->GetRowHeight(), 0);
 
-    grid->SetRowsSizedByUser(true);
+    grid->Private().RowsSizedByUser = true;
     grid->SetRowContentHeight(row, dataRowHeight + 7);
     EXPECT_EQ(grid->GetRowHeight(), dataRowHeight + 7);
     EXPECT_EQ(grid->GetRowLines(), 0);
-    EXPECT_FALSE(grid->GetRowsSizedByUser());
+    EXPECT_FALSE(grid->Private().RowsSizedByUser);
 
     // Not while the rows fit their text.
     grid->SetRowHeight(0);
     grid->SetOptionsQz(grid->GetOptionsQz() + TDBGridQzOptions{dghAutoFitRowHeight});
-    grid->SetRowsSizedByUser(true);
+    grid->Private().RowsSizedByUser = true;
     grid->SetRowContentHeight(row, dataRowHeight + 5);
     EXPECT_EQ(grid->GetRowHeight(), 0);
 
     // Nor while a handler gives the rows their heights.
     grid->SetOptionsQz(grid->GetOptionsQz() - TDBGridQzOptions{dghAutoFitRowHeight});
     grid->OnGetRowHeight = [](TCustomDBGridQz*, Integer&) {};
-    grid->SetRowsSizedByUser(true);
+    grid->Private().RowsSizedByUser = true;
     grid->SetRowContentHeight(row, dataRowHeight + 3);
     EXPECT_EQ(grid->GetRowHeight(), 0);
 }

@@ -8,6 +8,7 @@
 #include "DbUtilsQz.h"
 #include "Messages.h"
 #include "Windows.h"
+#include "DBGridQzGrid_p.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,6 @@ TEST(LocateTextInGrid, ARowSelectGridVisitsEachMatchOfARowInTurn)
     EXPECT_EQ(g.RecNo(), 3);
     // A closed data set forgets the last match.
     g.Data->Close();
-    EXPECT_EQ(g.Grid->GetLastTextMatch().Position, -1);
+    EXPECT_EQ(g.Grid->Private().LastTextMatch.Position, -1);
     g.Data->Open();
 }

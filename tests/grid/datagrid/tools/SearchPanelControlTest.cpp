@@ -1,6 +1,7 @@
 // The search panel control: typing searches and filters, the filter
 // button follows the edit, the keys of the edit, the layout of the
 // buttons, and how searching starts and ends.
+#include "DBGridQzGrid_p.h"
 #include "SearchGridFixture.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST(SearchPanelControl, TypingSearchesForEachCharacterAndFiltersWhenAsked)
     for (const LocateRequest& r : g.Requests)
         EXPECT_EQ(r.Direction, tsdAllQz);
     EXPECT_EQ(g.Grid->GetSearchingText(), "pe");
-    EXPECT_EQ(g.Grid->GetIncSearch()->GetSearchText(), "pe");
+    EXPECT_EQ(g.Grid->Private().IncSearch->GetSearchText(), "pe");
     EXPECT_TRUE(g.Data->GetFiltered());
     EXPECT_EQ(g.Edit->GetItems()->GetCount(), 2) << "both texts were applied as filters";
     g.Driver.PressKey(VK_BACK);
@@ -56,7 +57,7 @@ TEST(SearchPanelControl, TypingWithoutFilterOnTypingOnlySearches)
     g.ClickEdit();
     g.Driver.TypeText("i");
     EXPECT_EQ(g.Name(), "ink");
-    EXPECT_EQ(g.Grid->GetIncSearch()->GetSearchText(), "");
+    EXPECT_EQ(g.Grid->Private().IncSearch->GetSearchText(), "");
     EXPECT_EQ(g.Edit->GetItems()->GetCount(), 0);
 }
 
@@ -69,7 +70,7 @@ TEST(SearchPanelControl, TheFilterButtonFollowsEnterAndTyping)
     EXPECT_EQ(g.Button(0)->GetImageIndex(), 14);
     EXPECT_EQ(g.Button(0)->GetHint(), "Show records where the text is found");
     g.Driver.PressKey(VK_RETURN);
-    EXPECT_EQ(g.Grid->GetIncSearch()->GetSearchText(), "pe");
+    EXPECT_EQ(g.Grid->Private().IncSearch->GetSearchText(), "pe");
     EXPECT_EQ(g.Button(0)->GetImageIndex(), 10);
     EXPECT_EQ(g.Button(0)->GetHint(), "Cancel filter and clear the search text");
     EXPECT_TRUE(g.Button(0)->GetEnabled());
@@ -78,7 +79,7 @@ TEST(SearchPanelControl, TheFilterButtonFollowsEnterAndTyping)
     EXPECT_EQ(g.Button(0)->GetHint(), "Show records where the text is found");
     // The button cancels: text, searching state and filter go.
     g.Driver.Click(g.Button(0), {2, 2});
-    EXPECT_EQ(g.Grid->GetIncSearch()->GetSearchText(), "pea");
+    EXPECT_EQ(g.Grid->Private().IncSearch->GetSearchText(), "pea");
     EXPECT_TRUE(g.Data->GetFiltered());
     g.Driver.Click(g.Button(0), {2, 2});
     EXPECT_EQ(g.Edit->GetText(), "");

@@ -2,6 +2,7 @@
 // with commands and check lines, its place and its end.
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzFilterEdit.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzSimpleFilterDlg.h"
 #include "FilterValuesFixture.h"
 #include "IDBGridRowPanelViewQz.h"
@@ -93,7 +94,7 @@ TEST(FilterRowList, APressOnAFilterCellOpensItsEditor)
         const Integer col = f.Grid->DataToRawColumn(f.Column("AMOUNT")->GetIndex());
         const Integer filterRow = f.Grid->GetTopDataOffset() - 1;
         const TRect cell = c.RowPanel
-                               ? f.Grid->GetRowPanelView()->RowPanelDataCellRect(f.Column("AMOUNT"), filterRow)
+                               ? f.Grid->Private().RowPanelView->RowPanelDataCellRect(f.Column("AMOUNT"), filterRow)
                                : f.Grid->CellRect(col, filterRow);
         f.Driver.MouseDown(f.Grid, Point(cell.Left + 10, (cell.Top + cell.Bottom) / 2), c.Button);
         f.Driver.ProcessEvents();

@@ -7,6 +7,7 @@
 #include "GridLibraryQz.h"
 #include "IDBGridFilterRowViewQz.h"
 #include "Themes.h"
+#include "DBGridQzGrid_p.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ TEST(FilterDropDownForm, TheGridDropsTheFormUnderARectAndTakesItsClose)
 TEST(FilterDropDownForm, AnOpenDropDownKeepsItsTitleButtonShown)
 {
     DropDownForm f;
-    IDBGridFilterRowViewQz* view = f.Grid->GetFilterRowView();
+    IDBGridFilterRowViewQz* view = f.Grid->Private().FilterRowView.get();
     const Integer name = f.Grid->DataToRawColumn(f.Column("NAME")->GetIndex());
     const Integer other = f.Grid->DataToRawColumn(f.Column("AMOUNT")->GetIndex());
     const struct {

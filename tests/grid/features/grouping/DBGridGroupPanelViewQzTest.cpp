@@ -4,6 +4,7 @@
 #include "DBGridFilterDropDownFormsQz.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzMouse.h"
 #include "GridFormFixture.h"
 #include "GridToolCtrlsQz.h"
@@ -46,21 +47,21 @@ TEST(GroupPanel, HeightAndChipStaircase)
     f.AddLevel("CAT");
     f.AddLevel("NAME");
     EXPECT_EQ(f.Levels(), "CAT NAME");
-    const TRect first = f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
-    const TRect second = f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(1);
+    const TRect first = f.Grid->Private().GroupPanelView->GetGroupLevelChipRect(0);
+    const TRect second = f.Grid->Private().GroupPanelView->GetGroupLevelChipRect(1);
     EXPECT_EQ(first.TopLeft(), Point(m.O, s));
     EXPECT_EQ(second.Left, first.Right + s);
     EXPECT_EQ(second.Top, first.Top + first.Height() / 2) << "half a chip lower";
     EXPECT_EQ(second.Height(), first.Height());
     EXPECT_EQ(f.Grid->GetOutBoundaryData()->TopMargin, second.Bottom + 5);
-    EXPECT_TRUE(IsRectEmpty(f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(2)));
+    EXPECT_TRUE(IsRectEmpty(f.Grid->Private().GroupPanelView->GetGroupLevelChipRect(2)));
 
     // A longer caption makes a wider chip.
     const Integer width = first.Width();
     f.Column("CAT")->GetTitle()->SetCaption(QStringLiteral("Category of the record"));
     f.Grid->LayoutChanged();
     f.Driver.ProcessEvents();
-    EXPECT_GT(f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0).Width(), width);
+    EXPECT_GT(f.Grid->Private().GroupPanelView->GetGroupLevelChipRect(0).Width(), width);
 }
 
 TEST(GroupPanel, EmptyPanelShowsTheHintAndChipsLookLikeTitles)
@@ -80,8 +81,9 @@ TEST(GroupPanel, EmptyPanelShowsTheHintAndChipsLookLikeTitles)
 
     f.AddLevel("NAME");
     image = f.Driver.Grab(f.Grid);
-    EXPECT_EQ(inkIn(image, TRect{f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0).Right + 2, 0, 300, 4}), 0) << "no hint any more";
-    const TRect chip = f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
+    EXPECT_EQ(inkIn(image, TRect{f.Grid->Private().GroupPanelView->GetGroupLevelChipRect(0).Right + 2, 0, 300, 4}), 0)
+        << "no hint any more";
+    const TRect chip = f.Grid->Private().GroupPanelView->GetGroupLevelChipRect(0);
     EXPECT_EQ(image.pixel(chip.Left, chip.Top + 2), Rgb(f.Grid->GetGridLineParams()->GetDarkColor())) << "the frame";
     EXPECT_GT(inkIn(image, chip), chip.Width() * 2) << "the caption and the sort marker";
 }
@@ -92,8 +94,8 @@ TEST(GroupPanel, DropPositionByTheChipsMiddles)
     f.AddLevel("CAT");
     f.AddLevel("NAME");
     const Metrics m = Measure(f.Grid);
-    const TRect first = f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
-    const TRect second = f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(1);
+    const TRect first = f.Grid->Private().GroupPanelView->GetGroupLevelChipRect(0);
+    const TRect second = f.Grid->Private().GroupPanelView->GetGroupLevelChipRect(1);
     const Integer firstMiddle = (first.Left + first.Right) / 2;
     const Integer secondMiddle = (second.Left + second.Right) / 2;
     const struct {
@@ -128,7 +130,7 @@ TEST(GroupPanel, TitleDroppedOnThePanelGroupsAndHidesItsColumn)
     f.Grid->GetRowDetailPanel()->SetActive(true);
     f.Grid->GetRowDetailPanel()->SetVisible(true);
     ASSERT_TRUE(f.Grid->GetRowDetailPanel()->GetVisible());
-    f.Drag(f.Title("CAT"), Point(2, f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0).Top + 2));
+    f.Drag(f.Title("CAT"), Point(2, f.Grid->Private().GroupPanelView->GetGroupLevelChipRect(0).Top + 2));
     EXPECT_EQ(f.Levels(), "CAT NAME");
     EXPECT_FALSE(f.Column("CAT")->GetVisible());
     EXPECT_FALSE(f.Grid->GetRowDetailPanel()->GetVisible()) << "closed before the level was added";
@@ -137,7 +139,7 @@ TEST(GroupPanel, TitleDroppedOnThePanelGroupsAndHidesItsColumn)
     EXPECT_EQ(f.Grid->GetGridState(), gsNormal);
 
     // Between the chips' middles.
-    const TRect second = f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(1);
+    const TRect second = f.Grid->Private().GroupPanelView->GetGroupLevelChipRect(1);
     f.Drag(f.Title("AMOUNT"), Point(second.Left + 3, second.Top + 3));
     EXPECT_EQ(f.Levels(), "CAT AMOUNT NAME");
     EXPECT_EQ(f.Grid->GetVisibleColumns()->GetCount(), 1);
@@ -151,14 +153,14 @@ TEST(GroupPanel, RowPanelCellDroppedOnThePanelGroups)
     f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() + TDBGridQzOptions{dghColumnMove});
     f.Grid->GetRowPanel()->SetActive(true);
     f.Driver.ProcessEvents();
-    const TRect cell = f.Grid->GetRowPanelView()->RowPanelTitleCellRect(f.Column("NAME"));
+    const TRect cell = f.Grid->Private().RowPanelView->RowPanelTitleCellRect(f.Column("NAME"));
     const TPoint from{cell.Left + 10, cell.Top + 3};
-    const TPoint panel{f.Grid->GetClientWidth() - 5, f.Grid->GetGroupPanelView()->GetGroupPanelTop() + 4};
+    const TPoint panel{f.Grid->GetClientWidth() - 5, f.Grid->Private().GroupPanelView->GetGroupPanelTop() + 4};
     f.Driver.MouseDown(f.Grid, from);
     f.Driver.MouseMove(f.Grid, Point(from.X + 20, from.Y), {ssLeft});
-    ASSERT_TRUE(f.Grid->GetRowPanelView()->IsRowPanelCellMoving());
+    ASSERT_TRUE(f.Grid->Private().RowPanelView->IsRowPanelCellMoving());
     f.Driver.MouseMove(f.Grid, panel, {ssLeft});
-    EXPECT_FALSE(f.Grid->GetRowPanelView()->IsRowPanelCellMoving());
+    EXPECT_FALSE(f.Grid->Private().RowPanelView->IsRowPanelCellMoving());
     EXPECT_FALSE(GridDragBoxQz()->IsShown());
     EXPECT_EQ(f.Grid->GetTrackingState(), 9);
     f.Driver.MouseUp(f.Grid, panel);
@@ -180,7 +182,7 @@ TEST(GroupPanel, OnlyVisibleColumnIsNotHidden)
     EXPECT_TRUE(f.Column("CAT")->GetVisible());
 
     // Its title dropped again moves the level it already has.
-    f.Drag(f.Title("CAT"), Point(2, f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0).Top + 2));
+    f.Drag(f.Title("CAT"), Point(2, f.Grid->Private().GroupPanelView->GetGroupLevelChipRect(0).Top + 2));
     EXPECT_EQ(f.Levels(), "CAT");
     EXPECT_EQ(f.Grouping()->GetGroupLevels()->GetCount(), 1);
 }
@@ -196,7 +198,7 @@ TEST(GroupPanel, PressesOnTheMarginsGoToThePanel)
         TPoint At;
         int Presses;
     } cases[] = {
-        {"grouping panel", Point(20, f.Grid->GetGroupPanelView()->GetGroupPanelTop() + 4), 1},
+        {"grouping panel", Point(20, f.Grid->Private().GroupPanelView->GetGroupPanelTop() + 4), 1},
         {"bottom margin", Point(20, f.Grid->GetClientHeight() - 6), 1},
         {"a title", f.Title("NAME"), 0},
     };
@@ -281,12 +283,12 @@ TEST(GroupPanel, ChipDraggedBackIntoTheRowPanelPlacesItsCell)
     f.Grid->GetRowPanel()->SetActive(true);
     f.Driver.ProcessEvents();
     ASSERT_FALSE(f.Column("CAT")->GetVisible());
-    const TRect amount = f.Grid->GetRowPanelView()->RowPanelTitleCellRect(f.Column("AMOUNT"));
+    const TRect amount = f.Grid->Private().RowPanelView->RowPanelTitleCellRect(f.Column("AMOUNT"));
     const TPoint over{amount.Left + 5, amount.Top + 3};
     const TRect chip = f.Chip(0);
     f.Driver.MouseDown(f.Grid, Point(chip.Left + 5, chip.Top + 3));
     f.Driver.MouseMove(f.Grid, over, {ssLeft});
-    EXPECT_TRUE(f.Grid->GetRowPanelView()->IsRowPanelCellMoving());
+    EXPECT_TRUE(f.Grid->Private().RowPanelView->IsRowPanelCellMoving());
     EXPECT_TRUE(GridDragBoxQz()->IsShown());
     EXPECT_EQ(f.Grid->GetGridState(), gsNormal) << "no column move of the base grid";
     f.Driver.MouseUp(f.Grid, over);
@@ -303,7 +305,7 @@ TEST(GroupPanel, ColumnThatCannotBeGroupedIsRefused)
 {
     PanelGrid f;
     f.AddLevel("CAT");
-    f.Drag(f.Title("PIC"), Point(2, f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0).Top + 2));
+    f.Drag(f.Title("PIC"), Point(2, f.Grid->Private().GroupPanelView->GetGroupLevelChipRect(0).Top + 2));
     EXPECT_EQ(f.Driver.Exceptions, (std::vector<String>{u"Grouping by this column is not possible"_qs}));
     EXPECT_EQ(f.Levels(), "CAT");
     EXPECT_EQ(f.Grouping()->GetGroupLevels()->GetCount(), 1);
@@ -322,14 +324,14 @@ TEST(GroupPanel, HeldChipWithTitleButtonDragsOnlyPastTheThreshold)
     const TPoint press = Point(chip.Left + 2, chip.Top + 3);
     f.Driver.MouseDown(f.Grid, press);
     EXPECT_EQ(f.Grid->GetTrackingState(), 10);
-    EXPECT_TRUE(f.Grid->GetMouse()->GetHeldButton()->IsHeldElementPressed());
+    EXPECT_TRUE(f.Grid->Private().Mouse->GetHeldButton()->IsHeldElementPressed());
     // Within three pixels the chip stays held, pressed only while under the
     // pointer.
     f.Driver.MouseMove(f.Grid, Point(chip.Left - 1, press.Y), {ssLeft});
     EXPECT_EQ(f.Grid->GetTrackingState(), 10);
-    EXPECT_FALSE(f.Grid->GetMouse()->GetHeldButton()->IsHeldElementPressed());
+    EXPECT_FALSE(f.Grid->Private().Mouse->GetHeldButton()->IsHeldElementPressed());
     f.Driver.MouseMove(f.Grid, press, {ssLeft});
-    EXPECT_TRUE(f.Grid->GetMouse()->GetHeldButton()->IsHeldElementPressed());
+    EXPECT_TRUE(f.Grid->Private().Mouse->GetHeldButton()->IsHeldElementPressed());
     f.Driver.MouseMove(f.Grid, Point(f.Chip(1).Right - 2, press.Y), {ssLeft});
     EXPECT_EQ(f.Grid->GetTrackingState(), 9);
     f.Driver.MouseUp(f.Grid, Point(f.Chip(1).Right - 2, press.Y));
@@ -372,7 +374,7 @@ TEST(GroupPanel, ChipClickReversesTheLevelAndKeepsTheCurrentRecord)
             << "the current row follows its record";
         EXPECT_EQ(f.Data->FieldByName("NAME")->GetAsString(), "Bus");
         EXPECT_EQ(f.Grid->GetTrackingState(), 0);
-        EXPECT_FALSE(f.Grid->GetMouse()->GetHeldButton()->IsHeldElementPressed());
+        EXPECT_FALSE(f.Grid->Private().Mouse->GetHeldButton()->IsHeldElementPressed());
     }
     EXPECT_EQ(clicks, (std::vector<Integer>{f.Index("CAT"), f.Index("CAT")}));
     EXPECT_EQ(f.Grid->GetRow(), rowBefore);
@@ -451,15 +453,17 @@ TEST(GroupPanel, RightToLeftMirrorsChipsHitTestsAndMarker)
     const TRect first = f.Chip(0);
     const TRect second = f.Chip(1);
     EXPECT_GT(first.Left, second.Left) << "the staircase runs from the right";
-    EXPECT_EQ(first.Right, width - f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0).Left);
-    EXPECT_EQ(f.Grid->GetGroupPanelView()->GroupLevelChipAt(first.Right - 3, first.Top + 3), 0);
-    EXPECT_EQ(f.Grid->GetGroupPanelView()->GroupLevelChipAt(second.Left + 3, second.Top + 3), 1);
-    EXPECT_EQ(f.Grid->GetGroupPanelView()->GroupLevelChipAt(width - f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(1).Right + 3, second.Top + 3), 1);
+    EXPECT_EQ(first.Right, width - f.Grid->Private().GroupPanelView->GetGroupLevelChipRect(0).Left);
+    EXPECT_EQ(f.Grid->Private().GroupPanelView->GroupLevelChipAt(first.Right - 3, first.Top + 3), 0);
+    EXPECT_EQ(f.Grid->Private().GroupPanelView->GroupLevelChipAt(second.Left + 3, second.Top + 3), 1);
+    EXPECT_EQ(f.Grid->Private().GroupPanelView->GroupLevelChipAt(
+                  width - f.Grid->Private().GroupPanelView->GetGroupLevelChipRect(1).Right + 3, second.Top + 3),
+              1);
 
     TPoint marker;
     Integer height = 0;
-    EXPECT_EQ(f.Grid->GetGroupPanelView()->GetGroupPanelDropPosition(first.Left + 2, marker, height), 1);
-    const TRect logicalSecond = f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(1);
+    EXPECT_EQ(f.Grid->Private().GroupPanelView->GetGroupPanelDropPosition(first.Left + 2, marker, height), 1);
+    const TRect logicalSecond = f.Grid->Private().GroupPanelView->GetGroupLevelChipRect(1);
     EXPECT_EQ(marker, Point(width - (logicalSecond.Left - Measure(f.Grid).O / 2), logicalSecond.Top));
 
     // The second chip dragged to the right end becomes the outermost.

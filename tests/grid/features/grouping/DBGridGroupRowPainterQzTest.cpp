@@ -1,6 +1,7 @@
 // Painting of the grouped grid on offscreen grabs: indent strips, the
 // group row's button, text and image, footer values, and the selection
 // colours of group rows.
+#include "DBGridQzGrid_p.h"
 #include "GroupingFixture.h"
 
 #include "DBGridQzFeatures.h"
@@ -28,7 +29,7 @@ void GroupTwoLevels(GroupedGrid& G, bool Shift = true)
     G.AddLevel("CAT")->SetColor(clBlue);
     G.Grouping()->SetShiftFolldataGroupRow(Shift);
     G.Group();
-    G.Grid->GetGroupedRows()->SetCurrentGroupNode(G.Tree()->GetFlatVisibleNode(0), true);
+    G.Grid->Private().GroupedRows->SetCurrentGroupNode(G.Tree()->GetFlatVisibleNode(0), true);
 }
 
 // The flat row of the Nth node (from 0) of a kind at a tree level.
@@ -270,7 +271,7 @@ TEST(GroupPaint, AnImageMakesTheRowHigherAndShiftsTheText)
         Params->ImageIndex = 0;
     };
     g.Group();
-    g.Grid->GetGroupedRows()->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(1), true);
+    g.Grid->Private().GroupedRows->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(1), true);
     g.Driver.ProcessEvents();
     const Integer row = g.Grid->GetTopDataOffset();
     EXPECT_GE(g.Grid->GetRowHeights(row), 26);
@@ -292,7 +293,7 @@ TEST(GroupPaint, SelectionColoursOfAGroupRow)
     g.Group();
     TDBGridQzStyle* style = g.Grid->GetStyle();
     ASSERT_TRUE(style);
-    g.Grid->GetGroupedRows()->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(0), true);
+    g.Grid->Private().GroupedRows->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(0), true);
     const Integer current = g.Grid->GetRow();
     const Integer other = current + 4;
     TFont font;
@@ -358,7 +359,7 @@ TEST(GroupPaint, AThemedSelectionIsDrawnOnCurrentGroupAndFooterRows)
     g.Grid->SetFocus();
     const QRgb selection = QApplication::palette().color(QPalette::Active, QPalette::Highlight).rgb();
     const auto rowImage = [&](Integer FlatRow) {
-        g.Grid->GetGroupedRows()->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(FlatRow), true);
+        g.Grid->Private().GroupedRows->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(FlatRow), true);
         g.Driver.ProcessEvents();
         ThemeServices()->SetEnabledForTesting(true);
         g.Grid->Invalidate();
@@ -386,7 +387,7 @@ TEST(GroupPaint, RightToLeftMirrorsTheRowButNotItsText)
     g.Group();
     // The current row is the first group's record, so that the group row
     // above it is on screen and not highlighted.
-    g.Grid->GetGroupedRows()->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(1), true);
+    g.Grid->Private().GroupedRows->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(1), true);
     g.Driver.ProcessEvents();
     const TRect cell = FirstCell(g, 0);
     ASSERT_GT(cell.Bottom, cell.Top);
@@ -542,11 +543,12 @@ TEST(GroupPaint, TheStripsOfTheDetailPanelsRowGoOnBelowItsDataRow)
     Integer row = -1;
     for (Integer i = 0; i + 1 < g.Tree()->GetFlatVisibleCount() && row < 0; ++i) {
         TGroupDataTreeNodeQz* node = g.Tree()->GetFlatVisibleNode(i);
-        if (node->GetNodeType() == dntDataRecordQz && g.Tree()->GetFlatVisibleNode(i + 1)->GetLevel() < node->GetLevel())
+        if (node->GetNodeType() == dntDataRecordQz &&
+            g.Tree()->GetFlatVisibleNode(i + 1)->GetLevel() < node->GetLevel())
             row = i;
     }
     ASSERT_GE(row, 0);
-    g.Grid->GetGroupedRows()->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(row), true);
+    g.Grid->Private().GroupedRows->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(row), true);
     TRowDetailPanelQz* panel = g.Grid->GetRowDetailPanel();
     panel->SetActive(true);
     panel->SetVisible(true);

@@ -2,6 +2,7 @@
 // through group, data and footer rows with the data set in step, keys and
 // presses on group and footer rows, and inserting into a group.
 #include "DBGridQzBookmarks.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzSelection.h"
 #include "GroupingFixture.h"
 
@@ -198,9 +199,10 @@ TEST(GroupRows, MovesWalkTheFlatListWithTheDataSetInStep)
         g.Grid->GroupTreeMoveBy(s.Delta, false);
         EXPECT_EQ(Current(g), s.Row);
         EXPECT_EQ(g.Data->GetRecNo(), s.RecNo);
-        EXPECT_EQ(g.Grid->GetGroupedRows()->GetGroupTreeBOF(), s.Bof);
-        EXPECT_EQ(g.Grid->GetGroupedRows()->GetGroupTreeEOF(), s.Eof);
-        EXPECT_EQ(g.Grid->GetRow() - g.Grid->GetTopDataOffset(), g.Tree()->IndexOfFlatNode(g.Grid->GetCurrentGroupNode()));
+        EXPECT_EQ(g.Grid->Private().GroupedRows->GetGroupTreeBOF(), s.Bof);
+        EXPECT_EQ(g.Grid->Private().GroupedRows->GetGroupTreeEOF(), s.Eof);
+        EXPECT_EQ(g.Grid->GetRow() - g.Grid->GetTopDataOffset(),
+                  g.Tree()->IndexOfFlatNode(g.Grid->GetCurrentGroupNode()));
     }
 
     // A pending edit is posted when modified, else cancelled.
@@ -225,8 +227,8 @@ TEST(GroupRows, MovesWalkTheFlatListWithTheDataSetInStep)
     while (g.Data->GetRecordCount() > 0)
         g.Data->DeleteRecord(0);
     EXPECT_EQ(g.Grid->GroupTreeMoveBy(1, false), 0);
-    EXPECT_TRUE(g.Grid->GetGroupedRows()->GetGroupTreeBOF());
-    EXPECT_TRUE(g.Grid->GetGroupedRows()->GetGroupTreeEOF());
+    EXPECT_TRUE(g.Grid->Private().GroupedRows->GetGroupTreeBOF());
+    EXPECT_TRUE(g.Grid->Private().GroupedRows->GetGroupTreeEOF());
 }
 
 // The grid's own grouping operations, called as a descendant or a host
@@ -420,7 +422,7 @@ TEST(GroupRows, DownPastTheLastRecordAppendsIntoItsGroup)
     g.Grouping()->SetInsertKeys(Unassigned());
     g.Driver.PressKey(VK_DOWN);
     EXPECT_EQ(g.Data->GetState(), dsBrowse);
-    EXPECT_TRUE(g.Grid->GetGroupedRows()->GetGroupTreeEOF());
+    EXPECT_TRUE(g.Grid->Private().GroupedRows->GetGroupTreeEOF());
     EXPECT_TRUE(VarIsEmpty(g.Grouping()->GetInsertKeys()));
 }
 

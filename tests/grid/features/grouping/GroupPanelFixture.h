@@ -5,6 +5,7 @@
 
 #include "DBGridQzColumns.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "DBGridQzGrouping.h"
 #include "GuiDriver.h"
 #include "IDBGridGroupPanelViewQz.h"
@@ -104,13 +105,13 @@ struct PanelGrid {
     // last chip.
     void AddLevel(const char* Field)
     {
-        const TPoint end = Point(Grid->GetClientWidth() - 5, Grid->GetGroupPanelView()->GetGroupPanelTop() + 4);
+        const TPoint end = Point(Grid->GetClientWidth() - 5, Grid->Private().GroupPanelView->GetGroupPanelTop() + 4);
         Drag(Title(Field), Grid->UseRightToLeftAlignment() ? Point(5, end.Y) : end);
     }
     // A level's chip on screen (mirrored right to left).
     TRect Chip(Integer Level)
     {
-        const TRect chip = Grid->GetGroupPanelView()->GetGroupLevelChipRect(Level);
+        const TRect chip = Grid->Private().GroupPanelView->GetGroupLevelChipRect(Level);
         if (!Grid->UseRightToLeftAlignment())
             return chip;
         const Integer width = Grid->GetClientWidth();

@@ -4,6 +4,7 @@
 // sizing bar of its window.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "GuiDriver.h"
 #include "IDBGridRowDetailViewQz.h"
 #include "MemDataSet.h"
@@ -68,7 +69,10 @@ struct DetailGrid {
     }
     TRowDetailPanelQz* Panel() { return Grid->GetRowDetailPanel(); }
     TRowDetailPanelControlQz* Control() { return Grid->GetRowDetailPanelControl(); }
-    Integer Row(Integer RecNo) { return Grid->GetTopDataOffset() + RecNo - 1 - (Data->GetRecNo() - 1 - ActiveRecord()); }
+    Integer Row(Integer RecNo)
+    {
+        return Grid->GetTopDataOffset() + RecNo - 1 - (Data->GetRecNo() - 1 - ActiveRecord());
+    }
     Integer ActiveRecord() { return Grid->GetRow() - Grid->GetTopDataOffset(); }
     TRect Cell(Integer Row) { return Grid->CellRect(Grid->GetIndicatorColCount(), Row); }
     // A point on the plus/minus button of grid row Row.
@@ -88,7 +92,7 @@ TEST(RowDetailPanel, InactiveLeavesTheLayoutAlone)
     EXPECT_FALSE(f.Control()->GetVisible());
     EXPECT_EQ(f.Grid->GetRowHeights(f.Grid->GetRow()), height);
     const TPoint button = f.Button(f.Grid->GetRow());
-    EXPECT_FALSE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(button.X, button.Y));
+    EXPECT_FALSE(f.Grid->Private().RowDetailView->IsRowDetailButtonHit(button.X, button.Y));
 }
 
 // Color is written only when ParentColor is off and it differs from the
@@ -244,14 +248,15 @@ TEST(RowDetailPanel, TheButtonsHitRangeAndClick)
     const Integer row = f.Grid->GetRow() + 2;
     const TRect cell = f.Cell(row);
     const Integer y = cell.Top + 3;
-    EXPECT_TRUE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(cell.Left, y));
-    EXPECT_TRUE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(cell.Left + 17, y));
-    EXPECT_FALSE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(cell.Left + 18, y));
-    EXPECT_FALSE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(cell.Left + 5, f.Cell(0).Top + 3)) << "title row";
-    EXPECT_FALSE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(2, y)) << "indicator";
+    EXPECT_TRUE(f.Grid->Private().RowDetailView->IsRowDetailButtonHit(cell.Left, y));
+    EXPECT_TRUE(f.Grid->Private().RowDetailView->IsRowDetailButtonHit(cell.Left + 17, y));
+    EXPECT_FALSE(f.Grid->Private().RowDetailView->IsRowDetailButtonHit(cell.Left + 18, y));
+    EXPECT_FALSE(f.Grid->Private().RowDetailView->IsRowDetailButtonHit(cell.Left + 5, f.Cell(0).Top + 3))
+        << "title row";
+    EXPECT_FALSE(f.Grid->Private().RowDetailView->IsRowDetailButtonHit(2, y)) << "indicator";
     bool hasPanel = false;
     f.Grid->OnCheckRowHaveDetailPanel = [&](TCustomDBGridQz*, bool& Has) { Has = hasPanel; };
-    EXPECT_FALSE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(cell.Left + 5, y)) << "the event says no panel";
+    EXPECT_FALSE(f.Grid->Private().RowDetailView->IsRowDetailButtonHit(cell.Left + 5, y)) << "the event says no panel";
     hasPanel = true;
 
     f.Driver.Click(f.Grid, Point(cell.Left + 5, y));

@@ -10,6 +10,7 @@
 #include "IDBGridRowDetailViewQz.h"
 #include "IDBGridRowPanelViewQz.h"
 #include "MouseGridFixture.h"
+#include "DBGridQzGrid_p.h"
 
 #include <gtest/gtest.h>
 
@@ -193,7 +194,7 @@ TEST(DBGridRowPanelMouse, DroppingACellOnItselfChangesNothing)
     const std::vector<String> order = f.Order();
     f.Driver.MouseDown(f.Grid, f.At(120, 9));
     f.Driver.MouseMove(f.Grid, f.At(140, 9), {ssLeft});
-    EXPECT_TRUE(f.Grid->GetRowPanelView()->IsRowPanelCellMoving());
+    EXPECT_TRUE(f.Grid->Private().RowPanelView->IsRowPanelCellMoving());
     f.Driver.MouseUp(f.Grid, f.At(140, 9));
     EXPECT_EQ(f.Order(), order);
     EXPECT_EQ(f.Column(1)->GetInRowLinePos(), 0);
@@ -228,7 +229,7 @@ TEST(DBGridRowPanelMouse, AHeldTitleButtonPaintsItsCellPressedOnly)
 {
     PanelGrid f;
     f.Column(1)->GetTitle()->SetTitleButton(true);
-    IDBGridRowPanelViewQz* view = f.Grid->GetRowPanelView();
+    IDBGridRowPanelViewQz* view = f.Grid->Private().RowPanelView.get();
     auto title = [&](Integer Index) {
         const TRect cell = view->RowPanelTitleCellRect(f.Column(Index));
         return f.Driver.Grab(f.Grid).copy(QRect(cell.Left, cell.Top, cell.Width(), cell.Height()));
@@ -290,7 +291,7 @@ TEST(DBGridRowPanelMouse, APressOnTheDetailButtonMakesTheCellCurrentThenOpensThe
     f.Grid->GetRowDetailPanel()->SetActive(true);
     f.Driver.ProcessEvents();
     const TPoint button = f.At(5, 9, 3);
-    ASSERT_TRUE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(button.X, button.Y));
+    ASSERT_TRUE(f.Grid->Private().RowDetailView->IsRowDetailButtonHit(button.X, button.Y));
     f.Driver.Click(f.Grid, button);
     EXPECT_EQ(f.Data->GetRecNo(), 3);
     EXPECT_EQ(f.Grid->GetSelectedIndex(), f.Index(0));
@@ -411,7 +412,7 @@ TEST(DBGridRowPanelMouse, AHeldEditButtonPaintsPressedInItsPanelCell)
     text->GetEditButtons()->Add()->SetVisible(true);
     f.Grid->LayoutChanged();
     f.Driver.ProcessEvents();
-    IDBGridRowPanelViewQz* view = f.Grid->GetRowPanelView();
+    IDBGridRowPanelViewQz* view = f.Grid->Private().RowPanelView.get();
     auto cellOf = [&](Integer RecNo) { return view->RowPanelDataCellRect(text, f.DataRow(RecNo)); };
     auto offOf = [&](Integer RecNo) { return f.At(40, 9, RecNo); };
     ASSERT_EQ(f.Grid->MouseCoord(offOf(2).X, offOf(2).Y), f.Grid->MouseCoord(cellOf(2).Right - 3, cellOf(2).Top + 4));
@@ -469,11 +470,11 @@ TEST(DBGridRowPanelMouse, TheColumnFreedUnderAPressEndsIt)
         f.Driver.MouseDown(f.Grid, press);
         f.Driver.MouseMove(f.Grid, Point(press.X + 110, press.Y), {ssLeft});
         if (c.DuringMove) {
-            ASSERT_TRUE(f.Grid->GetRowPanelView()->IsRowPanelCellMoving());
+            ASSERT_TRUE(f.Grid->Private().RowPanelView->IsRowPanelCellMoving());
             c.DuringMove(f);
             f.Driver.MouseMove(f.Grid, Point(press.X + 120, press.Y), {ssLeft});
         }
-        EXPECT_FALSE(f.Grid->GetRowPanelView()->IsRowPanelCellMoving());
+        EXPECT_FALSE(f.Grid->Private().RowPanelView->IsRowPanelCellMoving());
         EXPECT_FALSE(GridDragBoxQz()->IsShown());
         EXPECT_FALSE(GridMoveLineQz()->IsShown());
         f.Driver.MouseUp(f.Grid, Point(press.X + 120, press.Y));

@@ -5,6 +5,7 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzFilterEdit.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrid_p.h"
 #include "GroupTreeFixture.h"
 #include "GuiDriver.h"
 #include "IDBGridRowPanelViewQz.h"
@@ -137,7 +138,12 @@ TEST(RowPanelLayout, CellsOnTheirLines)
          {{0, 0, 80, 0}, {81, 0, 0, 81}, {81, 0, 40, 81}},
          121,
          1},
-        {"negative line read as 0, no lines as 1", {{60, -3, 0}, {30, 0, 1}}, 0, {{0, 0, 60, 0}, {61, 0, 30, 61}}, 91, 1},
+        {"negative line read as 0, no lines as 1",
+         {{60, -3, 0}, {30, 0, 1}},
+         0,
+         {{0, 0, 60, 0}, {61, 0, 30, 61}},
+         91,
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -198,7 +204,7 @@ TEST(RowPanelLayout, ColumnsSortByPlace)
     TColumnQz::TRowPanelCellQz cell = f.Cell(2);
     cell.Width = 0;
     f.Column(3)->SetRowPanelCell(cell);
-    f.Grid->GetRowPanelView()->SortRowPanelColumns();
+    f.Grid->Private().RowPanelView->SortRowPanelColumns();
     EXPECT_EQ(f.Order(), (std::vector<String>{u"B"_qs, u"A"_qs, u"D"_qs, u"C"_qs}));
 }
 
@@ -219,21 +225,23 @@ TEST(RowPanelLayout, ColumnAtAPointInEitherLayout)
 {
     PanelGrid<> f;
     f.Arrange({{100, 0, 1}, {50, 0, 1}}, 6);
-    EXPECT_EQ(f.Grid->GetRowPanelView()->RowPanelColumnAt(Point(2, 3), true), f.Column(0));
-    EXPECT_EQ(f.Grid->GetRowPanelView()->RowPanelColumnAt(Point(2, 3), false), nullptr) << "the data cell starts at 6";
-    EXPECT_EQ(f.Grid->GetRowPanelView()->RowPanelColumnAt(Point(106, 3), true), f.Column(0)) << "on the line";
-    EXPECT_EQ(f.Grid->GetRowPanelView()->RowPanelColumnAt(Point(107, 3), true), f.Column(1));
-    EXPECT_EQ(f.Grid->GetRowPanelView()->RowPanelColumnAt(Point(200, 3), true), nullptr);
+    EXPECT_EQ(f.Grid->Private().RowPanelView->RowPanelColumnAt(Point(2, 3), true), f.Column(0));
+    EXPECT_EQ(f.Grid->Private().RowPanelView->RowPanelColumnAt(Point(2, 3), false), nullptr)
+        << "the data cell starts at 6";
+    EXPECT_EQ(f.Grid->Private().RowPanelView->RowPanelColumnAt(Point(106, 3), true), f.Column(0)) << "on the line";
+    EXPECT_EQ(f.Grid->Private().RowPanelView->RowPanelColumnAt(Point(107, 3), true), f.Column(1));
+    EXPECT_EQ(f.Grid->Private().RowPanelView->RowPanelColumnAt(Point(200, 3), true), nullptr);
     TRect cell;
-    EXPECT_EQ(f.Grid->GetRowPanelView()->RowPanelColumnAt(Point(120, 3), cell), f.Column(1));
+    EXPECT_EQ(f.Grid->Private().RowPanelView->RowPanelColumnAt(Point(120, 3), cell), f.Column(1));
     EXPECT_EQ(cell, (TRect{107, 0, 157, f.Cell(1).Height}));
 
     const TRect first = f.Grid->CellRect(f.Grid->GetIndicatorColCount(), 0);
-    EXPECT_EQ(f.Grid->GetRowPanelView()->RowPanelColumnAt(Point(first.Left + 120, first.Top + 3)), f.Column(1));
+    EXPECT_EQ(f.Grid->Private().RowPanelView->RowPanelColumnAt(Point(first.Left + 120, first.Top + 3)), f.Column(1));
     f.Grid->SetBiDiMode(bdRightToLeft);
     f.Driver.ProcessEvents();
     const TRect mirrored = f.Grid->CellRect(f.Grid->GetIndicatorColCount(), 0);
-    EXPECT_EQ(f.Grid->GetRowPanelView()->RowPanelColumnAt(Point(mirrored.Right - 120, mirrored.Top + 3)), f.Column(1));
+    EXPECT_EQ(f.Grid->Private().RowPanelView->RowPanelColumnAt(Point(mirrored.Right - 120, mirrored.Top + 3)),
+              f.Column(1));
 }
 
 // Focus on a cell beyond the view scrolls the panel until the cell shows;
@@ -243,7 +251,7 @@ TEST(RowPanelLayout, FocusScrollsTheCellIntoView)
     PanelGrid<> f;
     f.Arrange({{250, 0, 1}, {250, 0, 1}, {100, 1, 1}});
     ASSERT_EQ(f.Grid->GetColsStartVisPos(), 0);
-    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(f.Index(1));
+    f.Grid->Private().RowPanelView->SetRowPanelFocusColumn(f.Index(1));
     EXPECT_EQ(f.Grid->GetSelectedIndex(), f.Index(1));
     const TRect cell = f.Grid->GetRowPanelCellRect(f.Column(1));
     const Int64 pos = f.Grid->GetColsStartVisPos();
@@ -251,11 +259,11 @@ TEST(RowPanelLayout, FocusScrollsTheCellIntoView)
     EXPECT_GT(pos, 0);
     EXPECT_LE(cell.Right - pos, view);
     EXPECT_GE(cell.Left - pos, 0);
-    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(f.Index(2));
+    f.Grid->Private().RowPanelView->SetRowPanelFocusColumn(f.Index(2));
     EXPECT_EQ(f.Grid->GetColsStartVisPos(), 0);
 
     // Showing the editor brings a focused cell scrolled out of view back.
-    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(f.Index(1));
+    f.Grid->Private().RowPanelView->SetRowPanelFocusColumn(f.Index(1));
     f.Grid->SetColsStartVisPos(0);
     f.Grid->SetOptions(f.Grid->GetOptions() + TDBGridOptions{dgEditing});
     f.Grid->ShowEditor();
@@ -269,7 +277,7 @@ TEST(RowPanelLayout, TheSelectedIndexIsThePanelsFocusedCell)
     PanelGrid<> f;
     f.Arrange({{250, 0, 1}, {250, 0, 1}, {100, 1, 1}});
     f.Grid->SetSelectedIndex(f.Index(1));
-    EXPECT_EQ(f.Grid->GetRowPanelView()->GetRowPanelFocusColumn(), f.Index(1));
+    EXPECT_EQ(f.Grid->Private().RowPanelView->GetRowPanelFocusColumn(), f.Index(1));
     EXPECT_EQ(f.Grid->GetSelectedIndex(), f.Index(1));
     EXPECT_GT(f.Grid->GetColsStartVisPos(), 0);
 }
@@ -281,7 +289,7 @@ TEST(RowPanelLayout, AnotherRecordKeepsTheFocusedCellInView)
     PanelGrid<> f;
     f.Arrange({{250, 0, 1}, {250, 0, 1}, {100, 1, 1}});
     f.Grid->SetFocus();
-    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(f.Index(1));
+    f.Grid->Private().RowPanelView->SetRowPanelFocusColumn(f.Index(1));
     const Int64 pos = f.Grid->GetColsStartVisPos();
     ASSERT_GT(pos, 0);
     f.Driver.PressKey(VK_DOWN);
@@ -310,7 +318,7 @@ TEST(RowPanelLayout, TheFocusAndTheEditorStayWithTheirColumn)
         PanelGrid<> f;
         f.Arrange({{100, 0, 1}, {100, 0, 1}, {100, 0, 1}});
         TColumnQz* b = f.Column(1);
-        const TRect cell = f.Grid->GetRowPanelView()->RowPanelDataCellRect(b, f.Grid->GetTopDataOffset());
+        const TRect cell = f.Grid->Private().RowPanelView->RowPanelDataCellRect(b, f.Grid->GetTopDataOffset());
         const TPoint at = Point(cell.Left + 10, (cell.Top + cell.Bottom) / 2);
         f.Driver.Click(f.Grid, at);
         f.Driver.Click(f.Grid, at);
@@ -339,9 +347,9 @@ TEST(RowPanelLayout, TitleCellsScrollWithTheirRecords)
 {
     PanelGrid<> f;
     f.Arrange({{250, 0, 1}, {250, 0, 1}, {100, 1, 1}});
-    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(f.Index(1));
+    f.Grid->Private().RowPanelView->SetRowPanelFocusColumn(f.Index(1));
     ASSERT_GT(f.Grid->GetColsStartVisPos(), 0);
-    IDBGridRowPanelViewQz* view = f.Grid->GetRowPanelView();
+    IDBGridRowPanelViewQz* view = f.Grid->Private().RowPanelView.get();
     const TRect title = view->RowPanelTitleCellRect(f.Column(1));
     const TRect data = view->RowPanelDataCellRect(f.Column(1), f.Grid->GetRow());
     EXPECT_EQ(title.Left, data.Left);
@@ -359,7 +367,7 @@ TEST(RowPanelLayout, TheFilterEditorOpensOverItsScrolledColumn)
     PanelGrid<> f;
     f.Grid->GetSTFilter()->SetVisible(true);
     f.Arrange({{250, 0, 1}, {250, 0, 1}, {100, 1, 1}});
-    IDBGridRowPanelViewQz* view = f.Grid->GetRowPanelView();
+    IDBGridRowPanelViewQz* view = f.Grid->Private().RowPanelView.get();
     f.Grid->SetFocus();
     for (const Integer dataCol : {1, 0, 1}) {
         f.Grid->ShowFilterEdit(f.Index(dataCol));
@@ -384,7 +392,7 @@ TEST(RowPanelLayout, TheHotCellIsThePanelCellUnderTheMouse)
     PanelGrid<> f;
     f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() + TDBGridQzOptions{dghHotTrack});
     f.Arrange({{100, 0, 1}, {100, 0, 1}, {100, 1, 1}});
-    IDBGridRowPanelViewQz* view = f.Grid->GetRowPanelView();
+    IDBGridRowPanelViewQz* view = f.Grid->Private().RowPanelView.get();
     const Integer row = f.Grid->GetTopDataOffset() + 1;
     auto raw = [&](Integer I) { return f.Index(I) + f.Grid->GetIndicatorColCount(); };
     const TRect first = view->RowPanelDataCellRect(f.Column(0), row);
@@ -434,7 +442,7 @@ TEST(RowPanelLayout, EditButtonsOfTheCurrentCellOnly)
     for (Integer i = 0; i < 3; ++i)
         f.Column(i)->SetAlwaysShowEditButton(true);
     f.Grid->SetEditButtonsShowOptions(TEditButtonsShowOptionsQz{sebShowOnlyForCurCellQz});
-    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(f.Index(1));
+    f.Grid->Private().RowPanelView->SetRowPanelFocusColumn(f.Index(1));
     const Integer col = f.Grid->GetIndicatorColCount();
     const Integer row = f.Grid->GetRow();
     ASSERT_EQ(f.Grid->GetCol(), col);

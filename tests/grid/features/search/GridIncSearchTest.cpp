@@ -5,6 +5,7 @@
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
 #include "DBGridQzHelpers_p.h"
+#include "DBGridQzGrid_p.h"
 
 #include <gtest/gtest.h>
 
@@ -38,15 +39,15 @@ TEST(GridIncSearch, ATypedSearchTimesOutAndACtrlFSearchDoesNot)
     SearchGrid g({"pen", "ink"});
     g.Grid->IncrementalSearch("i", IncSearchTimeoutDefault, 2);
     EXPECT_EQ(IncSearchTimeoutDefault, 1500);
-    EXPECT_TRUE(g.Grid->GetIncSearch()->IsIncSearchTimerOn());
-    EXPECT_EQ(g.Grid->GetIncSearch()->GetIncSearchTimeout(), 1500);
+    EXPECT_TRUE(g.Grid->Private().IncSearch->IsIncSearchTimerOn());
+    EXPECT_EQ(g.Grid->Private().IncSearch->GetIncSearchTimeout(), 1500);
     g.Grid->StopInplaceSearch();
-    EXPECT_FALSE(g.Grid->GetIncSearch()->IsIncSearchTimerOn());
+    EXPECT_FALSE(g.Grid->Private().IncSearch->IsIncSearchTimerOn());
 
     g.Requests.clear();
     g.Grid->IncrementalSearch("", -1, 2);
     EXPECT_TRUE(g.Grid->GetInIncSearch());
-    EXPECT_FALSE(g.Grid->GetIncSearch()->IsIncSearchTimerOn());
+    EXPECT_FALSE(g.Grid->Private().IncSearch->IsIncSearchTimerOn());
     EXPECT_TRUE(g.Requests.empty()) << "an empty buffer searches nothing";
 }
 
@@ -87,11 +88,11 @@ TEST(GridIncSearch, BackspaceRemovesOneCharacterAndRestartsTheTimerWithoutSearch
         SearchGrid g({c.Typed});
         g.Grid->IncrementalSearch(c.Typed, 1500, 2);
         ASSERT_EQ(g.Grid->GetIncSearchText(), c.Typed) << c.Name;
-        g.Grid->GetIncSearch()->StopIncSearchTimer();
+        g.Grid->Private().IncSearch->StopIncSearchTimer();
         g.Requests.clear();
-        g.Grid->GetIncSearch()->DeleteLastIncSearchChar();
+        g.Grid->Private().IncSearch->DeleteLastIncSearchChar();
         EXPECT_EQ(g.Grid->GetIncSearchText(), c.Left) << c.Name;
-        EXPECT_TRUE(g.Grid->GetIncSearch()->IsIncSearchTimerOn()) << c.Name;
+        EXPECT_TRUE(g.Grid->Private().IncSearch->IsIncSearchTimerOn()) << c.Name;
         EXPECT_TRUE(g.Requests.empty()) << c.Name;
     }
 }

@@ -4,6 +4,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzSelection.h"
+#include "DBGridQzGrid_p.h"
 
 #include <gtest/gtest.h>
 
@@ -54,11 +55,11 @@ using Names = std::vector<String>;
 TEST(GridSearchFilter, MatchingIgnoresCaseAndAnEmptyTextFindsEmptyCells)
 {
     SearchGrid g({"xABy", "pen", "ab", ""});
-    g.Grid->GetIncSearch()->ApplySearchFilter("ab");
+    g.Grid->Private().IncSearch->ApplySearchFilter("ab");
     EXPECT_EQ(VisibleNames(g), (Names{"xABy", "ab"}));
-    g.Grid->GetIncSearch()->ApplySearchFilter("");
+    g.Grid->Private().IncSearch->ApplySearchFilter("");
     EXPECT_EQ(VisibleNames(g), (Names{""}));
-    g.Grid->GetIncSearch()->CancelSearchFilter();
+    g.Grid->Private().IncSearch->CancelSearchFilter();
     EXPECT_EQ(VisibleNames(g).size(), 4u);
 }
 
@@ -71,19 +72,19 @@ TEST(GridSearchFilter, AChainedHandlerRejectsFirstAndComesBack)
         Accept = DataSet->FieldByName("NAME")->GetAsString() != "pen";
     };
     g.Data->SetFiltered(true);
-    g.Grid->GetIncSearch()->ApplySearchFilter("pen");
+    g.Grid->Private().IncSearch->ApplySearchFilter("pen");
     EXPECT_EQ(VisibleNames(g), (Names{"pencil"}));
     // Applying again replaces the text without chaining the grid to itself.
-    g.Grid->GetIncSearch()->ApplySearchFilter("i");
+    g.Grid->Private().IncSearch->ApplySearchFilter("i");
     EXPECT_EQ(VisibleNames(g), (Names{"pencil", "ink"}));
-    g.Grid->GetIncSearch()->CancelSearchFilter();
+    g.Grid->Private().IncSearch->CancelSearchFilter();
     EXPECT_TRUE(g.Data->GetFiltered());
     EXPECT_EQ(VisibleNames(g), (Names{"pencil", "ink"}));
     seenByApplication.clear();
     g.Data->SetFiltered(false);
     g.Data->SetFiltered(true);
     EXPECT_EQ(seenByApplication.size(), 3u) << "the application's own handler is back";
-    EXPECT_EQ(g.Grid->GetIncSearch()->GetSearchFilterDataSet(), nullptr);
+    EXPECT_EQ(g.Grid->Private().IncSearch->GetSearchFilterDataSet(), nullptr);
 }
 
 TEST(GridSearchFilter, CancellingLeavesAnUnfilteredDataSetUnfiltered)
@@ -93,9 +94,9 @@ TEST(GridSearchFilter, CancellingLeavesAnUnfilteredDataSetUnfiltered)
     SearchGrid g({"pen", "ink", "paper"});
     g.Data->SetFilter("AMOUNT > 1");
     ASSERT_FALSE(g.Data->GetFiltered());
-    g.Grid->GetIncSearch()->ApplySearchFilter("p");
+    g.Grid->Private().IncSearch->ApplySearchFilter("p");
     EXPECT_EQ(VisibleNames(g), (Names{"paper"})) << "the filter text applies while the search filters";
-    g.Grid->GetIncSearch()->CancelSearchFilter();
+    g.Grid->Private().IncSearch->CancelSearchFilter();
     EXPECT_FALSE(g.Data->GetFiltered());
     EXPECT_EQ(VisibleNames(g), (Names{"pen", "ink", "paper"}));
 }
@@ -110,7 +111,7 @@ TEST(GridSearchFilter, SelectedRecordsNarrowTheSearchOnADataSet)
         g.Grid->GetSelectedRows()->SetCurrentRowSelected(true);
     }
     ASSERT_EQ(g.Grid->GetDataSelection()->GetSelectionType(), gstRecordBookmarks);
-    g.Grid->GetIncSearch()->ApplySearchFilter("p");
+    g.Grid->Private().IncSearch->ApplySearchFilter("p");
     EXPECT_EQ(VisibleNames(g), (Names{"pen", "pad"}));
     EXPECT_EQ(g.Grid->GetSelectedRows()->GetCount(), 0) << "the grid's own selection is cleared";
 }
@@ -123,7 +124,7 @@ TEST(GridSearchFilter, AFreedSelectedColumnDropsOutOfTheSearch)
     TDBGridQzSelectionCols* selected = g.Grid->GetDataSelection()->GetColumns();
     selected->SelectColumn(g.Grid->GetColumns()->GetColumn(0), false);
     selected->SelectColumn(g.Grid->GetColumns()->GetColumn(1), true);
-    g.Grid->GetIncSearch()->ApplySearchFilter("pe");
+    g.Grid->Private().IncSearch->ApplySearchFilter("pe");
     EXPECT_EQ(VisibleNames(g), (Names{"pen", "pencil"}));
     delete g.Grid->GetColumns()->GetColumn(1);
     g.Data->SetFiltered(false);
@@ -141,14 +142,14 @@ TEST(GridSearchFilter, CancellingOnAMemoryTableKeepsTheScreenRow)
     for (Integer i = 1; i <= 40; ++i)
         names.push_back(QStringLiteral("%1 %2").arg(i % 2 ? "odd" : "even").arg(i, 2, 10, QChar('0')));
     SearchGrid<FilterMemTable> g(names);
-    g.Grid->GetIncSearch()->ApplySearchFilter("odd");
+    g.Grid->Private().IncSearch->ApplySearchFilter("odd");
     ASSERT_EQ(VisibleNames(g).size(), 20u);
     g.Data->SetRecNo(12); // odd 23
     g.Grid->SafeSetTopRow(g.Grid->GetRow() - 3);
     g.Driver.ProcessEvents();
     const String name = g.Name();
     const Integer screenRow = g.Grid->GetRow() - g.Grid->GetTopRow();
-    g.Grid->GetIncSearch()->CancelSearchFilter();
+    g.Grid->Private().IncSearch->CancelSearchFilter();
     g.Driver.ProcessEvents();
     EXPECT_EQ(g.Name(), name);
     EXPECT_EQ(g.Grid->GetRow() - g.Grid->GetTopRow(), screenRow);

@@ -1,5 +1,6 @@
 // The search panel: placing it, when it shows, and the requests of its
 // find edit; keeping the current record's screen row.
+#include "DBGridQzGrid_p.h"
 #include "SearchGridFixture.h"
 
 #include <gtest/gtest.h>
@@ -170,15 +171,15 @@ TEST(GridSearchPanel, HighlightParamsAreListedOnceAndPaintTheirColumnsOnly)
     TGridHighlightTextParamsQz params;
     params.Text = "pe";
     params.GetColumns()->Add(g.Grid->GetColumns()->GetColumn(0));
-    g.Grid->GetIncSearch()->AddHighlightTextParams(&params);
-    g.Grid->GetIncSearch()->AddHighlightTextParams(&params);
-    EXPECT_EQ(g.Grid->GetIncSearch()->GetHighlightTextParamsList().size(), 1u);
+    g.Grid->Private().IncSearch->AddHighlightTextParams(&params);
+    g.Grid->Private().IncSearch->AddHighlightTextParams(&params);
+    EXPECT_EQ(g.Grid->Private().IncSearch->GetHighlightTextParamsList().size(), 1u);
     auto painted = [&](Integer Column) {
         TBitmap bitmap;
         bitmap.SetSize(80, 20);
         bitmap.GetCanvas()->GetBrush()->SetColor(clWhite);
         bitmap.GetCanvas()->FillRect(TRect{0, 0, 80, 20});
-        g.Grid->GetIncSearch()->PaintHighlightedText(bitmap.GetCanvas(), g.Grid->GetColumns()->GetColumn(Column),
+        g.Grid->Private().IncSearch->PaintHighlightedText(bitmap.GetCanvas(), g.Grid->GetColumns()->GetColumn(Column),
                                                      TRect{0, 0, 80, 20}, "pen", 2, 2, taLeftJustify, false, false);
         const QImage image = bitmap.Image();
         for (int y = 0; y < image.height(); ++y)
@@ -189,8 +190,8 @@ TEST(GridSearchPanel, HighlightParamsAreListedOnceAndPaintTheirColumnsOnly)
     };
     EXPECT_TRUE(painted(0));
     EXPECT_FALSE(painted(1));
-    g.Grid->GetIncSearch()->RemoveHighlightTextParams(&params);
-    EXPECT_TRUE(g.Grid->GetIncSearch()->GetHighlightTextParamsList().empty());
+    g.Grid->Private().IncSearch->RemoveHighlightTextParams(&params);
+    EXPECT_TRUE(g.Grid->Private().IncSearch->GetHighlightTextParamsList().empty());
 }
 
 // The painted grid: while the search panel searches, its text is
@@ -218,7 +219,7 @@ TEST(GridSearchPanel, FoundTextsAreHighlightedInThePaintedCells)
     TGridHighlightTextParamsQz params;
     params.Text = "NK";
     params.GetColumns()->Add(g.Grid->GetColumns()->GetColumn(0));
-    g.Grid->GetIncSearch()->AddHighlightTextParams(&params);
+    g.Grid->Private().IncSearch->AddHighlightTextParams(&params);
     EXPECT_TRUE(highlighted(2)) << "found ignoring case";
-    g.Grid->GetIncSearch()->RemoveHighlightTextParams(&params);
+    g.Grid->Private().IncSearch->RemoveHighlightTextParams(&params);
 }
