@@ -132,8 +132,8 @@ void TCustomDBGridQz::CreateChildWindows()
 }
 
 // The grid's own objects go first and the columns with them (they leave
-// SortMarkedColumns as they go); the axis grid's part follows in its
-// destructor and the remaining members after it.
+// SortMarkedColumns as they go); the remaining members follow, and the
+// axis grid's part goes last, in its own destructor.
 TCustomDBGridQz::~TCustomDBGridQz()
 {
     Destroying();
