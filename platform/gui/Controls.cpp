@@ -19,6 +19,14 @@
 
 namespace {
 
+// The paints running now, one inside another's handler at most: Qt is
+// painting widgets until the outermost returns.
+int& PaintsRunning()
+{
+    static int running = 0;
+    return running;
+}
+
 std::unordered_map<HWND, TWinControl*>& LiveWindows()
 {
     static std::unordered_map<HWND, TWinControl*> windows;
@@ -1358,14 +1366,22 @@ void TWinControl::DestroyWnd()
     ReleaseBackingDC();
     QWidget* widget = FWidget;
     FWidget = nullptr;
-    if (FBridge && (FBridge->CurrentKey || FBridge->CurrentMouse)) {
+    const bool painting = PaintsRunning() > 0;
+    if (FBridge && (FBridge->CurrentKey || FBridge->CurrentMouse || painting)) {
         // The window goes while it handles its own input (a key that
-        // changes a form's border): Qt and the bridge still use both until
-        // the event returns.
-        // The bridge hears no later event: its control may be gone by then.
+        // changes a form's border) or while a paint runs (a paint handler
+        // that takes it away): Qt and the bridge still use both until the
+        // event returns.
+        // The bridge hears no later event, and the widget paints no more
+        // of its control: the control may be gone by then.
         widget->removeEventFilter(FBridge);
+        if (auto* drawn = dynamic_cast<TCustomDrawnWidget*>(widget))
+            drawn->Control = nullptr;
         widget->hide();
-        widget->setParent(nullptr);
+        // Qt maps the widgets it paints into their window when the paint
+        // ends.
+        if (!painting)
+            widget->setParent(nullptr);
         FBridge->deleteLater();
         widget->deleteLater();
     } else {
@@ -1390,6 +1406,20 @@ void TWinControl::RecreateWnd()
 {
     if (!FHandle)
         return;
+    // A paint handler may recreate its window or a child of it (a drawing
+    // handler that changes a border): Qt still paints the widgets then, so
+    // the window is recreated once the paint is over.
+    if (PaintsRunning() > 0) {
+        const HWND handle = FHandle;
+        QMetaObject::invokeMethod(
+            FWidget,
+            [handle] {
+                if (TWinControl* control = FindControl(handle))
+                    RunGuarded([control] { control->RecreateWnd(); });
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     const bool hadFocus = Focused();
     // A shown top-level window shows again in its new frame.
     const bool wasShown = FWidget && FWidget->isVisible();
@@ -1485,28 +1515,42 @@ void TWinControl::PaintHandler(const TRect& UpdateRect)
     if (due.isEmpty() || !BackingDC())
         return;
     const QPoint origin = FBridge->BackingOrigin;
-    FBridge->Painting = true;
-    const auto painted = qScopeGuard([this] { FBridge->Painting = false; });
+    // A paint handler may destroy the window: DestroyWnd then leaves this
+    // bridge to the event loop, and the paint ends with the message that
+    // did it.
+    TWidgetBridge* bridge = FBridge;
+    const HDC dc = FBackingDC;
+    bridge->Painting = true;
+    ++PaintsRunning();
+    const auto painted = qScopeGuard([bridge] {
+        bridge->Painting = false;
+        --PaintsRunning();
+    });
     ReportPaint(this, due);
     const HRGN invalid = CreateRegion(due.translated(-origin));
-    FBridge->Invalid -= due;
-    const Integer saved = SaveDC(FBackingDC);
+    bridge->Invalid -= due;
+    const Integer saved = SaveDC(dc);
     {
         // One painter serves the whole paint and the changes are reported
         // once; the batch ends before the saved state comes back.
-        BeginBatchedDrawing(FBackingDC);
-        const auto endBatch = qScopeGuard([this] { EndBatchedDrawing(FBackingDC); });
-        SetViewportOrgEx(FBackingDC, -origin.x(), -origin.y());
-        SelectClipRgn(FBackingDC, invalid);
+        BeginBatchedDrawing(dc);
+        const auto endBatch = qScopeGuard([dc] { EndBatchedDrawing(dc); });
+        SetViewportOrgEx(dc, -origin.x(), -origin.y());
+        SelectClipRgn(dc, invalid);
         DeleteObject(invalid);
-        Perform(WM_NCPAINT, WPARAM(FBackingDC));
-        SetViewportOrgEx(FBackingDC, ClientOffsetInWidget().X - origin.x(), ClientOffsetInWidget().Y - origin.y());
-        const TRect client = GetClientRect();
-        IntersectClipRect(FBackingDC, client.Left, client.Top, client.Right, client.Bottom);
-        Perform(WM_ERASEBKGND, WPARAM(FBackingDC));
-        Perform(WM_PAINT, WPARAM(FBackingDC));
+        Perform(WM_NCPAINT, WPARAM(dc));
+        if (FBridge == bridge) {
+            SetViewportOrgEx(dc, ClientOffsetInWidget().X - origin.x(), ClientOffsetInWidget().Y - origin.y());
+            const TRect client = GetClientRect();
+            IntersectClipRect(dc, client.Left, client.Top, client.Right, client.Bottom);
+            Perform(WM_ERASEBKGND, WPARAM(dc));
+        }
+        if (FBridge == bridge)
+            Perform(WM_PAINT, WPARAM(dc));
     }
-    RestoreDC(FBackingDC, saved);
+    if (FBridge != bridge)
+        return;
+    RestoreDC(dc, saved);
     ApplyColorKey(this);
     if (!((FBridge->Invalid & HeldArea(*FBridge)) - ShowingRegion()).isEmpty())
         QueueHiddenPaint(this);

@@ -196,10 +196,16 @@ TCustomDrawnWidget::TCustomDrawnWidget(TWinControl* control, QWidget* parent, Qt
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
+// A widget whose window went while a paint ran has no control any more:
+// nothing is left to show.
 void TCustomDrawnWidget::paintEvent(QPaintEvent* event)
 {
+    if (!Control)
+        return;
     const QRect r = event->rect();
     RunGuarded([&] { Control->PaintHandler(Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1)); });
+    if (!Control)
+        return;
     // Copied rect by rect, each alone in the clip: under a clip of several
     // rects Qt blends the image span by span, over its thread pool.
     if (QImage* image = Control->BackingImage()) {

@@ -88,6 +88,40 @@ TEST(ControlPaint, InvalidRectIsRepaintedClippedAndValidatedRectIsNot)
     EXPECT_EQ(f.Clips.back(), Rect(0, 0, 100, 100));
 }
 
+// A paint handler that recreates its window (a drawing handler changing a
+// border) has it recreated once the paint is over, and the new window
+// paints itself; one that destroys it ends the paint there, its widget
+// going after its paint event.
+TEST(ControlPaint, AWindowGoneWhileItPaintsEndsThePaint)
+{
+    for (const bool recreate : {true, false}) {
+        SCOPED_TRACE(recreate ? "recreated" : "destroyed");
+        PaintFixture f;
+        auto bands = f.Box->OnPaint;
+        bool first = true;
+        f.Box->OnPaint = [&](TObject* Sender) {
+            if (std::exchange(first, false)) {
+                if (recreate)
+                    f.Box->RecreateWnd();
+                else
+                    f.Box->DestroyHandle();
+            }
+            bands(Sender);
+        };
+        f.Shade = 7;
+        const HWND before = f.Box->GetHandle();
+        f.Box->Invalidate();
+        f.Box->Update();
+        f.Driver.ProcessEvents();
+        EXPECT_FALSE(first);
+        if (recreate) {
+            EXPECT_NE(f.Box->GetHandle(), before);
+            f.Box->Update();
+            EXPECT_EQ(f.RedAt(5, 5), 7);
+        }
+    }
+}
+
 // A control without a window of its own repaints at once, and only its own
 // place in its parent: a progress message must not repaint the whole window.
 TEST(ControlPaint, AGraphicControlRepaintsOnlyItsPlaceInItsParent)

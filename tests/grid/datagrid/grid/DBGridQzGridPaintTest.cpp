@@ -1446,3 +1446,34 @@ TEST(DBGridPaint, RightToLeftCellAndTitleImagesAreNotMirrored)
             EXPECT_TRUE(ShowsBitmapIn(image, "DBGARROWQZ", f.Cell(1, 0), clWhite)) << imageAndText << " " << mode;
         }
 }
+
+// A drawing handler that changes what the grid's window is made with has
+// the window recreated once the paint is over, and the new window paints
+// the grid whole.
+TEST(DBGridPaint, AWindowRecreatedByADrawingHandlerPaintsAnew)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDBGridQz*)> Change;
+    } cases[] = {
+        {"BorderStyle", [](TDBGridQz* Grid) { Grid->SetBorderStyle(bsSingle); }},
+        {"Ctl3D", [](TDBGridQz* Grid) { Grid->SetCtl3D(!Grid->GetCtl3D()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ItemsGridForm f;
+        bool changed = false;
+        f.Grid->OnDrawColumnCell = [&](TObject*, const TRect&, Integer, TColumnQz*, TGridDrawState) {
+            if (!std::exchange(changed, true))
+                c.Change(f.Grid);
+        };
+        const HWND before = f.Grid->GetHandle();
+        f.Grid->Invalidate();
+        f.Grid->Update();
+        f.Driver.ProcessEvents();
+        ASSERT_TRUE(changed);
+        EXPECT_NE(f.Grid->GetHandle(), before);
+        const QImage image = f.Grab();
+        EXPECT_TRUE(f.CellShows(image, 0, 1, f.Grid->GetFixedColor()));
+    }
+}
