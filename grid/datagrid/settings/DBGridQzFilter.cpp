@@ -4,6 +4,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzHelpers_p.h"
 
+#include "Cleanup.h"
 #include "Math.h"
 
 TSTDBGridQzFilter::TSTDBGridQzFilter(TCustomDBGridQz* Grid)
@@ -49,11 +50,18 @@ void TSTDBGridQzFilter::SetVisible(bool Value)
     if (Value == FVisible)
         return;
     FVisible = Value;
-    if (!Value)
-        FGrid->SetFilterEditing(false);
-    FGrid->LayoutChanged();
-    if (FGrid->HandleAllocated())
-        FGrid->InvalidateEditor();
+    // The grid is laid out for the row also when the editor's text, pushed
+    // into its filter as editing ends, does not read.
+    RunThen(
+        [&] {
+            if (!Value)
+                FGrid->SetFilterEditing(false);
+        },
+        [&] {
+            FGrid->LayoutChanged();
+            if (FGrid->HandleAllocated())
+                FGrid->InvalidateEditor();
+        });
 }
 
 void TSTDBGridQzFilter::SetLocation(TSTFilterLocationQz Value)
@@ -61,8 +69,7 @@ void TSTDBGridQzFilter::SetLocation(TSTFilterLocationQz Value)
     if (Value == FLocation)
         return;
     FLocation = Value;
-    FGrid->SetFilterEditing(false);
-    FGrid->LayoutChanged();
+    RunThen([&] { FGrid->SetFilterEditing(false); }, [&] { FGrid->LayoutChanged(); });
 }
 
 TFont* TSTDBGridQzFilter::GetGridFont() const

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 struct FilterRowForm : FilterValuesForm {
@@ -723,5 +725,29 @@ TEST(FilterRowList, TheEditorsTextGoesOnlyIntoItsOwnColumn)
         const String shown = f.Editor()->GetVisible() ? f.Editor()->GetText() : String();
         EXPECT_EQ(f.Filter(next)->GetExpressionText(), shown);
         EXPECT_NE(shown, QStringLiteral("=ax"));
+    }
+}
+
+// A text in the open editor that does not read raises as the filter row
+// moves into the titles or goes, and the grid is laid out for the change
+// all the same.
+TEST(FilterRowList, AMalformedTextRaisesAndTheLayoutFollows)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TSTDBGridQzFilter*)> Change;
+    } cases[] = {
+        {"moved into the titles", [](TSTDBGridQzFilter* Settings) { Settings->SetLocation(stflInTitleFilterQz); }},
+        {"hidden", [](TSTDBGridQzFilter* Settings) { Settings->SetVisible(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FilterRowForm f;
+        f.Open("AMOUNT");
+        f.Editor()->SetText(QStringLiteral("> x"));
+        const Integer rows = f.Grid->GetFixedRowCount();
+        EXPECT_ANY_THROW(c.Change(f.Grid->GetSTFilter()));
+        EXPECT_FALSE(f.Grid->IsFilterEditing());
+        EXPECT_EQ(f.Grid->GetFixedRowCount(), rows - 1);
     }
 }
