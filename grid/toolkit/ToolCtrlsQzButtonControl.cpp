@@ -245,6 +245,9 @@ void TEditButtonControlQz::DefaultPaint()
         ThemeServices()->DrawElement(canvas->GetHandle(), teToolBarButton, tsHot, client);
         DrawCaptionText(canvas, GetCaption(), 0, State(), client);
     } else {
+        // A flat glyph is not forced to look hot under visual themes: they
+        // are never on in this system, and the speed button's look follows
+        // the pointer alone.
         TSpeedButton::Paint();
     }
     if (!classicFlat)

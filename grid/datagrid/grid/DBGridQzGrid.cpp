@@ -312,6 +312,8 @@ Integer TCustomDBGridQz::GetColContentWidth(Integer Col)
 // ---------------------------------------------------------------------------
 // TDBGridQzSumList
 
+// Design-time work is not switched on: nothing in this system puts a grid
+// into design state, so the producer never holds its work for it.
 TDBGridQzSumList::TDBGridQzSumList(TCustomDBGridQz* Grid) : TDBSumListProducer(Grid), FGrid(Grid)
 {
     ChangeActive(false);

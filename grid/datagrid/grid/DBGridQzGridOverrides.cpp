@@ -26,6 +26,10 @@ TAxisBarQz* TCustomDBGridQz::GetTitleBarAt(Integer X, Integer Y)
     return DataColumnAt(cell.Col);
 }
 
+// GetDeferredLayoutParam stays the axis grid's 0: the deferred-layout
+// handler reads nothing from the message's WParam, and the filter
+// editor's list has no deferred state whose pending value it could carry.
+
 bool TCustomDBGridQz::IsFixed3D()
 {
     return GetOptionsQz().Contains(dghFixed3D);

@@ -181,6 +181,10 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
     }
 }
 
+// The cell's content draws its 3D frame through the axis grid's
+// DrawCell3DFrame: the data grid's own highlighted background (the hot and
+// the current row, a gradient) paints only under visual themes, which
+// nothing in this system switches on.
 void TCustomDBGridQz::DefaultDrawDataCell(const TGridCoord& Cell, const TGridCoord& AreaCell,
                                           TColCellParamsQz* Params, const TRect& Rect, TColumnQz* Column)
 {

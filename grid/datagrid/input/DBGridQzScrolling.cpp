@@ -47,6 +47,11 @@ bool TDBGridScrollingQz::ScrollDataRows(Integer Distance)
             }
             const Integer step = Grid.GetDataRowHeight() +
                                  (Grid.GetOptions().Contains(dgRowLines) ? Grid.GetGridLineWidth() : 0);
+            // The data grid names no row here (-1): its marker is drawn on
+            // the current row only, the grid's Scroll invalidates the row
+            // the current record leaves before it comes here, and
+            // ScrollWindowEx moves what is invalid with the pixels, so the
+            // old marker repaints where the scroll takes it.
             const Integer glyphRow = Grid.GetIndicatorGlyphRow();
             if (Grid.IsIndicatorVisible() && glyphRow >= Grid.GetFixedRowCount() && glyphRow < Grid.GetRowCount())
                 Grid.InvalidateRow(glyphRow);
