@@ -17,8 +17,9 @@ public:
     using TMemDataSet::TMemDataSet;
 
     void RecalcAggregates(Integer) override {}
-    // Sum, count and average of the non-null values of FieldName (the
-    // record count for an empty name); the least and the greatest value.
+    // Count of the non-null values of FieldName (the record count for an
+    // empty name), sum and average of those that are numbers (a text column
+    // has none); the least and the greatest value.
     void GetAggregatesValues(Pointer, Integer, TMemTableAggrKindsQz, Variant (&Values)[5],
                              const String& FieldName) override
     {
@@ -29,22 +30,25 @@ public:
     {
         const Integer column = FieldName.isEmpty() ? -1 : FieldByName(FieldName)->GetFieldNo() - 1;
         double sum = 0;
-        int count = 0;
+        int count = 0, numbers = 0;
         Variant least = Null(), greatest = Null();
         for (Integer i = 0; i < StoredRowCount(); ++i) {
             const Variant value = column < 0 ? Variant(0) : StoredRow(i)[size_t(column)];
             if (VarIsNull(value))
                 continue;
-            sum += value.AsDouble();
             ++count;
+            if (VarIsNumeric(value)) {
+                sum += value.AsDouble();
+                ++numbers;
+            }
             if (VarIsNull(least) || value < least)
                 least = value;
             if (VarIsNull(greatest) || value > greatest)
                 greatest = value;
         }
-        Values[makSumQz] = count ? Variant(sum) : Null();
+        Values[makSumQz] = numbers ? Variant(sum) : Null();
         Values[makCountQz] = Variant(count);
-        Values[makAvgQz] = count ? Variant(sum / count) : Null();
+        Values[makAvgQz] = numbers ? Variant(sum / numbers) : Null();
         Values[makMinQz] = least;
         Values[makMaxQz] = greatest;
     }
