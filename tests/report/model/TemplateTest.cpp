@@ -548,6 +548,8 @@ TEST_F(Template, AReferenceClearedOverTheParentsStaysCleared)
         child->SetName(QString::fromLatin1(name) + "Child");
         master->SetChild(child);
     }
+    // A day old, as above: the output does not depend on how fast the test runs.
+    parent->GetReportOptions()->CreateDate = parent->GetReportOptions()->LastChange = Now() - 1;
     parent->SaveToFile(app.filePath("parent.zmt"));
 
     auto child = NewReport();
