@@ -20,6 +20,7 @@
 // shown is a node of the tree; else one row per record. The sanitizers
 // see anything freed that is touched.
 #include "FuzzInput.h"
+#include "FuzzMenus.h"
 
 #include "DBGridFilterDropDownFormsQz.h"
 #include "DBGridQz.h"
@@ -176,7 +177,7 @@ public:
             // agree with its table all the same.
         }
         D.ProcessEvents();
-        ChooseInOpenMenus();
+        ChooseInOpenMenus(D, [this](QMenu& Menu) { Choose(Menu); });
         Grid->Repaint();
         Check(Actions.empty() ? std::string() : Actions.back());
     }
@@ -198,15 +199,11 @@ public:
     // Chooses an item of a shown menu, or none, by the next byte.
     void Choose(QMenu& Menu)
     {
-        std::vector<QAction*> items;
-        for (QAction* action : Menu.actions())
-            if (!action->isSeparator() && action->isVisible() && action->isEnabled() && !action->menu())
-                items.push_back(action);
-        const size_t pick = In.Next() % (items.size() + 1);
-        if (pick == items.size())
+        QAction* item = PickMenuItem(Menu, In);
+        if (!item)
             return;
-        Note("menu item " + items[pick]->text().toStdString());
-        items[pick]->trigger();
+        Note("menu item " + item->text().toStdString());
+        item->trigger();
     }
 
 private:
@@ -491,19 +488,6 @@ private:
         Table->SetFilter(filter);
         Table->SetFiltered(!filter.trimmed().isEmpty());
         Table->Notify(-1, 4);
-    }
-
-    // Menus the layer does not show itself are open after the action.
-    void ChooseInOpenMenus()
-    {
-        for (int i = 0; i < 4; ++i) {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            Choose(*menu);
-            menu->close();
-            D.ProcessEvents();
-        }
     }
 
     // The grid's rows are the table's records: grouped, each record is one

@@ -27,6 +27,7 @@
 // on a button, or Enter in the summary box, which saves the row). A failed
 // check prints the actions and the rows and aborts.
 #include "FuzzInput.h"
+#include "FuzzMenus.h"
 
 #include "ADODB.h"
 #include "AppFolder.h"
@@ -284,31 +285,13 @@ private:
     // Chooses an item of a shown menu, or none, by the next byte.
     void Choose(QMenu& Menu)
     {
-        std::vector<QAction*> items;
-        for (QAction* action : Menu.actions())
-            if (!action->isSeparator() && action->isVisible() && action->isEnabled() && !action->menu())
-                items.push_back(action);
-        const size_t pick = FInput->Next() % (items.size() + 1);
-        if (pick == items.size()) {
+        QAction* item = PickMenuItem(Menu, *FInput);
+        if (!item) {
             Note("menu closed");
             return;
         }
-        Note("menu item " + Text(items[pick]->text()));
-        items[pick]->trigger();
-    }
-
-    // Menus the layer does not show itself (an edit's own menu) are open
-    // after the action that opened them.
-    void ChooseInOpenMenus()
-    {
-        for (int i = 0; i < 4; ++i) {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            Choose(*menu);
-            menu->close();
-            FDriver->ProcessEvents();
-        }
+        Note("menu item " + Text(item->text()));
+        item->trigger();
     }
 
     // Plays actions in a modal window until it closes or the input ends.
@@ -318,7 +301,7 @@ private:
                Form.GetVisible()) {
             const bool byButton = PlayOne(Form);
             FDriver->ProcessEvents();
-            ChooseInOpenMenus();
+            ChooseInOpenMenus(*FDriver, [this](QMenu& Menu) { Choose(Menu); });
             Check(FActions.back(), byButton);
         }
     }
